@@ -1,0 +1,57 @@
+# Thin front end over CMake. Every target first makes sure the Debian packages are there.
+#   make play    build everything, generate data/, start the game
+#   make test    build and run every test (plain, AddressSanitizer+UBSan, ThreadSanitizer, fuzz smoke)
+#   make bench   build and run the benchmarks
+#   make asan / make tsan   sanitizer builds and their tests
+#   make fuzz    run each libFuzzer target for FUZZ_SECONDS (default 600)
+
+BUILD      ?= build
+JOBS       ?= $(shell nproc)
+CMAKE_ARGS ?=
+FUZZ_SECONDS ?= 600
+CTEST      = ctest --output-on-failure -j $(JOBS)
+
+.PHONY: all deps build play test test-plain asan tsan fuzz fuzz-smoke bench clean
+
+all: build
+
+deps:
+	@scripts/deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	@scripts/play.sh $(BUILD)
+
+test-plain: build
+	cd $(BUILD) && $(CTEST)
+
+asan: deps
+	@cmake -S . -B build-asan -DTARNAVEL_SANITIZE=address -DTARNAVEL_BENCH=OFF >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	cd build-asan && $(CTEST) -L unit
+
+tsan: deps
+	@cmake -S . -B build-tsan -DTARNAVEL_SANITIZE=thread -DTARNAVEL_BENCH=OFF >/dev/null
+	@cmake --build build-tsan -j $(JOBS)
+	cd build-tsan && $(CTEST) -L threads
+
+fuzz-build: deps
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTARNAVEL_FUZZ=ON -DTARNAVEL_BENCH=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+
+fuzz: fuzz-build
+	@scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+fuzz-smoke: fuzz-build
+	@scripts/fuzz.sh build-fuzz 20
+
+test: test-plain asan tsan fuzz-smoke
+
+bench: build
+	@scripts/bench.sh $(BUILD)
+
+clean:
+	rm -rf build build-asan build-tsan build-fuzz

@@ -1,0 +1,38 @@
+#include "game/game_state.h"
+
+std::mutex gameLock;
+
+float skierX, heading, speed;
+int16_t skiing, crashTimer;
+float crashTilt;
+int16_t crashCount;
+float legYawRight, legYawLeft;
+
+float headPitch, headYaw, headPitchTarget, headYawTarget;
+int16_t lookCountdown;
+
+float cameraDistance;
+int16_t articulatedSkier;
+
+int16_t upLatch, downHold, articulatedLatch, brakeShift;
+
+float scrollOffset;
+int16_t rowsCovered;
+int16_t tileTree[GRID_COLUMNS][GRID_ROWS];
+int16_t tileVariant[GRID_COLUMNS][GRID_ROWS];
+int16_t pisteEdge[GRID_ROWS];
+int16_t nextPisteEdge;
+
+std::atomic<uint8_t> keys[256];
+std::atomic<int32_t> quitRequested;
+
+uint32_t randSeed;
+
+void seedRandom(uint32_t seed) { randSeed = seed; }
+
+int randomDraw() {
+  randSeed = randSeed * 214013u + 2531011u;
+  return static_cast<int>((randSeed >> 16) & 0x7FFF);
+}
+
+int randomBelow(int n) { return (randomDraw() * n) / 32768; }

@@ -1,0 +1,2 @@
+#!/usr/bin/env bash
+echo "play: not available yet"
