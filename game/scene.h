@@ -1,0 +1,21 @@
+// The scene: the 24 model handles, the start of a run, and the drawing of one frame.
+// Main thread only, with the rendering context current.
+#pragma once
+
+class MeshModel;
+
+// Filled by the entry routine before any window exists, never freed.
+extern MeshModel* snowModels[10];   // snowModels[v] draws a snow tile of variant v
+extern MeshModel* treeModels[10];   // treeModels[t - 1] draws a tree of type t
+extern MeshModel* skierBodyModel;
+extern MeshModel* skierHeadModel;
+extern MeshModel* skierLegModel;
+extern MeshModel* skierSingleModel;
+
+// Resets the run, generates the slope, reloads every model's textures and sets the fixed GL
+// state. Called once by window creation, before the simulation timer starts. Returns 1.
+int initScene();
+
+// Scrolls the slope when a row is due, then draws the whole scene into the back buffer.
+// Called by the main loop on every idle pass while the window is active. Returns 1.
+int renderFrame();
