@@ -1,0 +1,24 @@
+// Controls of the headless backend, for tests and offscreen tools.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+
+namespace platform::headless {
+
+// A message box that was asked for. The headless backend never blocks: it records the box and
+// writes "TITLE: TEXT" to standard error unless quiet.
+struct RecordedMessage {
+  std::string title;
+  std::string text;
+  MessageIcon icon;
+};
+
+const std::vector<RecordedMessage>& recordedMessages();
+void clearRecordedMessages();
+// Silences the standard-error copy of message boxes (tests that provoke many of them).
+void setMessagesQuiet(bool quiet);
+
+}  // namespace platform::headless
