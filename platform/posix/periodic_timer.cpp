@@ -1,0 +1,83 @@
+#include <time.h>
+
+#include <system_error>
+
+#include "platform/timer.h"
+
+namespace platform {
+namespace {
+
+int64_t nowNanos() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+void sleepUntil(int64_t deadline) {
+  timespec ts;
+  ts.tv_sec = static_cast<time_t>(deadline / 1000000000);
+  ts.tv_nsec = static_cast<long>(deadline % 1000000000);
+  // Absolute sleeps do not accumulate error; EINTR just means "check again".
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
+  }
+}
+
+}  // namespace
+
+double TimerStats::latenessPercentile(double fraction) const {
+  if (ticks == 0) return 0.0;
+  const double wanted = fraction * static_cast<double>(ticks);
+  uint64_t seen = 0;
+  for (int i = 0; i < BUCKETS; ++i) {
+    seen += latenessMicros[i];
+    if (static_cast<double>(seen) >= wanted) return i;
+  }
+  return BUCKETS - 1;
+}
+
+bool PeriodicTimer::start(Callback callback, void* user, int64_t periodMicros,
+                          int64_t catchUpMicros) {
+  if (running_.load() || callback == nullptr || periodMicros <= 0) return false;
+  callback_ = callback;
+  user_ = user;
+  periodNanos_ = periodMicros * 1000;
+  catchUpNanos_ = catchUpMicros * 1000;
+  stats_ = TimerStats{};
+  running_.store(true);
+  try {
+    thread_ = std::thread(&PeriodicTimer::run, this);
+  } catch (const std::system_error&) {
+    running_.store(false);
+    return false;
+  }
+  return true;
+}
+
+void PeriodicTimer::stop() {
+  running_.store(false);
+  if (thread_.joinable()) thread_.join();
+}
+
+void PeriodicTimer::run() {
+  int64_t deadline = nowNanos() + periodNanos_;
+  while (running_.load(std::memory_order_relaxed)) {
+    sleepUntil(deadline);
+    if (!running_.load(std::memory_order_relaxed)) break;
+
+    const int64_t now = nowNanos();
+    const int64_t late = now - deadline;
+    if (late > catchUpNanos_) {
+      // A stall too long to make up: forget the missed ticks, keep the rhythm from now.
+      stats_.skippedTicks += static_cast<uint64_t>(late / periodNanos_);
+      deadline = now;
+    }
+    const int64_t lateMicros = (now - deadline) / 1000;
+    ++stats_.ticks;
+    ++stats_.latenessMicros[lateMicros < TimerStats::BUCKETS - 1 ? lateMicros
+                                                                 : TimerStats::BUCKETS - 1];
+    callback_(user_);
+    deadline += periodNanos_;
+  }
+}
+
+}  // namespace platform

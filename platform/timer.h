@@ -1,0 +1,54 @@
+// The periodic simulation timer: a thread of its own calls a callback at a fixed period.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+namespace platform {
+
+// How punctually ticks started: counts of ticks by lateness in whole microseconds
+// (the last bucket holds everything later). Read after stop().
+struct TimerStats {
+  static constexpr int BUCKETS = 1001;
+  uint64_t ticks = 0;
+  uint64_t skippedTicks = 0;  // ticks given up after a stall longer than the catch-up bound
+  uint64_t latenessMicros[BUCKETS] = {};
+  // Lateness in microseconds below which `fraction` (0..1) of the ticks started.
+  double latenessPercentile(double fraction) const;
+};
+
+// Calls `callback(user)` every periodMicros microseconds against absolute deadlines on the
+// monotonic clock, so the schedule never drifts. After falling behind it runs the missed ticks
+// back to back, up to catchUpMicros worth; beyond that it drops the rest and starts the schedule
+// again from now, so the game keeps wall-clock speed without a burst after a stall.
+class PeriodicTimer {
+ public:
+  using Callback = void (*)(void* user);
+
+  PeriodicTimer() = default;
+  PeriodicTimer(const PeriodicTimer&) = delete;
+  PeriodicTimer& operator=(const PeriodicTimer&) = delete;
+  ~PeriodicTimer() { stop(); }
+
+  // Starts the thread. Returns false when it is already running or cannot be started.
+  bool start(Callback callback, void* user, int64_t periodMicros = 1000,
+             int64_t catchUpMicros = 100000);
+  // Stops the thread and waits for it; no callback runs after this returns. Idempotent.
+  void stop();
+
+  const TimerStats& stats() const { return stats_; }
+
+ private:
+  void run();
+
+  Callback callback_ = nullptr;
+  void* user_ = nullptr;
+  int64_t periodNanos_ = 0;
+  int64_t catchUpNanos_ = 0;
+  std::atomic<bool> running_{false};
+  std::thread thread_;
+  TimerStats stats_;
+};
+
+}  // namespace platform
