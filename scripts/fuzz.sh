@@ -1,2 +1,32 @@
 #!/usr/bin/env bash
-echo "fuzz: not available yet"
+# Runs every libFuzzer target of a fuzz build for a set time each.
+#   scripts/fuzz.sh BUILD_DIR SECONDS
+# A target's seed folders are listed, one a line, in <target>.seeds beside it; what it finds
+# new goes to BUILD_DIR/corpus/<target>/ and crash reproducers to BUILD_DIR/artifacts/.
+set -euo pipefail
+build=${1:?build folder}
+seconds=${2:?seconds}
+mkdir -p "$build/artifacts"
+status=0
+found=0
+while IFS= read -r exe; do
+  found=1
+  name=$(basename "$exe")
+  corpus="$build/corpus/$name"
+  mkdir -p "$corpus"
+  seeds=()
+  if [ -f "$exe.seeds" ]; then
+    while IFS= read -r dir; do [ -n "$dir" ] && seeds+=("$dir"); done < "$exe.seeds"
+  fi
+  echo "== $name for ${seconds}s"
+  if ! "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+       -artifact_prefix="$build/artifacts/$name-" "$corpus" "${seeds[@]}" 2>"$build/$name.log"; then
+    echo "$name found a fault; see $build/$name.log and $build/artifacts/"
+    tail -n 40 "$build/$name.log"
+    status=1
+  else
+    grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$build/$name.log" | tail -n 2 || true
+  fi
+done < <(find "$build/tests" -type f -name 'fuzz_*' -perm -u+x ! -name '*.seeds' | sort)
+[ "$found" -eq 1 ] || echo "no fuzz targets built"
+exit $status
