@@ -1,0 +1,16 @@
+// The skier's simulation: one call advances the game by one 1 ms tick.
+//
+// Locking rule of the game: the timer thread holds gameLock for a whole tick (runLockedTick),
+// and the main thread holds it around scrollSlope and around copying what a frame draws. The
+// key table and quitRequested are atomics and need no lock.
+#pragma once
+
+// One tick: reads the key table, steers, speeds up or brakes the skier, moves it sideways,
+// tests its cell for a tree, runs the crash and get-up cycle, moves the head and adds the speed
+// to scrollOffset. Does not lock: the caller holds gameLock (or is the only thread running,
+// as the replay driver and the tests are). Reads rows 25..27 of tileTree and pisteEdge[27],
+// never writes the grid. Rates are per tick; see game/game_state.h for units.
+void simulationTick();
+
+// The timer thread's entry: takes gameLock, runs one simulationTick, releases the lock.
+void runLockedTick();

@@ -1,0 +1,25 @@
+// The slope grid: generation of its rows and scrolling it on by one row.
+//
+// The grid variables live in game/game_state.h. Every function here draws from the one random
+// generator in a fixed order, so a seed gives the same slope every time. None of them locks:
+// the caller holds gameLock once the simulation timer runs (see game/simulation.h).
+#pragma once
+
+// Fills every row of tileTree, tileVariant and pisteEdge, far rows last, starting from a piste
+// edge of 16, and leaves nextPisteEdge ready for the first scrolled row. Called by the run-state
+// reset (resetRunState), before the timer starts.
+void generateSlope();
+
+// Fills row `row` (0..29) of tileTree and tileVariant with the piste edge nextPisteEdge: no tree
+// on the six piste columns, about every second other cell a tree, never three trees in a column
+// (the new one is dropped), a snow variant everywhere. Does not change nextPisteEdge.
+void generateSlopeRow(int row);
+
+// Gives row `row` (0..29) its one-in-five chance of a stray tree on or beside the piste, then
+// lets nextPisteEdge drift by one column at most, bouncing off the sides so it stays in 9..22.
+void advancePisteEdge(int row);
+
+// Called by every drawn frame on the main thread, with gameLock held. When scrollOffset has
+// passed 9 (tenths of a row), moves the slope one row toward the viewer, generates a new far
+// row and counts it in rowsCovered (which stops at 32767). Moves at most one row per call.
+void scrollSlope();
