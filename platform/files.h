@@ -1,0 +1,38 @@
+// Files as the game reads them: whole files mapped read-only, named the Windows way.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// A read-only mapping of a whole file, released when the object goes. A missing, unreadable,
+// non-regular or empty file cannot be mapped: isOpen() is then false and data() null.
+// Any thread; the bytes stay valid as long as the object lives.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  explicit MappedFile(const char* path);
+  ~MappedFile();
+  MappedFile(MappedFile&& other) noexcept;
+  MappedFile& operator=(MappedFile&& other) noexcept;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  bool isOpen() const { return data_ != nullptr; }
+  const uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  void release();
+
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+// The path to open for a file name written the Windows way: every backslash becomes a
+// directory separator. "data\\trees\\pine.bmp" -> "data/trees/pine.bmp". Null gives "".
+std::string nativePath(const char* windowsName);
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+// Whole-file read-only mappings and Windows-style file names.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/files.h"
+#include "tools/writers/bmp_writer.h"
+#include "tools/writers/byte_writer.h"
+
+namespace {
+
+using platform::MappedFile;
+
+TEST(MappedFile, MapsEveryByteOfAFile) {
+  const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5, 0, 255};
+  ASSERT_TRUE(writers::writeFileBytes("mapped_seven.bin", bytes));
+  MappedFile file("mapped_seven.bin");
+  ASSERT_TRUE(file.isOpen());
+  ASSERT_EQ(file.size(), bytes.size());
+  EXPECT_EQ(std::vector<uint8_t>(file.data(), file.data() + file.size()), bytes);
+}
+
+struct UnmappableCase {
+  const char* name;
+  const char* path;
+};
+
+class Unmappable : public testing::TestWithParam<UnmappableCase> {};
+
+TEST_P(Unmappable, IsNotOpen) {
+  ASSERT_TRUE(writers::writeFileBytes("mapped_empty.bin", {}));
+  MappedFile file(GetParam().path);
+  EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ(file.data(), nullptr);
+  EXPECT_EQ(file.size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Unmappable,
+    testing::Values(UnmappableCase{"Missing", "no_such_file.bin"},
+                    UnmappableCase{"Empty", "mapped_empty.bin"},
+                    UnmappableCase{"Directory", "."},
+                    UnmappableCase{"Null", nullptr}),
+    [](const testing::TestParamInfo<UnmappableCase>& info) { return info.param.name; });
+
+TEST(MappedFile, MovingHandsOverTheMapping) {
+  ASSERT_TRUE(writers::writeFileBytes("mapped_two.bin", {7, 8}));
+  MappedFile first("mapped_two.bin");
+  const uint8_t* bytes = first.data();
+  MappedFile second(std::move(first));
+  EXPECT_FALSE(first.isOpen());
+  ASSERT_TRUE(second.isOpen());
+  EXPECT_EQ(second.data(), bytes);
+  MappedFile third;
+  third = std::move(second);
+  EXPECT_FALSE(second.isOpen());
+  EXPECT_EQ(third.data()[1], 8);
+}
+
+TEST(NativePath, BackslashesBecomeSeparators) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"data\\trees\\pine.bmp", "data/trees/pine.bmp"},
+      {"pine.bmp", "pine.bmp"},
+      {"a/b\\c", "a/b/c"},
+      {"", ""},
+      {nullptr, ""},
+  };
+  for (const auto& [windowsName, expected] : cases) {
+    EXPECT_EQ(platform::nativePath(windowsName), expected) << (windowsName ? windowsName : "null");
+  }
+}
+
+}  // namespace
