@@ -3,6 +3,7 @@
 // Models are loaded, re-textured and drawn on the main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct Vertex {
@@ -65,5 +66,14 @@ class MeshModel {
 
 class Ms3dModel : public MeshModel {
  public:
+  // Reads the file with one mapping, parses it (below) and then runs loadTextures. Returns false
+  // when the file cannot be opened or is refused; the model is then empty.
   bool load(const char* fileName, const char* textureOverride) override;
+
+  // Fills the model from the bytes of a whole MS3D file, touching no file and no GL state.
+  // Clears the model first. Refuses (returns false, model left empty) a wrong identifier, a
+  // version other than 3 or 4, and a file that ends before the last record its counts announce;
+  // never reads outside [data, data + size). Indices are copied unchecked: drawing skips the
+  // ones that point past their arrays (see model/mesh_walk.h). Main thread; also the fuzzer.
+  bool parse(const uint8_t* data, size_t size, const char* textureOverride);
 };

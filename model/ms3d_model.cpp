@@ -1,0 +1,187 @@
+// The MilkShape 3D reader: one read of the whole file, parsed in place. Every array, index list
+// and file name is one allocation of exact size; nothing is allocated per vertex or triangle.
+
+#include <cstring>
+#include <new>
+
+#include "model/mesh_model.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr char IDENTIFIER[10] = {'M', 'S', '3', 'D', '0', '0', '0', '0', '0', '0'};
+constexpr size_t HEADER_SIZE = 14;
+constexpr size_t VERTEX_RECORD = 15;
+constexpr size_t TRIANGLE_RECORD = 70;
+constexpr size_t GROUP_FIXED = 36;  // flags, name, count, material byte; plus 2 per index
+constexpr size_t MATERIAL_RECORD = 361;
+constexpr size_t TEXTURE_FIELD = 128;
+
+// Little-endian fields, read byte by byte so the host's byte order and alignment do not matter.
+inline uint16_t u16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint32_t u32At(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+inline float f32At(const uint8_t* p) {
+  uint32_t bits = u32At(p);
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+inline void floatsAt(const uint8_t* p, float* out, int n) {
+  for (int i = 0; i < n; ++i) out[i] = f32At(p + 4 * i);
+}
+
+// A cursor over the file's bytes that hands out a span only when it lies wholly inside them.
+class Cursor {
+ public:
+  Cursor(const uint8_t* data, size_t size) : p_(data), left_(size) {}
+
+  // The next n bytes, or null (and nothing consumed) when fewer are left.
+  const uint8_t* take(size_t n) {
+    if (n > left_) return nullptr;
+    const uint8_t* at = p_;
+    p_ += n;
+    left_ -= n;
+    return at;
+  }
+  // Whether count records of size bytes each are still there, without consuming them.
+  bool has(size_t count, size_t size) const { return count <= left_ / size; }
+
+ private:
+  const uint8_t* p_;
+  size_t left_;
+};
+
+// A new NUL-terminated copy of n bytes, or null when memory runs out.
+char* copyText(const char* text, size_t n) {
+  char* copy = new (std::nothrow) char[n + 1];
+  if (copy) {
+    std::memcpy(copy, text, n);
+    copy[n] = '\0';
+  }
+  return copy;
+}
+
+template <class T>
+T* allocate(size_t count) {
+  return count ? new (std::nothrow) T[count] : nullptr;
+}
+
+}  // namespace
+
+bool Ms3dModel::load(const char* fileName, const char* textureOverride) {
+  clear();
+  if (!fileName) return false;
+  // Names are Windows-style, as everywhere in the game: a backslash separates folders.
+  const platform::MappedFile file(platform::nativePath(fileName).c_str());
+  if (!file.isOpen()) return false;
+  if (!parse(file.data(), file.size(), textureOverride)) return false;
+  loadTextures();
+  return true;
+}
+
+bool Ms3dModel::parse(const uint8_t* data, size_t size, const char* textureOverride) {
+  clear();
+  Cursor in(data, size);
+
+  const uint8_t* header = in.take(HEADER_SIZE);
+  if (!header || std::memcmp(header, IDENTIFIER, sizeof IDENTIFIER) != 0) return false;
+  const int32_t version = static_cast<int32_t>(u32At(header + 10));
+  if (version < 3 || version > 4) return false;
+
+  // Each section is checked whole before anything of it is allocated, so a count that runs past
+  // the end costs nothing; whatever was filled before is freed by clear() on the way out.
+  auto refuse = [this] {
+    clear();
+    return false;
+  };
+
+  // Vertices.
+  const uint8_t* countField = in.take(2);
+  if (!countField) return refuse();
+  size_t count = u16At(countField);
+  if (!in.has(count, VERTEX_RECORD)) return refuse();
+  vertices = allocate<Vertex>(count);
+  if (count && !vertices) return refuse();
+  vertexCount = static_cast<int32_t>(count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* r = in.take(VERTEX_RECORD);
+    Vertex& v = vertices[i];
+    floatsAt(r + 1, v.position, 3);
+    v.boneId = static_cast<int8_t>(r[13]);
+  }
+
+  // Triangles.
+  countField = in.take(2);
+  if (!countField) return refuse();
+  count = u16At(countField);
+  if (!in.has(count, TRIANGLE_RECORD)) return refuse();
+  triangles = allocate<Triangle>(count);
+  if (count && !triangles) return refuse();
+  triangleCount = static_cast<int32_t>(count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* r = in.take(TRIANGLE_RECORD);
+    Triangle& t = triangles[i];
+    for (int c = 0; c < 3; ++c) t.vertexIndices[c] = u16At(r + 2 + 2 * c);
+    floatsAt(r + 8, &t.normals[0][0], 9);
+    floatsAt(r + 44, t.s, 3);
+    for (int c = 0; c < 3; ++c) t.t[c] = 1.0f - f32At(r + 56 + 4 * c);
+  }
+
+  // Groups: variable length, so each record's size is checked as it is reached.
+  countField = in.take(2);
+  if (!countField) return refuse();
+  count = u16At(countField);
+  if (!in.has(count, GROUP_FIXED)) return refuse();
+  meshes = allocate<Mesh>(count);
+  if (count && !meshes) return refuse();
+  // Mesh fields are set before anything can fail, so clear() frees only what exists.
+  for (size_t i = 0; i < count; ++i) meshes[i] = Mesh{-1, 0, nullptr};
+  meshCount = static_cast<int32_t>(count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* fixed = in.take(35);  // flags, name, index count
+    if (!fixed) return refuse();
+    const size_t n = u16At(fixed + 33);
+    const uint8_t* indices = in.take(2 * n);
+    const uint8_t* materialByte = indices ? in.take(1) : nullptr;
+    if (!materialByte) return refuse();
+    Mesh& mesh = meshes[i];
+    mesh.triangleIndices = allocate<int32_t>(n);
+    if (n && !mesh.triangleIndices) return refuse();
+    mesh.triangleCount = static_cast<int32_t>(n);
+    for (size_t k = 0; k < n; ++k) mesh.triangleIndices[k] = u16At(indices + 2 * k);
+    mesh.materialIndex = static_cast<int8_t>(materialByte[0]);
+  }
+
+  // Materials. Whatever follows them (animation, joints) is never looked at.
+  countField = in.take(2);
+  if (!countField) return refuse();
+  count = u16At(countField);
+  if (!in.has(count, MATERIAL_RECORD)) return refuse();
+  materials = allocate<Material>(count);
+  if (count && !materials) return refuse();
+  for (size_t i = 0; i < count; ++i) materials[i].textureFileName = nullptr;
+  materialCount = static_cast<int32_t>(count);
+  const size_t overrideLength = textureOverride ? std::strlen(textureOverride) : 0;
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* r = in.take(MATERIAL_RECORD);
+    Material& m = materials[i];
+    floatsAt(r + 32, m.ambient, 4);
+    floatsAt(r + 48, m.diffuse, 4);
+    floatsAt(r + 64, m.specular, 4);
+    floatsAt(r + 80, m.emissive, 4);
+    m.shininess = f32At(r + 96);
+    m.textureName = 0;
+    if (textureOverride) {
+      m.textureFileName = copyText(textureOverride, overrideLength);
+    } else {
+      // A field without a NUL ends at the end of the field.
+      const char* field = reinterpret_cast<const char*>(r + 105);
+      m.textureFileName = copyText(field, strnlen(field, TEXTURE_FIELD));
+    }
+    if (!m.textureFileName) return refuse();
+  }
+  return true;
+}
