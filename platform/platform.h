@@ -5,5 +5,7 @@
 #pragma once
 
 #include "platform/dialogs.h"
+#include "platform/display.h"
 #include "platform/gl_context.h"
+#include "platform/process.h"
 #include "platform/window.h"

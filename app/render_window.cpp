@@ -1,0 +1,146 @@
+#include "app/render_window.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "game/game_state.h"
+#include "game/scene.h"
+#include "platform/dialogs.h"
+#include "platform/display.h"
+
+platform::InstanceHandle instanceHandle = nullptr;
+platform::WindowHandle windowHandle = nullptr;
+platform::SurfaceHandle deviceContext = nullptr;
+platform::GlContextHandle renderContext = nullptr;
+uint8_t fullScreen = 1;
+uint8_t appActive = 1;
+platform::PixelFormatRequest pixelFormat;
+
+namespace {
+
+// Releases what is held and reports failure: the end of every failed creation step after the
+// display mode has changed.
+bool failCreation() {
+  destroyRenderWindow();
+  return false;
+}
+
+void shutdownError(const char* text) {
+  platform::showMessageBox(text, "SHUTDOWN ERROR", platform::MessageIcon::Information);
+}
+
+}  // namespace
+
+bool createRenderWindow(const char* title, platform::InstanceHandle instance, int width,
+                        int height, int colourBits, int refreshRate, uint8_t fullScreenFlag) {
+  (void)instance;  // the same program as currentInstance()
+  fullScreen = fullScreenFlag;
+  instanceHandle = platform::currentInstance();
+
+  if (!platform::registerWindowClass(WINDOW_CLASS_NAME, windowProc, instanceHandle)) return false;
+
+  if (fullScreen) {
+    // A refused mode leaves the class registered and the cursor visible.
+    if (!platform::changeDisplayMode({width, height, colourBits, refreshRate})) return false;
+    platform::hideCursor();
+  }
+
+  // The window is a borderless popup, so its outer size is the client size width x height.
+  windowHandle = platform::createWindow(WINDOW_CLASS_NAME, title, width, height, instanceHandle);
+  if (windowHandle == nullptr) return failCreation();
+
+  pixelFormat = platform::PixelFormatRequest{};
+  pixelFormat.colourBits = colourBits;
+  pixelFormat.depthBits = 16;
+  pixelFormat.doubleBuffered = true;
+  deviceContext = platform::acquireSurface(windowHandle);
+  if (deviceContext == nullptr) return failCreation();
+
+  const int format = platform::choosePixelFormat(deviceContext, pixelFormat);
+  if (format == 0) return failCreation();
+  if (!platform::setPixelFormat(deviceContext, format, pixelFormat)) return failCreation();
+
+  renderContext = platform::createGlContext(deviceContext);
+  if (renderContext == nullptr) return failCreation();
+  if (!platform::makeGlContextCurrent(deviceContext, renderContext)) return failCreation();
+
+  platform::showWindow(windowHandle);
+  platform::bringToFront(windowHandle);
+  platform::setKeyboardFocus(windowHandle);
+
+  resizeViewport(width, height);
+
+  if (!initScene()) return failCreation();
+  return true;
+}
+
+void destroyRenderWindow() {
+  if (fullScreen) {
+    platform::restoreDisplayMode();
+    platform::showCursor();
+  }
+
+  if (renderContext != nullptr) {
+    if (!platform::makeGlContextCurrent(nullptr, nullptr)) {
+      shutdownError("Release Of DC And RC Failed.");
+    }
+    if (!platform::deleteGlContext(renderContext)) {
+      shutdownError("Release Rendering Context Failed.");
+    }
+    renderContext = nullptr;
+  }
+
+  if (deviceContext != nullptr) {
+    if (!platform::releaseSurface(windowHandle, deviceContext)) {
+      shutdownError("Release Device Context Failed.");
+    }
+    deviceContext = nullptr;
+  }
+
+  if (windowHandle != nullptr) {
+    if (!platform::destroyWindow(windowHandle)) shutdownError("Could Not Release hWnd.");
+    windowHandle = nullptr;
+  }
+
+  if (!platform::unregisterWindowClass(WINDOW_CLASS_NAME, instanceHandle)) {
+    shutdownError("Could Not Unregister Class.");
+  }
+}
+
+platform::MessageResult windowProc(platform::WindowHandle window, uint32_t message,
+                                   uintptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case platform::WM_ACTIVATE:
+      // Only the minimised flag counts: a window behind another program keeps drawing.
+      appActive = ((wParam >> 16) & 0xFFFF) == 0 ? 1 : 0;
+      return 0;
+    case platform::WM_SYSCOMMAND:
+      if (wParam == platform::SC_SCREENSAVE || wParam == platform::SC_MONITORPOWER) return 0;
+      break;
+    case platform::WM_CLOSE:
+      platform::postQuitMessage(0);
+      return 0;
+    case platform::WM_KEYDOWN:
+      if (wParam < 256) keys[wParam] = 1;
+      return 0;
+    case platform::WM_KEYUP:
+      if (wParam < 256) keys[wParam] = 0;
+      return 0;
+    case platform::WM_SIZE:
+      resizeViewport(int(uintptr_t(lParam) & 0xFFFF), int((uintptr_t(lParam) >> 16) & 0xFFFF));
+      return 0;
+    default:
+      break;
+  }
+  return platform::defaultWindowProcedure(window, message, wParam, lParam);
+}
+
+void resizeViewport(int width, int height) {
+  if (height == 0) height = 1;
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(45.0, double(width) / double(height), 1.0, 1200.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}

@@ -1,0 +1,48 @@
+// The game's only window: the full-screen display mode, the window with its drawing surface and
+// pixel format, the OpenGL context, and the window procedure that turns window messages into the
+// key table, the active flag, viewport changes and quit requests.
+//
+// Everything here runs on the main thread.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+
+// The window class every game window is registered under.
+constexpr const char* WINDOW_CLASS_NAME = "OpenGL";
+
+extern platform::InstanceHandle instanceHandle;  // the program's own instance
+extern platform::WindowHandle windowHandle;      // the game window; null while none
+extern platform::SurfaceHandle deviceContext;    // its drawing surface; the main loop swaps it
+extern platform::GlContextHandle renderContext;  // current on the main thread while held
+extern uint8_t fullScreen;                       // 1 from the start; always full screen
+// 1 while the window is not minimised; the main loop draws only while it is set.
+extern uint8_t appActive;
+extern platform::PixelFormatRequest pixelFormat;  // the pixel format asked for the window
+
+// Builds the window step by step: class, display mode, hidden cursor, window, surface, pixel
+// format, context made current, window shown and focused, viewport, then initScene. On a
+// failure, releases what the earlier steps took and returns false without a message of its own
+// (the caller reports it). width x height is the display mode and the client size in pixels,
+// colourBits 16 or 32, refreshRate in Hz (0: the display's default). Called once by
+// readDisplaySettings.
+bool createRenderWindow(const char* title, platform::InstanceHandle instance, int width,
+                        int height, int colourBits, int refreshRate, uint8_t fullScreenFlag);
+
+// Restores the display mode and the cursor, then releases the context, the surface, the window
+// and the class, trying every step and showing each failure in its own "SHUTDOWN ERROR" box.
+// Handles are null afterwards, so a second call releases nothing twice. Called by the entry
+// routine at shutdown and by createRenderWindow when a later step fails.
+void destroyRenderWindow();
+
+// The window procedure of the game's window class: WM_ACTIVATE, WM_SIZE, WM_CLOSE, WM_KEYDOWN,
+// WM_KEYUP and the screen-saver and monitor-power requests; everything else goes to the default
+// handling. Called by dispatchMessage in the main loop.
+platform::MessageResult windowProc(platform::WindowHandle window, uint32_t message,
+                                   uintptr_t wParam, intptr_t lParam);
+
+// Sets the viewport to width x height pixels (a height of 0 is taken as 1) and a 45-degree
+// perspective with near plane 1 and far plane 1200; leaves the modelview matrix current and
+// set to identity. Needs the context current to have an effect.
+void resizeViewport(int width, int height);

@@ -1,0 +1,16 @@
+// What the shared message queue asks of a backend. Internal to platform/.
+#pragma once
+
+#include <deque>
+
+#include "platform/window.h"
+
+namespace platform::backend {
+
+// Translates every native event waiting into window messages appended to `queue`. Never waits.
+void pumpEvents(std::deque<Message>& queue);
+
+// The procedure of the window's class; null for an unknown window.
+WindowProcedure procedureOf(WindowHandle window);
+
+}  // namespace platform::backend

@@ -1,0 +1,76 @@
+// Controls of the headless window system, for tests: what the game's window code acquired and
+// released, a way to make any step fail, and a way to feed it desktop input.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/window.h"
+
+namespace platform::headless {
+
+// Every step of the window system that can fail.
+enum class WindowStep {
+  RegisterClass,
+  ChangeDisplayMode,
+  CreateWindow,
+  AcquireSurface,
+  ChoosePixelFormat,
+  SetPixelFormat,
+  CreateContext,
+  MakeCurrent,       // making a context current
+  ReleaseCurrent,    // makeGlContextCurrent(nullptr, nullptr)
+  DeleteContext,
+  ReleaseSurface,
+  DestroyWindow,
+  UnregisterClass,
+  RestoreDisplayMode,
+  LaunchProgram,
+  WaitForProgram,
+};
+
+// Makes every later call of that step fail until clearStepFailures.
+void failStep(WindowStep step);
+void clearStepFailures();
+
+// What is held right now.
+struct WindowSystemState {
+  bool classRegistered = false;
+  bool displayModeChanged = false;
+  DisplayMode displayMode;  // the mode held while displayModeChanged
+  bool cursorHidden = false;
+  bool windowExists = false;
+  std::string windowTitle;
+  int windowWidth = 0;
+  int windowHeight = 0;
+  bool windowShown = false;
+  bool windowInFront = false;
+  bool windowFocused = false;
+  bool surfaceHeld = false;
+  int pixelFormat = 0;  // 0 until set
+  PixelFormatRequest pixelFormatRequest;
+  bool contextExists = false;
+  bool contextCurrent = false;
+  int swapCount = 0;
+  int cursorX = -1;
+  int cursorY = -1;
+};
+WindowSystemState windowSystemState();
+
+// One line per call that acquired or released something, in order, e.g. "registerWindowClass
+// OpenGL", "changeDisplayMode 1024x768x32@75", "destroyWindow failed".
+const std::vector<std::string>& windowCallLog();
+
+// Forgets everything: nothing held, no failures, empty log and queue, the display offering any
+// mode, the desktop at 1024x768x24.
+void resetWindowSystem();
+
+// The modes the headless display offers; empty (the default) offers every mode.
+void setOfferedDisplayModes(const std::vector<DisplayMode>& modes);
+
+// Queues a message as if it came from the desktop; peekMessage returns it. A null window means
+// the current window.
+void queueDesktopMessage(const Message& message);
+
+}  // namespace platform::headless

@@ -1,0 +1,83 @@
+#include "platform/posix/process_posix.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+extern char** environ;
+
+namespace platform::posix {
+namespace {
+
+bool isExecutableFile(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return false;
+  return S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+std::string executableDirectory() {
+  std::vector<char> buffer(4096);
+  ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (length <= 0) return {};
+  std::string path(buffer.data(), size_t(length));
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool endsWithExe(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string tail = name.substr(name.size() - 4);
+  for (char& c : tail) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return tail == ".exe";
+}
+
+}  // namespace
+
+std::string resolveProgram(const std::string& file) {
+  if (file.empty()) return {};
+  std::vector<std::string> names{file};
+  if (endsWithExe(file) && file.size() > 4) names.push_back(file.substr(0, file.size() - 4));
+
+  std::vector<std::string> candidates;
+  if (file.find('/') != std::string::npos) {
+    candidates = names;
+  } else {
+    for (const std::string& name : names) candidates.push_back("./" + name);
+    std::string besideUs = executableDirectory();
+    if (!besideUs.empty()) {
+      for (const std::string& name : names) candidates.push_back(besideUs + "/" + name);
+    }
+  }
+  for (const std::string& candidate : candidates) {
+    if (isExecutableFile(candidate)) return candidate;
+  }
+  return {};
+}
+
+bool spawnProgram(const std::string& path, long& processId) {
+  std::vector<char> argument0(path.begin(), path.end());
+  argument0.push_back('\0');
+  char* arguments[] = {argument0.data(), nullptr};
+  pid_t pid = 0;
+  // posix_spawn reports a failed exec as its result, so "cannot be started" is known here.
+  if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, arguments, environ) != 0) return false;
+  processId = long(pid);
+  return true;
+}
+
+bool waitForProcess(long processId) {
+  if (processId <= 0) return false;
+  int status = 0;
+  for (;;) {
+    pid_t result = waitpid(pid_t(processId), &status, 0);
+    if (result == pid_t(processId)) return true;
+    if (result < 0 && errno == EINTR) continue;
+    return false;
+  }
+}
+
+}  // namespace platform::posix

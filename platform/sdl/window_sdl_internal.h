@@ -1,0 +1,15 @@
+// Internal to the SDL backend: what the display-mode code and the window code share.
+#pragma once
+
+#include <SDL.h>
+
+namespace platform::sdl {
+
+// The SDL mode held by changeDisplayMode; false when none is held.
+bool heldDisplayMode(SDL_DisplayMode& mode);
+
+// Takes the game window out of full screen, which makes SDL put the desktop mode back. True
+// when there is no window.
+bool leaveFullScreen();
+
+}  // namespace platform::sdl
