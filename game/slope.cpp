@@ -1,5 +1,7 @@
 #include "game/slope.h"
 
+#include <cstring>
+
 #include "game/game_state.h"
 
 namespace {
@@ -63,12 +65,13 @@ void scrollSlope() {
   if (!(scrollOffset > 9.0f)) return;
   incrementSaturating(rowsCovered);
   scrollOffset -= 10.0f;
-  for (int r = GRID_ROWS - 1; r >= 1; --r) {
-    pisteEdge[r] = pisteEdge[r - 1];
-    for (int c = 0; c < GRID_COLUMNS; ++c) {
-      tileTree[c][r] = tileTree[c][r - 1];
-      tileVariant[c][r] = tileVariant[c][r - 1];
-    }
+  // Every row moves one toward the viewer; the old row 29 drops off. The grids keep a column's
+  // rows side by side, so each column is one overlapping move.
+  constexpr size_t SHIFTED = (GRID_ROWS - 1) * sizeof(int16_t);
+  std::memmove(&pisteEdge[1], &pisteEdge[0], SHIFTED);
+  for (int c = 0; c < GRID_COLUMNS; ++c) {
+    std::memmove(&tileTree[c][1], &tileTree[c][0], SHIFTED);
+    std::memmove(&tileVariant[c][1], &tileVariant[c][0], SHIFTED);
   }
   generateSlopeRow(0);
   advancePisteEdge(0);

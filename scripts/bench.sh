@@ -1,2 +1,23 @@
 #!/usr/bin/env bash
-echo "bench: not available yet"
+# Runs every Google Benchmark program (an executable named *_bench) under the build folder's
+# tools/ tree. Usage: scripts/bench.sh [build-folder]   (default: build)
+set -uo pipefail
+
+build="${1:-build}"
+if [ ! -d "$build/tools" ]; then
+  echo "bench: no $build/tools folder; build first (make bench)" >&2
+  exit 1
+fi
+
+mapfile -t programs < <(find "$build/tools" -type f -name '*_bench' -perm -u+x | sort)
+if [ ${#programs[@]} -eq 0 ]; then
+  echo "bench: no *_bench programs under $build/tools" >&2
+  exit 1
+fi
+
+status=0
+for program in "${programs[@]}"; do
+  echo "== $(basename "$program")"
+  "$program" || { echo "bench: $program failed" >&2; status=1; }
+done
+exit $status
