@@ -1,0 +1,206 @@
+// The window procedure's message table, driven both directly and through the message queue.
+#include <GL/gl.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/headless/offscreen_gl.h"
+#include "platform/virtual_keys.h"
+#include "tests/app/window_fixture.h"
+
+namespace {
+
+using namespace platform;
+
+class WindowProcTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    ASSERT_TRUE(createRenderWindow("Tarnavel 3D", nullptr, 1024, 768, 32, 75, 1));
+  }
+  void TearDown() override {
+    destroyRenderWindow();
+    WindowTest::TearDown();
+  }
+
+  static MessageResult send(uint32_t message, uintptr_t wParam, intptr_t lParam = 0) {
+    return windowProc(windowHandle, message, wParam, lParam);
+  }
+
+  // Every message waiting, or just the quit if that is all.
+  static std::vector<Message> drainQueue() {
+    std::vector<Message> taken;
+    Message message;
+    while (peekMessage(message)) taken.push_back(message);
+    return taken;
+  }
+};
+
+struct ActivateCase {
+  const char* name;
+  uint8_t activeBefore;
+  uint32_t state;  // WA_*
+  bool minimised;
+  uint8_t activeAfter;
+};
+
+const ActivateCase ACTIVATE_CASES[] = {
+    {"ActivatedShown", 0, WA_ACTIVE, false, 1},
+    {"InactiveButNotMinimisedKeepsDrawing", 1, WA_INACTIVE, false, 1},
+    {"Minimised", 1, WA_INACTIVE, true, 0},
+    {"ActivatedWhileStillMinimised", 0, WA_ACTIVE, true, 0},
+    {"ClickActivated", 0, 2, false, 1},
+};
+
+class ActivateTest : public WindowProcTest, public ::testing::WithParamInterface<ActivateCase> {};
+
+TEST_P(ActivateTest, OnlyTheMinimisedFlagDecides) {
+  const ActivateCase& c = GetParam();
+  appActive = c.activeBefore;
+  EXPECT_EQ(send(WM_ACTIVATE, makeActivateParam(c.state, c.minimised)), 0);
+  EXPECT_EQ(appActive, c.activeAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ActivateTest, ::testing::ValuesIn(ACTIVATE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowProcTest, KeyDownAndUpSetAndClearOnlyTheirOwnEntry) {
+  for (int code : {int(VK_ESCAPE), int(VK_LEFT), int(VK_UP), int(VK_RIGHT), int(VK_DOWN),
+                   int(VK_SHIFT), int(VK_A), int(VK_ADD), int(VK_SUBTRACT), 0, 255}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(send(WM_KEYDOWN, uintptr_t(code), 1), 0);
+    for (int other = 0; other < 256; ++other) EXPECT_EQ(keys[other], other == code ? 1 : 0);
+    // An auto-repeat sets it again.
+    EXPECT_EQ(send(WM_KEYDOWN, uintptr_t(code), 1 | KEY_WAS_DOWN), 0);
+    EXPECT_EQ(keys[code], 1);
+    EXPECT_EQ(send(WM_KEYUP, uintptr_t(code), 1 | KEY_WAS_DOWN | KEY_RELEASED), 0);
+    for (int other = 0; other < 256; ++other) EXPECT_EQ(keys[other], 0);
+  }
+}
+
+TEST_F(WindowProcTest, AKeyCodeBeyondTheTableIsIgnored) {
+  EXPECT_EQ(send(WM_KEYDOWN, 256), 0);
+  EXPECT_EQ(send(WM_KEYDOWN, 0x10000), 0);
+  for (const auto& key : keys) EXPECT_EQ(key, 0);
+}
+
+TEST_F(WindowProcTest, SystemKeysNeverReachTheKeyTable) {
+  send(WM_SYSKEYDOWN, VK_A, 1 | KEY_ALT_DOWN);
+  send(WM_SYSKEYDOWN, VK_F10, 1);
+  send(WM_SYSKEYDOWN, VK_MENU, 1 | KEY_ALT_DOWN);
+  for (const auto& key : keys) EXPECT_EQ(key, 0);
+  EXPECT_TRUE(drainQueue().empty());
+}
+
+TEST_F(WindowProcTest, CloseAsksTheLoopToQuitAndKeepsTheWindow) {
+  EXPECT_EQ(send(WM_CLOSE, 0), 0);
+  const auto taken = drainQueue();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].number, WM_QUIT);
+  EXPECT_EQ(taken[0].wParam, 0u);
+  EXPECT_TRUE(headless::windowSystemState().windowExists);
+}
+
+TEST_F(WindowProcTest, AltF4ClosesThroughTheDefaultHandling) {
+  EXPECT_EQ(send(WM_SYSKEYDOWN, VK_F4, 1 | KEY_ALT_DOWN), 0);
+  const auto taken = drainQueue();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].number, WM_QUIT);
+  EXPECT_EQ(keys[VK_F4], 0);
+}
+
+TEST_F(WindowProcTest, F4WithoutAltDoesNotClose) {
+  EXPECT_EQ(send(WM_KEYDOWN, VK_F4, 1), 0);
+  EXPECT_TRUE(drainQueue().empty());
+  EXPECT_EQ(keys[VK_F4], 1);
+}
+
+TEST_F(WindowProcTest, ScreenSaverAndMonitorPowerRequestsAreSwallowed) {
+  EXPECT_EQ(send(WM_SYSCOMMAND, SC_SCREENSAVE), 0);
+  EXPECT_EQ(send(WM_SYSCOMMAND, SC_MONITORPOWER, 2), 0);
+  EXPECT_TRUE(drainQueue().empty());
+  EXPECT_TRUE(headless::windowSystemState().windowShown);
+  // Another system command still gets the default handling: SC_CLOSE closes.
+  EXPECT_EQ(send(WM_SYSCOMMAND, SC_CLOSE), 0);
+  const auto taken = drainQueue();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].number, WM_QUIT);
+}
+
+TEST_F(WindowProcTest, DesktopInputReachesTheKeyTableThroughTheQueue) {
+  headless::queueDesktopMessage({nullptr, WM_KEYDOWN, VK_LEFT, 1});
+  headless::queueDesktopMessage({nullptr, WM_SYSKEYDOWN, VK_F4, 1 | KEY_ALT_DOWN});
+  Message message;
+  ASSERT_TRUE(peekMessage(message));
+  EXPECT_EQ(message.window, windowHandle);
+  dispatchMessage(message);
+  EXPECT_EQ(keys[VK_LEFT], 1);
+  ASSERT_TRUE(peekMessage(message));
+  dispatchMessage(message);
+  // The close came from Alt+F4; the quit it posted is the last thing in the queue.
+  ASSERT_TRUE(peekMessage(message));
+  EXPECT_EQ(message.number, WM_QUIT);
+  EXPECT_FALSE(peekMessage(message));
+}
+
+// WM_SIZE and resizeViewport, with a real (software) OpenGL context to read the result from.
+struct SizeCase {
+  const char* name;
+  int width;
+  int height;
+  int viewportHeight;
+  double aspect;
+};
+
+const SizeCase SIZE_CASES[] = {
+    {"FullScreen", 1024, 768, 768, 1024.0 / 768.0},
+    {"Minimised", 0, 0, 1, 0.0},
+    {"HeightZero", 800, 0, 1, 800.0},
+    {"WidthZero", 0, 600, 600, 0.0},
+};
+
+class SizeTest : public WindowProcTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(SizeTest, SetsTheViewportAndA45DegreePerspective) {
+  const SizeCase& c = GetParam();
+  headless::OffscreenGl gl(64, 64);
+  ASSERT_TRUE(gl.ok());
+  glMatrixMode(GL_MODELVIEW);
+  glTranslatef(1.0f, 2.0f, 3.0f);
+
+  EXPECT_EQ(send(WM_SIZE, 0, makeSizeParam(c.width, c.height)), 0);
+
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[0], 0);
+  EXPECT_EQ(viewport[1], 0);
+  EXPECT_EQ(viewport[2], c.width);
+  EXPECT_EQ(viewport[3], c.viewportHeight);
+
+  GLdouble projection[16] = {};
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  if (c.aspect == 0.0) {
+    // An aspect ratio of 0 reaches gluPerspective unchanged, which then leaves the projection
+    // as it found it: identity.
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(projection[i], (i % 5 == 0) ? 1.0 : 0.0);
+  } else {
+    const double f = 1.0 / std::tan(45.0 / 2.0 * M_PI / 180.0);
+    const double nearPlane = 1.0, farPlane = 1200.0;
+    EXPECT_NEAR(projection[5], f, 1e-6);
+    EXPECT_NEAR(projection[0], f / c.aspect, 1e-6);
+    EXPECT_NEAR(projection[10], (farPlane + nearPlane) / (nearPlane - farPlane), 1e-6);
+    EXPECT_NEAR(projection[14], 2.0 * farPlane * nearPlane / (nearPlane - farPlane), 1e-6);
+  }
+
+  GLint mode = 0;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(mode, GL_MODELVIEW);
+  GLdouble modelview[16] = {};
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(modelview[i], (i % 5 == 0) ? 1.0 : 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SizeTest, ::testing::ValuesIn(SIZE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
