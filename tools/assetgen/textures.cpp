@@ -133,12 +133,12 @@ SnowFeature snowFeature(int variant, float u, float v, int x, int y) {
       float along = smoothstep(0.1f, 0.35f, v) * smoothstep(0.1f, 0.35f, 1 - v);
       float wobble = 0.03f * std::sin(v * 2 * PI);
       float g = groove(u, 0.42f + wobble, 0.025f) + groove(u, 0.58f + wobble, 0.025f);
-      return {0.045f * g * along * fade, -0.5f * g * along * fade};
+      return {0.03f * g * along * fade, -0.3f * g * along * fade};
     }
     case 4: {  // wind ripples
       float phase = v * 7.0f + 0.25f * std::sin(u * 2 * PI);
       float ripple = std::sin(phase * 2 * PI);
-      return {0.022f * ripple * fade, 0.25f * std::max(0.0f, -ripple) * fade};
+      return {0.012f * ripple * fade, 0.15f * std::max(0.0f, -ripple) * fade};
     }
     case 5: {  // a little bump: lit toward the viewer, shadowed beyond
       float du = (u - 0.5f) / 0.2f, dv = (v - 0.52f) / 0.17f;
@@ -158,7 +158,7 @@ SnowFeature snowFeature(int variant, float u, float v, int x, int y) {
         float du = (u - cu) / 0.02f, dv = (v - cv + 0.05f) / 0.022f;
         best = std::max(best, 0.8f * std::exp(-(du * du + dv * dv)));
       }
-      return {-0.06f * best * fade, 0.9f * best * fade};
+      return {-0.045f * best * fade, 0.7f * best * fade};
     }
     case 7: {  // the soft blue shadow of something beside the slope
       float blob = smoothstep(0.45f, 0.75f, fractal(u, v, 2, 2, 2, 71));
@@ -167,7 +167,7 @@ SnowFeature snowFeature(int variant, float u, float v, int x, int y) {
     case 8: {  // an old, half-filled track crossing at a slant
       float across = (u - 0.5f) * 0.8f + (v - 0.5f) * 0.6f;
       float g = groove(across, -0.04f, 0.02f) + groove(across, 0.04f, 0.02f);
-      return {0.025f * g * fade, -0.35f * g * fade};
+      return {0.018f * g * fade, -0.25f * g * fade};
     }
     case 9: {  // a few needles blown onto the snow
       float dark = 0;
@@ -185,7 +185,7 @@ SnowFeature snowFeature(int variant, float u, float v, int x, int y) {
       float crest = v - 0.5f - 0.08f * std::sin(u * 2 * PI + 1.0f);
       float lit = crest < 0 ? std::exp(crest * 12.0f) : 0.0f;
       float shadow = crest >= 0 ? std::exp(-crest * 18.0f) : 0.0f;
-      return {(0.035f * lit - 0.04f * shadow) * fade, 0.8f * shadow * fade};
+      return {(0.03f * lit - 0.03f * shadow) * fade, 0.6f * shadow * fade};
     }
   }
   return {0, 0};
@@ -323,9 +323,9 @@ std::vector<TextureFile> makeTextures() {
   for (int variant = 1; variant <= 10; ++variant)
     files.push_back({"Snow" + std::to_string(variant) + ".bmp", snowPicture(variant)});
   files.push_back({SPRUCE_TEXTURE, foliagePicture({{0.09f, 0.24f, 0.12f}, 0.5f, 1001})});
-  files.push_back({YOUNG_SPRUCE_TEXTURE, foliagePicture({{0.16f, 0.34f, 0.13f}, 0.3f, 1101})});
+  files.push_back({YOUNG_SPRUCE_TEXTURE, foliagePicture({{0.16f, 0.36f, 0.14f}, 0.45f, 1101})});
   files.push_back({FIR_TEXTURE, foliagePicture({{0.07f, 0.22f, 0.2f}, 0.6f, 1201})});
-  files.push_back({LOADED_FIR_TEXTURE, foliagePicture({{0.06f, 0.2f, 0.14f}, 0.95f, 1301})});
+  files.push_back({LOADED_FIR_TEXTURE, foliagePicture({{0.06f, 0.2f, 0.14f}, 0.8f, 1301})});
   files.push_back({BARK_TEXTURE, barkPicture()});
   files.push_back({BIRCH_TEXTURE, birchPicture()});
   files.push_back({DEAD_WOOD_TEXTURE, deadWoodPicture()});
