@@ -66,8 +66,9 @@ class MeshModel {
 
 class Ms3dModel : public MeshModel {
  public:
-  // Reads the file with one mapping, parses it (below) and then runs loadTextures. Returns false
-  // when the file cannot be opened or is refused; the model is then empty.
+  // Reads the whole file (a backslash in fileName separates folders) with one read, parses it
+  // (below) and then runs loadTextures. Returns false, silently, when the file cannot be read or
+  // is refused; the model is then empty. Main thread.
   bool load(const char* fileName, const char* textureOverride) override;
 
   // Fills the model from the bytes of a whole MS3D file, touching no file and no GL state.

@@ -1,7 +1,10 @@
-// The MilkShape 3D reader: one read of the whole file, parsed in place. Every array, index list
-// and file name is one allocation of exact size; nothing is allocated per vertex or triangle.
+// The MilkShape 3D reader: one read of the whole file into one buffer, parsed in place. Every
+// array, index list and file name is one allocation of exact size; nothing is allocated per
+// vertex or triangle.
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "model/mesh_model.h"
@@ -16,6 +19,8 @@ constexpr size_t TRIANGLE_RECORD = 70;
 constexpr size_t GROUP_FIXED = 36;  // flags, name, count, material byte; plus 2 per index
 constexpr size_t MATERIAL_RECORD = 361;
 constexpr size_t TEXTURE_FIELD = 128;
+// The largest file load will read: far beyond any model, small enough to always allocate.
+constexpr long MAX_FILE_SIZE = 1L << 30;
 
 // Little-endian fields, read byte by byte so the host's byte order and alignment do not matter.
 inline uint16_t u16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -75,9 +80,23 @@ bool Ms3dModel::load(const char* fileName, const char* textureOverride) {
   clear();
   if (!fileName) return false;
   // Names are Windows-style, as everywhere in the game: a backslash separates folders.
-  const platform::MappedFile file(platform::nativePath(fileName).c_str());
-  if (!file.isOpen()) return false;
-  if (!parse(file.data(), file.size(), textureOverride)) return false;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+      std::fopen(platform::nativePath(fileName).c_str(), "rb"), &std::fclose);
+  if (!file) return false;
+  // The whole file in one read into one buffer. (A mapping costs several times a read here:
+  // a page fault per page outweighs the copy for files of this size.) A folder opens too but
+  // gives no sensible size, and nothing this large is a model.
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+  const long size = std::ftell(file.get());
+  if (size <= 0 || size > MAX_FILE_SIZE || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);  // straight into our buffer, no stdio copy
+  const std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
+  if (!bytes) return false;
+  if (std::fread(bytes.get(), 1, static_cast<size_t>(size), file.get()) !=
+      static_cast<size_t>(size)) {
+    return false;
+  }
+  if (!parse(bytes.get(), static_cast<size_t>(size), textureOverride)) return false;
   loadTextures();
   return true;
 }

@@ -1,0 +1,110 @@
+// Loading an MS3D file: Ms3dModel::load against the Open Asset Import Library importing the same
+// file with no post-processing, and a plain read of the file as the floor. Both loaders start
+// from the file on disk and free the previous result as part of the next load. After the runs
+// the time of each loader is printed as a ratio of assimp's for the same file.
+//   model_bench [google benchmark flags]
+
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/mesh_model.h"
+
+namespace {
+
+// The largest files of the corpus, largest first.
+const char* const FILES[] = {"soulsheng-tortoise.ms3d", "s3dw-dwarf2.ms3d", "assimp-Wuson.ms3d",
+                             "assimp-jeep1.ms3d", "h3dview-ninja.ms3d"};
+
+std::string pathOf(const char* file) { return std::string(MS3D_CORPUS) + "/" + file; }
+
+void tarnavelLoad(benchmark::State& state, const char* file) {
+  const std::string path = pathOf(file);
+  Ms3dModel model;
+  for (auto _ : state) {
+    if (!model.load(path.c_str(), nullptr)) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(model.vertices);
+  }
+  state.counters["triangles"] = model.triangleCount;
+}
+
+void assimpImport(benchmark::State& state, const char* file) {
+  const std::string path = pathOf(file);
+  Assimp::Importer importer;
+  for (auto _ : state) {
+    const aiScene* scene = importer.ReadFile(path, 0);
+    if (!scene) state.SkipWithError("assimp import failed");
+    benchmark::DoNotOptimize(scene);
+  }
+}
+
+// The floor: reading the file's bytes into a buffer, nothing parsed.
+void readFile(benchmark::State& state, const char* file) {
+  const std::string path = pathOf(file);
+  std::vector<char> buffer;
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+      state.SkipWithError("cannot open");
+      break;
+    }
+    std::fseek(f, 0, SEEK_END);
+    buffer.resize(static_cast<size_t>(std::ftell(f)));
+    std::fseek(f, 0, SEEK_SET);
+    benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), f));
+    std::fclose(f);
+  }
+}
+
+// Prints as usual and keeps each run's time per iteration by name, for the ratios.
+class RecordingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (!run.error_occurred && run.iterations > 0)
+        times[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+    ConsoleReporter::ReportRuns(runs);
+  }
+  struct Times {
+    double real, cpu;
+  };
+  std::map<std::string, Times> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const char* file : FILES) {
+    benchmark::RegisterBenchmark((std::string("Ms3dModel::load/") + file).c_str(), tarnavelLoad,
+                                 file);
+    benchmark::RegisterBenchmark((std::string("assimp ReadFile/") + file).c_str(), assimpImport,
+                                 file);
+    benchmark::RegisterBenchmark((std::string("read file/") + file).c_str(), readFile, file);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::printf("\nMs3dModel::load time as a share of assimp's (aim: at most 0.20), wall / CPU\n");
+  for (const char* file : FILES) {
+    const auto ours = reporter.times.find(std::string("Ms3dModel::load/") + file);
+    const auto theirs = reporter.times.find(std::string("assimp ReadFile/") + file);
+    const auto floor = reporter.times.find(std::string("read file/") + file);
+    if (ours == reporter.times.end() || theirs == reporter.times.end()) continue;
+    std::printf("  %-28s %.3f / %.3f", file, ours->second.real / theirs->second.real,
+                ours->second.cpu / theirs->second.cpu);
+    if (floor != reporter.times.end()) {
+      std::printf("   (reading the file alone: %.3f / %.3f)",
+                  floor->second.real / theirs->second.real, floor->second.cpu / theirs->second.cpu);
+    }
+    std::printf("\n");
+  }
+  return 0;
+}
