@@ -113,8 +113,8 @@ void convertIndexedRow(const uint8_t* src, int32_t width, const uint32_t* palett
   store3(dst + 3 * last, palette[index(last)]);
 }
 
-// 5 bits of a 5-5-5 pixel to 8, spreading the top bits into the low ones so 31 gives 255.
-inline uint8_t expand5(unsigned v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
+// 5 bits of a 5-5-5 pixel to 8: the nearest of 0..255 to v * 255 / 31, so 31 gives 255.
+inline uint8_t expand5(unsigned v) { return static_cast<uint8_t>((v * 255 + 15) / 31); }
 
 void convert16Row(const uint8_t* src, int32_t width, bool redFirst, uint8_t* dst) {
   for (int32_t x = 0; x < width; ++x) {

@@ -1,0 +1,67 @@
+// Small helpers for the bitmap tests: pictures as lists of 0xRRGGBB colours, stored rows.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "model/dib_decoder.h"
+#include "model/texture.h"
+
+namespace bitmap_test {
+
+// Tightly packed RGB bytes from colours given bottom row first, left to right.
+inline std::vector<uint8_t> rgb(std::initializer_list<uint32_t> colours) {
+  std::vector<uint8_t> bytes;
+  for (uint32_t c : colours) {
+    bytes.push_back(static_cast<uint8_t>(c >> 16));
+    bytes.push_back(static_cast<uint8_t>(c >> 8));
+    bytes.push_back(static_cast<uint8_t>(c));
+  }
+  return bytes;
+}
+
+// Stored rows (bottom first) each padded with zeros to a multiple of 4 bytes.
+inline std::vector<uint8_t> paddedRows(std::initializer_list<std::vector<uint8_t>> rows) {
+  std::vector<uint8_t> bytes;
+  for (const auto& row : rows) {
+    bytes.insert(bytes.end(), row.begin(), row.end());
+    bytes.resize((bytes.size() + 3) & ~size_t{3}, 0);
+  }
+  return bytes;
+}
+
+// The outcome of a decode: a picture or the reason there is none.
+struct Decoded {
+  DibError error = DibError::None;
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> pixels;
+};
+
+inline Decoded decode(const std::vector<uint8_t>& file) {
+  Decoded out;
+  RgbImage* image = decodeDib(file.data(), file.size(), out.error);
+  if (image != nullptr) {
+    out.width = image->width;
+    out.height = image->height;
+    out.pixels.assign(image->pixels,
+                      image->pixels + size_t(image->width) * size_t(image->height) * 3);
+    delete[] image->pixels;
+    delete image;
+  }
+  return out;
+}
+
+inline const char* errorName(DibError e) {
+  switch (e) {
+    case DibError::None: return "None";
+    case DibError::OutOfMemory: return "OutOfMemory";
+    case DibError::UnknownFormat: return "UnknownFormat";
+    case DibError::ConversionFailed: return "ConversionFailed";
+  }
+  return "?";
+}
+
+}  // namespace bitmap_test
