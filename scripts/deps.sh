@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-xserver-utils imagemagick
-  libstb-dev libassimp-dev
+  libstb-dev libassimp-dev fonts-dejavu-core
 )
 
 missing=()

@@ -1,0 +1,405 @@
+#include "tools/config/config_dialog.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "tools/config/settings_writer.h"
+#include "tools/config/text_renderer.h"
+
+namespace {
+
+constexpr int WIDTH = 560;
+constexpr int MARGIN = 28;
+constexpr int HEADER_HEIGHT = 78;
+constexpr int CHIP_HEIGHT = 34;
+constexpr int CHIP_GAP = 8;
+constexpr int BUTTON_WIDTH = 104;
+constexpr int BUTTON_HEIGHT = 38;
+
+// A calm winter palette: snow-white panel, deep-blue header and accents.
+constexpr SDL_Color HEADER = {24, 58, 104, 255};
+constexpr SDL_Color HEADER_TEXT = {255, 255, 255, 255};
+constexpr SDL_Color HEADER_SUBTEXT = {178, 206, 238, 255};
+constexpr SDL_Color BACKGROUND = {244, 247, 251, 255};
+constexpr SDL_Color TEXT = {33, 41, 54, 255};
+constexpr SDL_Color MUTED = {104, 116, 134, 255};
+constexpr SDL_Color ACCENT = {41, 108, 214, 255};
+constexpr SDL_Color ACCENT_HOVER = {30, 90, 190, 255};
+constexpr SDL_Color CHIP = {255, 255, 255, 255};
+constexpr SDL_Color CHIP_HOVER = {232, 240, 252, 255};
+constexpr SDL_Color BORDER = {196, 207, 221, 255};
+constexpr SDL_Color FOCUS_RING = {140, 182, 245, 255};
+
+struct Option {
+  std::string label;
+  int index;  // into the table of its group
+  SDL_Rect box{};
+};
+
+struct Group {
+  std::string title;
+  std::vector<Option> options;
+  int selected = 0;  // position in options
+  int labelY = 0;
+};
+
+enum GroupId { RESOLUTION = 0, DEPTH = 1, RATE = 2, GROUP_COUNT = 3 };
+
+bool inside(const SDL_Rect& box, int x, int y) {
+  return x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
+}
+
+void setColour(SDL_Renderer* renderer, SDL_Color c) {
+  SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+}
+
+// A filled rectangle with corners rounded by `radius` pixels.
+void fillRounded(SDL_Renderer* renderer, SDL_Rect box, int radius, SDL_Color colour) {
+  setColour(renderer, colour);
+  if (radius * 2 > box.h) radius = box.h / 2;
+  for (int row = 0; row < radius; ++row) {
+    // Inset of the row from the corner circle, with a half-pixel offset for a softer edge.
+    const double dy = radius - row - 0.5;
+    const double dx = radius - SDL_sqrt(double(radius) * radius - dy * dy);
+    const int inset = int(dx + 0.5);
+    SDL_Rect top{box.x + inset, box.y + row, box.w - 2 * inset, 1};
+    SDL_Rect bottom{box.x + inset, box.y + box.h - 1 - row, box.w - 2 * inset, 1};
+    SDL_RenderFillRect(renderer, &top);
+    SDL_RenderFillRect(renderer, &bottom);
+  }
+  SDL_Rect middle{box.x, box.y + radius, box.w, box.h - 2 * radius};
+  SDL_RenderFillRect(renderer, &middle);
+}
+
+// A rounded box with a one-pixel border.
+void borderedRounded(SDL_Renderer* renderer, SDL_Rect box, int radius, SDL_Color fill,
+                     SDL_Color border) {
+  fillRounded(renderer, box, radius, border);
+  fillRounded(renderer, {box.x + 1, box.y + 1, box.w - 2, box.h - 2}, radius - 1, fill);
+}
+
+std::string resolutionLabel(int index) {
+  return std::to_string(RESOLUTIONS[index].width) + " \xC3\x97 " +
+         std::to_string(RESOLUTIONS[index].height);
+}
+
+class Dialog {
+ public:
+  Dialog(const DisplaySettings* current, const std::vector<platform::DisplayMode>& offered,
+         const platform::DisplayMode& desktop, bool haveDesktop)
+      : offered_(offered), desktop_(desktop), haveDesktop_(haveDesktop) {
+    groups_[RESOLUTION].title = "Resolution";
+    groups_[DEPTH].title = "Colour depth";
+    groups_[RATE].title = "Refresh rate";
+
+    for (int i = 0; i < RESOLUTION_COUNT; ++i) {
+      if (resolutionOffered(offered_, i)) groups_[RESOLUTION].options.push_back({resolutionLabel(i), i});
+    }
+    noneOffered_ = groups_[RESOLUTION].options.empty();
+    if (noneOffered_) {
+      for (int i = 0; i < RESOLUTION_COUNT; ++i) groups_[RESOLUTION].options.push_back({resolutionLabel(i), i});
+    }
+    for (int i = 0; i < COLOUR_DEPTH_COUNT; ++i) {
+      groups_[DEPTH].options.push_back({std::to_string(COLOUR_DEPTHS[i]) + "-bit colour", i});
+    }
+
+    // Preselect the current settings, or else the display's own mode.
+    int resolution = -1, depth = 1, rate = DEFAULT_RATE_INDEX;
+    if (current != nullptr) {
+      resolution = current->resolutionIndex;
+      if (current->colourDepthIndex >= 0 && current->colourDepthIndex < COLOUR_DEPTH_COUNT)
+        depth = current->colourDepthIndex;
+      if (current->refreshIndex >= 0 && current->refreshIndex < REFRESH_RATE_COUNT)
+        rate = current->refreshIndex;
+    } else if (haveDesktop_) {
+      for (int i = 0; i < RESOLUTION_COUNT; ++i) {
+        if (RESOLUTIONS[i].width == desktop_.width && RESOLUTIONS[i].height == desktop_.height)
+          resolution = i;
+      }
+      depth = desktop_.colourBits > 16 ? 1 : 0;
+      for (int i = 0; i < REFRESH_RATE_COUNT; ++i) {
+        if (REFRESH_RATES[i] != 0 && REFRESH_RATES[i] == desktop_.refreshRate) rate = i;
+      }
+    }
+    select(RESOLUTION, resolution, /*fallbackToLast=*/true);
+    select(DEPTH, depth, false);
+    wantedRate_ = rate;
+    rebuildRates();
+  }
+
+  // The resolution's rates: those the display reports for it, the wanted one if the display
+  // takes it, and always the display's default.
+  void rebuildRates() {
+    Group& rates = groups_[RATE];
+    const int resolution = selectedIndex(RESOLUTION);
+    rates.options.clear();
+    const bool reports = displayReportsRates(offered_, resolution);
+    for (int i = 0; i < REFRESH_RATE_COUNT; ++i) {
+      if (REFRESH_RATES[i] == 0) continue;
+      const bool listed = reports && rateOffered(offered_, resolution, i);
+      const bool wanted = i == wantedRate_ && (noneOffered_ || rateOffered(offered_, resolution, i));
+      if (listed || wanted) rates.options.push_back({std::to_string(REFRESH_RATES[i]) + " Hz", i});
+    }
+    rates.options.push_back({"Display default", DEFAULT_RATE_INDEX});
+    select(RATE, wantedRate_, true);
+  }
+
+  int selectedIndex(int group) const {
+    const Group& g = groups_[group];
+    return g.options.empty() ? -1 : g.options[size_t(g.selected)].index;
+  }
+
+  void select(int group, int tableIndex, bool fallbackToLast) {
+    Group& g = groups_[group];
+    for (size_t i = 0; i < g.options.size(); ++i) {
+      if (g.options[i].index == tableIndex) {
+        g.selected = int(i);
+        return;
+      }
+    }
+    g.selected = fallbackToLast ? int(g.options.size()) - 1 : 0;
+  }
+
+  void choose(int group, int position) {
+    Group& g = groups_[group];
+    if (position < 0 || position >= int(g.options.size())) return;
+    g.selected = position;
+    if (group == RATE) wantedRate_ = g.options[size_t(position)].index;
+    if (group == RESOLUTION) rebuildRates();
+  }
+
+  void layout(const TextRenderer& text) {
+    int y = HEADER_HEIGHT + 20;
+    for (Group& g : groups_) {
+      g.labelY = y;
+      y += text.lineHeight() + 10;
+      int x = MARGIN;
+      for (Option& option : g.options) {
+        const int w = text.width(option.label) + 30;
+        if (x + w > WIDTH - MARGIN) {
+          x = MARGIN;
+          y += CHIP_HEIGHT + CHIP_GAP;
+        }
+        option.box = {x, y, w, CHIP_HEIGHT};
+        x += w + CHIP_GAP;
+      }
+      y += CHIP_HEIGHT + 22;
+    }
+    noteY_ = y - 6;
+    hintY_ = noteY_ + text.lineHeight() + 4;
+    height_ = hintY_ + text.lineHeight() + 18 + BUTTON_HEIGHT + MARGIN;
+    ok_ = {WIDTH - MARGIN - BUTTON_WIDTH, height_ - MARGIN - BUTTON_HEIGHT, BUTTON_WIDTH,
+           BUTTON_HEIGHT};
+    cancel_ = {ok_.x - 12 - BUTTON_WIDTH, ok_.y, BUTTON_WIDTH, BUTTON_HEIGHT};
+  }
+
+  void draw(SDL_Renderer* renderer, const TextRenderer& title, const TextRenderer& text,
+            const TextRenderer& small, int mouseX, int mouseY) const {
+    setColour(renderer, BACKGROUND);
+    SDL_RenderClear(renderer);
+
+    // Header: the game's name over a deep-blue band, with a strip of "snow" below it.
+    SDL_Rect header{0, 0, WIDTH, HEADER_HEIGHT};
+    setColour(renderer, HEADER);
+    SDL_RenderFillRect(renderer, &header);
+    SDL_Rect strip{0, HEADER_HEIGHT, WIDTH, 3};
+    setColour(renderer, ACCENT);
+    SDL_RenderFillRect(renderer, &strip);
+    title.draw("Tarnavel 3D", MARGIN, 14, HEADER_TEXT);
+    small.draw("Display settings for the full-screen game", MARGIN, 14 + title.lineHeight() + 6,
+               HEADER_SUBTEXT);
+
+    for (int gi = 0; gi < GROUP_COUNT; ++gi) {
+      const Group& g = groups_[gi];
+      const bool focused = gi == focus_;
+      if (focused) {
+        SDL_Rect bar{MARGIN - 12, g.labelY + 2, 4, text.lineHeight() - 2};
+        setColour(renderer, ACCENT);
+        SDL_RenderFillRect(renderer, &bar);
+      }
+      text.draw(g.title, MARGIN, g.labelY, focused ? ACCENT : TEXT);
+      for (size_t i = 0; i < g.options.size(); ++i) {
+        const Option& option = g.options[i];
+        const bool selected = int(i) == g.selected;
+        const bool hover = inside(option.box, mouseX, mouseY);
+        if (selected && focused) {
+          fillRounded(renderer, {option.box.x - 3, option.box.y - 3, option.box.w + 6,
+                                 option.box.h + 6}, 10, FOCUS_RING);
+        }
+        if (selected) {
+          fillRounded(renderer, option.box, 8, hover ? ACCENT_HOVER : ACCENT);
+        } else {
+          borderedRounded(renderer, option.box, 8, hover ? CHIP_HOVER : CHIP, BORDER);
+        }
+        const int tx = option.box.x + (option.box.w - text.width(option.label)) / 2;
+        const int ty = option.box.y + (option.box.h - text.lineHeight()) / 2 - 1;
+        text.draw(option.label, tx, ty, selected ? HEADER_TEXT : TEXT);
+      }
+    }
+
+    // What the display is, so the choices make sense.
+    std::string note;
+    if (noneOffered_) {
+      note = "This display offers none of the game's resolutions.";
+    } else if (haveDesktop_) {
+      note = "This display: " + std::to_string(desktop_.width) + " \xC3\x97 " +
+             std::to_string(desktop_.height) + ", " +
+             (desktop_.refreshRate == 0 ? std::string("no refresh rate reported")
+                                        : std::to_string(desktop_.refreshRate) + " Hz");
+    }
+    small.draw(note, MARGIN, noteY_, MUTED);
+    small.draw("Tab: next setting  \xC2\xB7  Arrow keys: choose  \xC2\xB7  Enter: OK  \xC2\xB7  "
+               "Esc: cancel",
+               MARGIN, hintY_, MUTED);
+    SDL_Rect rule{MARGIN, ok_.y - 14, WIDTH - 2 * MARGIN, 1};
+    setColour(renderer, BORDER);
+    SDL_RenderFillRect(renderer, &rule);
+
+    const bool overCancel = inside(cancel_, mouseX, mouseY);
+    borderedRounded(renderer, cancel_, 8, overCancel ? CHIP_HOVER : CHIP, BORDER);
+    text.draw("Cancel", cancel_.x + (cancel_.w - text.width("Cancel")) / 2,
+              cancel_.y + (cancel_.h - text.lineHeight()) / 2 - 1, TEXT);
+    const bool overOk = inside(ok_, mouseX, mouseY);
+    fillRounded(renderer, ok_, 8, overOk ? ACCENT_HOVER : ACCENT);
+    text.draw("OK", ok_.x + (ok_.w - text.width("OK")) / 2,
+              ok_.y + (ok_.h - text.lineHeight()) / 2 - 1, HEADER_TEXT);
+  }
+
+  // Handles one event; Ok or Cancelled when the dialog ends, nothing while it goes on.
+  std::optional<DialogResult> handle(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) return DialogResult::Cancelled;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
+      return DialogResult::Cancelled;
+    }
+    if (event.type == SDL_KEYDOWN) {
+      const SDL_Keycode key = event.key.keysym.sym;
+      const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+      Group& g = groups_[focus_];
+      switch (key) {
+        case SDLK_ESCAPE: return DialogResult::Cancelled;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return DialogResult::Ok;
+        case SDLK_TAB: focus_ = (focus_ + (shift ? GROUP_COUNT - 1 : 1)) % GROUP_COUNT; break;
+        case SDLK_UP: focus_ = (focus_ + GROUP_COUNT - 1) % GROUP_COUNT; break;
+        case SDLK_DOWN: focus_ = (focus_ + 1) % GROUP_COUNT; break;
+        case SDLK_LEFT: choose(focus_, g.selected - 1); break;
+        case SDLK_RIGHT: choose(focus_, g.selected + 1); break;
+        case SDLK_HOME: choose(focus_, 0); break;
+        case SDLK_END: choose(focus_, int(g.options.size()) - 1); break;
+        default: break;
+      }
+    }
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+      const int x = event.button.x, y = event.button.y;
+      if (inside(ok_, x, y)) return DialogResult::Ok;
+      if (inside(cancel_, x, y)) return DialogResult::Cancelled;
+      for (int gi = 0; gi < GROUP_COUNT; ++gi) {
+        for (size_t i = 0; i < groups_[gi].options.size(); ++i) {
+          if (inside(groups_[gi].options[i].box, x, y)) {
+            focus_ = gi;
+            choose(gi, int(i));
+          }
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+  DisplaySettings settings() const {
+    DisplaySettings s = defaultSettings();
+    s.resolutionIndex = selectedIndex(RESOLUTION);
+    s.colourDepthIndex = selectedIndex(DEPTH);
+    s.refreshIndex = selectedIndex(RATE);
+    return s;
+  }
+
+ private:
+  std::vector<platform::DisplayMode> offered_;
+  platform::DisplayMode desktop_;
+  bool haveDesktop_;
+  bool noneOffered_ = false;
+  Group groups_[GROUP_COUNT];
+  int focus_ = RESOLUTION;
+  int wantedRate_ = DEFAULT_RATE_INDEX;
+  SDL_Rect ok_{};
+  SDL_Rect cancel_{};
+  int noteY_ = 0;
+  int hintY_ = 0;
+  int height_ = 400;
+
+ public:
+  int height() const { return height_; }
+};
+
+}  // namespace
+
+DialogResult showConfigDialog(const DisplaySettings* current, DisplaySettings& chosen) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "config: cannot open the display: %s\n", SDL_GetError());
+    return DialogResult::Failed;
+  }
+  platform::DisplayMode desktop;
+  const bool haveDesktop = platform::desktopDisplayMode(desktop);
+  Dialog dialog(current, platform::availableDisplayModes(), desktop, haveDesktop);
+
+  DialogResult result = DialogResult::Failed;
+  SDL_Window* window = SDL_CreateWindow("Tarnavel 3D \xE2\x80\x93 Display settings",
+                                        SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH,
+                                        400, SDL_WINDOW_HIDDEN);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  if (renderer == nullptr) {
+    std::fprintf(stderr, "config: cannot show the dialog: %s\n", SDL_GetError());
+  } else {
+    const std::string regular = findSansFont(false);
+    const std::string bold = findSansFont(true);
+    TextRenderer title(renderer, bold, 30.0f);
+    TextRenderer text(renderer, regular, 17.0f);
+    TextRenderer small(renderer, regular, 14.0f);
+    if (!title.ok() || !text.ok() || !small.ok()) {
+      std::fprintf(stderr,
+                   "config: no usable font (install fonts-dejavu-core), or use --resolution, "
+                   "--depth and --refresh\n");
+    } else {
+      // The window fits its content: the resolutions may take two rows.
+      dialog.layout(text);
+      SDL_SetWindowSize(window, WIDTH, dialog.height());
+      SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      SDL_ShowWindow(window);
+      SDL_RaiseWindow(window);
+      int mouseX = -1, mouseY = -1;
+      bool redraw = true;
+      for (;;) {
+        if (redraw) {
+          dialog.draw(renderer, title, text, small, mouseX, mouseY);
+          SDL_RenderPresent(renderer);
+          redraw = false;
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, 500) == 0) {
+          redraw = true;  // a repaint now and then keeps an uncovered window correct
+          continue;
+        }
+        if (event.type == SDL_MOUSEMOTION) {
+          mouseX = event.motion.x;
+          mouseY = event.motion.y;
+        }
+        if (const std::optional<DialogResult> end = dialog.handle(event)) {
+          result = *end;
+          break;
+        }
+        dialog.layout(text);
+        redraw = true;
+      }
+    }
+  }
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  if (window != nullptr) SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (result == DialogResult::Ok) chosen = dialog.settings();
+  return result;
+}

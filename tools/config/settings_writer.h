@@ -1,0 +1,37 @@
+// Choosing and writing the game's display settings: the part of the configuration program that
+// needs no display.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/display_modes.h"
+#include "platform/display.h"
+
+// Reads "QVX.cfg" at `path` when it exists and is complete; false otherwise.
+bool readCurrentSettings(const std::string& path, DisplaySettings& settings);
+
+// Settings that pick the game's defaults: 1024 x 768, 32 bits, 75 Hz, full screen.
+DisplaySettings defaultSettings();
+
+// Writes the 13 bytes to `path` through a temporary file in the same folder and a rename, so the
+// file is either the old one or the whole new one. On failure, `error` says why.
+bool writeSettingsAtomically(const std::string& path, const DisplaySettings& settings,
+                             std::string& error);
+
+// Table lookups for the command line: the index of "WxH", of 16/32, of a rate in Hz or
+// "default". -1 when the value is not in the table.
+int resolutionIndexOf(const std::string& text);
+int colourDepthIndexOf(const std::string& text);
+int refreshIndexOf(const std::string& text);
+
+// "1024 x 768, 32 bits, 75 Hz" / "..., display default rate".
+std::string describeSettings(const DisplaySettings& settings);
+
+// Whether the display (as `offered` describes it) can show a table resolution, and a table rate
+// at that resolution. A rate of 0 (the display's default) is always possible.
+bool resolutionOffered(const std::vector<platform::DisplayMode>& offered, int resolutionIndex);
+bool rateOffered(const std::vector<platform::DisplayMode>& offered, int resolutionIndex,
+                 int refreshIndex);
+// Whether the display reports a real rate (not 0) for the resolution.
+bool displayReportsRates(const std::vector<platform::DisplayMode>& offered, int resolutionIndex);
