@@ -222,7 +222,7 @@ int contactSheet(const std::string& out) {
       if (isSkierFile(names[i])) drawShadow(m);
     }
     label(x, y, cell, cell,
-          names[i] + " (" + std::to_string(m.triangleCount) + " triangles)");
+          names[i] + " " + std::to_string(m.triangleCount) + " tri");
   }
   return writePng(gl, out) ? 0 : 1;
 }
