@@ -110,7 +110,13 @@ class Ms3dLoadFile : public ::testing::Test {
   }
   std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string path = dir_ + "/" + name;
-    EXPECT_TRUE(writers::writeFileBytes(path, bytes));
+    if (bytes.empty()) {  // writeFileBytes would hand fwrite a null pointer
+      std::FILE* f = std::fopen(path.c_str(), "wb");
+      EXPECT_NE(f, nullptr);
+      if (f) std::fclose(f);
+    } else {
+      EXPECT_TRUE(writers::writeFileBytes(path, bytes));
+    }
     written_.push_back(path);
     return path;
   }
