@@ -1,0 +1,123 @@
+#include "app/game_main.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "app/display_settings.h"
+#include "app/render_window.h"
+#include "game/game_state.h"
+#include "game/scene.h"
+#include "game/simulation.h"
+#include "model/mesh_model.h"
+#include "platform/dialogs.h"
+#include "platform/timer.h"
+
+namespace {
+
+constexpr const char* MODEL_LOAD_ERROR = "Couldn't load the model data\\model.ms3d";
+
+platform::PeriodicTimer tickTimer;
+
+// Creates a model, stores it in its handle, then loads it: the handle holds the model even when
+// the load fails.
+bool createAndLoad(MeshModel*& handle, const char* fileName, const char* textureOverride) {
+  handle = new Ms3dModel();
+  return handle->load(fileName, textureOverride);
+}
+
+// All 24 models, in the order the game always loads them; stops at the first failure.
+bool loadAllModels() {
+  char name[32];
+  for (int i = 1; i <= 10; ++i) {
+    std::snprintf(name, sizeof name, "Snow%d.bmp", i);
+    if (!createAndLoad(snowModels[i - 1], "data/SnowSquare.ms3d", name)) return false;
+  }
+  for (int i = 1; i <= 10; ++i) {
+    std::snprintf(name, sizeof name, "data/Tree%d.ms3d", i);
+    if (!createAndLoad(treeModels[i - 1], name, nullptr)) return false;
+  }
+  return createAndLoad(skierHeadModel, "data/Skier_head.ms3d", nullptr) &&
+         createAndLoad(skierLegModel, "data/Skier_leg.ms3d", nullptr) &&
+         createAndLoad(skierBodyModel, "data/Skier.ms3d", nullptr) &&
+         createAndLoad(skierSingleModel, "data/SkierSingle.ms3d", nullptr);
+}
+
+}  // namespace
+
+void onTickTimer(void*) { runLockedTick(); }
+
+int formatReport(char* buffer, size_t size, int32_t frames, long wholeSeconds,
+                 double exactSeconds, int crashes, int rows) {
+  double fps = 0.0;
+  if (wholeSeconds > 0) {
+    fps = static_cast<double>(frames) / static_cast<double>(wholeSeconds);
+  } else if (exactSeconds > 0.0) {
+    fps = static_cast<double>(frames) / exactSeconds;
+  }
+  return std::snprintf(buffer, size, "FPS: %f  Offtas: %d  Distance covered: %d", fps, crashes,
+                       rows);
+}
+
+int gameMain(platform::InstanceHandle instance, int, char*[]) {
+  quitRequested.store(0);
+
+  if (!loadAllModels()) {
+    platform::showMessageBox(MODEL_LOAD_ERROR, "Error", platform::MessageIcon::Error);
+    return 1;
+  }
+
+  // Without a window there is no loop to run and nothing to report: the message has been shown.
+  if (!readDisplaySettings(GAME_TITLE, instance)) return 2;
+
+  const std::time_t startTime = std::time(nullptr);
+  const auto startClock = std::chrono::steady_clock::now();
+  int32_t frames = 0;
+  if (!tickTimer.start(onTickTimer, nullptr)) {
+    destroyRenderWindow();
+    platform::showMessageBox("Couldn't start the simulation timer.", "Error",
+                             platform::MessageIcon::Error);
+    return 3;
+  }
+
+  // Never waits: a pass either handles one message or draws and swaps one frame.
+  int exitCode = 0;
+  platform::Message message;
+  while (quitRequested.load() == 0) {
+    if (platform::peekMessage(message)) {
+      if (message.number == platform::WM_QUIT) {
+        quitRequested.store(1);
+        exitCode = static_cast<int>(message.wParam);
+      } else {
+        platform::dispatchMessage(message);
+      }
+      continue;
+    }
+    if (appActive != 0 && renderFrame() == 0) {
+      quitRequested.store(1);
+      continue;
+    }
+    platform::swapBuffers(deviceContext);
+    ++frames;
+  }
+
+  tickTimer.stop();
+  destroyRenderWindow();
+
+  const long elapsed = static_cast<long>(std::time(nullptr) - startTime);
+  const double exact =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - startClock).count();
+  int crashes;
+  int rows;
+  {
+    std::lock_guard<std::mutex> lock(gameLock);
+    crashes = crashCount;
+    rows = rowsCovered;
+  }
+  char report[1000];
+  formatReport(report, sizeof report, frames, elapsed, exact, crashes, rows);
+  std::printf("%s\n", report);
+  std::fflush(stdout);
+  platform::showMessageBox(report, "FRAMERATE TEST", platform::MessageIcon::Information);
+  return exitCode;
+}

@@ -1,0 +1,26 @@
+// The program's life: loading the models, opening the window, the 1 ms simulation timer beside
+// the free-running render loop, shutdown and the report.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/window.h"
+
+// The window's title.
+constexpr const char* GAME_TITLE = "Tarnavel 3D";
+
+// Runs the whole game and returns the process exit code: 0 after a normal end (Escape, or the
+// window closed), 1 when a model fails to load, 2 when no window could be opened, 3 when the
+// simulation timer cannot be started. The arguments are accepted and not used. Main thread.
+int gameMain(platform::InstanceHandle instance, int argc, char* argv[]);
+
+// The timer thread's callback: one simulation tick under the game lock.
+void onTickTimer(void* user);
+
+// Formats the shutdown report: frames per whole second of the run as "%f", the crashes and
+// the rows covered. A run shorter than one whole second divides by its exact length instead
+// (and reports 0 for a run of no measurable length), so a short run never divides by zero.
+// Returns the length snprintf gives.
+int formatReport(char* buffer, size_t size, int32_t frames, long wholeSeconds,
+                 double exactSeconds, int crashes, int rows);
