@@ -34,8 +34,8 @@ inline float f32At(const uint8_t* p) {
   std::memcpy(&f, &bits, sizeof f);
   return f;
 }
-inline void floatsAt(const uint8_t* p, float* out, int n) {
-  for (int i = 0; i < n; ++i) out[i] = f32At(p + 4 * i);
+inline void floatsAt(const uint8_t* p, float* out, size_t n) {
+  for (size_t i = 0; i < n; ++i) out[i] = f32At(p + 4 * i);
 }
 
 // A cursor over the file's bytes that hands out a span only when it lies wholly inside them.
@@ -143,10 +143,10 @@ bool Ms3dModel::parse(const uint8_t* data, size_t size, const char* textureOverr
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* r = in.take(TRIANGLE_RECORD);
     Triangle& t = triangles[i];
-    for (int c = 0; c < 3; ++c) t.vertexIndices[c] = u16At(r + 2 + 2 * c);
+    for (size_t c = 0; c < 3; ++c) t.vertexIndices[c] = u16At(r + 2 + 2 * c);
     floatsAt(r + 8, &t.normals[0][0], 9);
     floatsAt(r + 44, t.s, 3);
-    for (int c = 0; c < 3; ++c) t.t[c] = 1.0f - f32At(r + 56 + 4 * c);
+    for (size_t c = 0; c < 3; ++c) t.t[c] = 1.0f - f32At(r + 56 + 4 * c);
   }
 
   // Groups: variable length, so each record's size is checked as it is reached.
@@ -171,6 +171,8 @@ bool Ms3dModel::parse(const uint8_t* data, size_t size, const char* textureOverr
     if (n && !mesh.triangleIndices) return refuse();
     mesh.triangleCount = static_cast<int32_t>(n);
     for (size_t k = 0; k < n; ++k) mesh.triangleIndices[k] = u16At(indices + 2 * k);
+    // A signed byte: 128..255 become negative, which means no material.
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse)
     mesh.materialIndex = static_cast<int8_t>(materialByte[0]);
   }
 
