@@ -68,3 +68,9 @@ uint32_t OffscreenGl::pixelRgb(int x, int y) const {
 }
 
 }  // namespace platform::headless
+
+// Mesa's offscreen renderer keeps a few small allocations of its own until the process ends;
+// LeakSanitizer builds should report only ours. Unused outside sanitizer builds.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libOSMesa.so\nleak:libLLVM\nleak:libglapi.so\n";
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@
 #include "tools/writers/byte_writer.h"
 
 namespace {
+
+// An empty file (the writer is given no bytes to write).
+bool writeEmptyFile(const char* path) {
+  std::FILE* f = std::fopen(path, "wb");
+  return f != nullptr && std::fclose(f) == 0;
+}
 
 using platform::headless::recordedMessages;
 
@@ -24,7 +31,7 @@ class LoadBitmap : public testing::Test {
     ::mkdir("bitmaps/sub", 0755);
     const uint8_t red[3] = {255, 0, 0};
     ASSERT_TRUE(writers::writeFileBytes("bitmaps/sub/red.bmp", writers::encodeBmp24(1, 1, red)));
-    ASSERT_TRUE(writers::writeFileBytes("bitmaps/empty.bmp", {}));
+    ASSERT_TRUE(writeEmptyFile("bitmaps/empty.bmp"));
     writers::BmpLayout v4;
     v4.headerSize = 108;
     v4.width = 1;

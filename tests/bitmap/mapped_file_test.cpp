@@ -1,6 +1,7 @@
 // Whole-file read-only mappings and Windows-style file names.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,12 @@
 #include "tools/writers/byte_writer.h"
 
 namespace {
+
+// An empty file (the writer is given no bytes to write).
+bool writeEmptyFile(const char* path) {
+  std::FILE* f = std::fopen(path, "wb");
+  return f != nullptr && std::fclose(f) == 0;
+}
 
 using platform::MappedFile;
 
@@ -30,7 +37,7 @@ struct UnmappableCase {
 class Unmappable : public testing::TestWithParam<UnmappableCase> {};
 
 TEST_P(Unmappable, IsNotOpen) {
-  ASSERT_TRUE(writers::writeFileBytes("mapped_empty.bin", {}));
+  ASSERT_TRUE(writeEmptyFile("mapped_empty.bin"));
   MappedFile file(GetParam().path);
   EXPECT_FALSE(file.isOpen());
   EXPECT_EQ(file.data(), nullptr);

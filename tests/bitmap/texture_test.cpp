@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@
 #include "tools/writers/byte_writer.h"
 
 namespace {
+
+// An empty file (the writer is given no bytes to write).
+bool writeEmptyFile(const char* path) {
+  std::FILE* f = std::fopen(path, "wb");
+  return f != nullptr && std::fclose(f) == 0;
+}
 
 using platform::headless::OffscreenGl;
 
@@ -39,7 +46,7 @@ class Texture : public testing::Test {
     }
     ASSERT_TRUE(writers::writeFileBytes("data/trees/pine.bmp",
                                         writers::encodeBmp24(2, 2, pattern(2, 2).data())));
-    ASSERT_TRUE(writers::writeFileBytes("data/empty.bmp", {}));
+    ASSERT_TRUE(writeEmptyFile("data/empty.bmp"));
     ASSERT_TRUE(writers::writeFileBytes("data/garbage.bmp", {'B', 'M', 1, 2, 3}));
   }
   void TearDown() override { platform::headless::setGlContextHidden(false); }
