@@ -116,14 +116,19 @@ void drawSlope(const FrameSnapshot& s) {
 
 }  // namespace
 
-int initScene() {
+int initScene() { return initSceneWithSeed(static_cast<uint32_t>(std::time(nullptr))); }
+
+int initSceneWithSeed(uint32_t seed) {
   {
+    // The timer is not running yet; the lock only keeps the rule that the state is touched
+    // under it. The head's three draws precede the slope in the random stream.
     std::lock_guard<std::mutex> lock(gameLock);
-    seedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    seedRandom(seed);
     platform::moveCursorTo(320, 240);
     resetRunState();
   }
 
+  // Textures need the context, which did not exist when the models were loaded.
   for (MeshModel* m : snowModels) m->loadTextures();
   for (MeshModel* m : treeModels) m->loadTextures();
   skierHeadModel->loadTextures();

@@ -2,6 +2,8 @@
 // Main thread only, with the rendering context current.
 #pragma once
 
+#include <cstdint>
+
 class MeshModel;
 
 // Filled by the entry routine before any window exists, never freed.
@@ -13,8 +15,15 @@ extern MeshModel* skierLegModel;
 extern MeshModel* skierSingleModel;
 
 // Resets the run, generates the slope, reloads every model's textures and sets the fixed GL
-// state. Called once by window creation, before the simulation timer starts. Returns 1.
+// state, with the random generator seeded from the calendar time in whole seconds. Called once
+// by window creation, with the context current and the projection set, before the simulation
+// timer starts. Every handle must hold a model. Returns 1: a texture that cannot be made only
+// leaves its material untextured.
 int initScene();
+
+// initScene with the generator seeded from `seed` instead of the clock, so that tools and tests
+// can start the same run every time. Same thread and preconditions; returns 1.
+int initSceneWithSeed(uint32_t seed);
 
 // Scrolls the slope when a row is due, then draws the whole scene into the back buffer.
 // Called by the main loop on every idle pass while the window is active. Returns 1.
