@@ -32,7 +32,7 @@ bool createRenderWindow(const char* title, platform::InstanceHandle instance, in
 
 // Restores the display mode and the cursor, then releases the context, the surface, the window
 // and the class, trying every step and showing each failure in its own "SHUTDOWN ERROR" box.
-// Handles are null afterwards, so a second call releases nothing twice. Called by the entry
+// Handles are null afterwards, so no handle is ever released twice. Called by the entry
 // routine at shutdown and by createRenderWindow when a later step fails.
 void destroyRenderWindow();
 
