@@ -1,0 +1,238 @@
+// PeriodicTimer: callbacks run on a thread of their own, stop() joins it, a second start is
+// refused, and a stall in the callback costs skipped ticks rather than a burst.
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/timer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits until the condition holds. The generous limit only keeps a broken timer from hanging
+// the suite; no test measures how soon the condition came true.
+bool eventually(const std::function<bool()>& condition, int seconds = 30) {
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  while (Clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return condition();
+}
+
+int64_t monotonicNanos() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// What a callback saw: how often it ran, on which thread, whether it overlapped itself.
+struct Recorder {
+  std::atomic<int> calls{0};
+  std::atomic<int> inside{0};
+  std::atomic<bool> overlapped{false};
+  std::atomic<bool> afterStop{false};  // set by the test once stop() has returned
+  std::atomic<bool> ranAfterStop{false};
+  std::thread::id callbackThread;
+  std::mutex startsLock;
+  std::vector<int64_t> starts;  // monotonic start time of each call
+  int stallOnCall = -1;         // the call (0-based) that sleeps for stallMillis
+  int stallMillis = 0;
+};
+
+void recordCall(void* user) {
+  auto* recorder = static_cast<Recorder*>(user);
+  if (recorder->inside.fetch_add(1) != 0) recorder->overlapped = true;
+  if (recorder->afterStop.load()) recorder->ranAfterStop = true;
+  const int call = recorder->calls.load();
+  {
+    std::lock_guard<std::mutex> lock(recorder->startsLock);
+    if (call == 0) recorder->callbackThread = std::this_thread::get_id();
+    recorder->starts.push_back(monotonicNanos());
+  }
+  if (call == recorder->stallOnCall) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(recorder->stallMillis));
+  }
+  recorder->inside.fetch_sub(1);
+  recorder->calls.fetch_add(1);
+}
+
+void doNothing(void*) {}
+
+TEST(PeriodicTimer, RunsTheCallbackRepeatedlyOnItsOwnThreadNeverOverlapping) {
+  Recorder recorder;
+  platform::PeriodicTimer timer;
+  ASSERT_TRUE(timer.start(recordCall, &recorder));
+  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 50; }));
+  timer.stop();
+  EXPECT_NE(recorder.callbackThread, std::this_thread::get_id());
+  EXPECT_FALSE(recorder.overlapped.load());
+  // Every call counted in the statistics, and the histogram adds up to the ticks.
+  const platform::TimerStats& stats = timer.stats();
+  EXPECT_EQ(stats.ticks, static_cast<uint64_t>(recorder.calls.load()));
+  uint64_t histogram = 0;
+  for (uint64_t bucket : stats.latenessMicros) histogram += bucket;
+  EXPECT_EQ(histogram, stats.ticks);
+}
+
+TEST(PeriodicTimer, NoCallbackRunsAfterStopReturns) {
+  for (int round = 0; round < 20; ++round) {
+    Recorder recorder;
+    platform::PeriodicTimer timer;
+    ASSERT_TRUE(timer.start(recordCall, &recorder, 100));  // 0.1 ms: stop lands mid-schedule
+    ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 3; }));
+    timer.stop();
+    recorder.afterStop = true;
+    const int callsAtStop = recorder.calls.load();
+    EXPECT_EQ(recorder.inside.load(), 0) << "a callback was still running after stop()";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(recorder.calls.load(), callsAtStop);
+    EXPECT_FALSE(recorder.ranAfterStop.load());
+  }
+}
+
+TEST(PeriodicTimer, StopIsIdempotentAndSafeBeforeAnyStart) {
+  platform::PeriodicTimer never;
+  never.stop();
+  never.stop();
+
+  Recorder recorder;
+  platform::PeriodicTimer timer;
+  ASSERT_TRUE(timer.start(recordCall, &recorder));
+  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 2; }));
+  timer.stop();
+  const int calls = recorder.calls.load();
+  timer.stop();
+  timer.stop();
+  EXPECT_EQ(recorder.calls.load(), calls);
+}
+
+TEST(PeriodicTimer, StartIsRefusedWhileRunningAndForBadArguments) {
+  Recorder recorder;
+  platform::PeriodicTimer timer;
+  EXPECT_FALSE(timer.start(nullptr, &recorder));
+  EXPECT_FALSE(timer.start(recordCall, &recorder, 0));
+  EXPECT_FALSE(timer.start(recordCall, &recorder, -1000));
+  ASSERT_TRUE(timer.start(recordCall, &recorder));
+  EXPECT_FALSE(timer.start(doNothing, nullptr));
+  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 2; }));
+  timer.stop();
+}
+
+TEST(PeriodicTimer, CanBeStartedAgainAfterStopWithFreshStatistics) {
+  Recorder first;
+  platform::PeriodicTimer timer;
+  ASSERT_TRUE(timer.start(recordCall, &first));
+  ASSERT_TRUE(eventually([&] { return first.calls.load() >= 20; }));
+  timer.stop();
+
+  Recorder second;
+  ASSERT_TRUE(timer.start(recordCall, &second));
+  ASSERT_TRUE(eventually([&] { return second.calls.load() >= 2; }));
+  timer.stop();
+  EXPECT_EQ(timer.stats().ticks, static_cast<uint64_t>(second.calls.load()));
+}
+
+TEST(PeriodicTimer, TheDestructorStopsTheThread) {
+  Recorder recorder;
+  {
+    platform::PeriodicTimer timer;
+    ASSERT_TRUE(timer.start(recordCall, &recorder));
+    ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 2; }));
+  }
+  recorder.afterStop = true;
+  const int calls = recorder.calls.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(recorder.calls.load(), calls);
+  EXPECT_FALSE(recorder.ranAfterStop.load());
+}
+
+// Longest run of calls that started back to back: each within `gapNanos` of the one before.
+int longestBurst(const std::vector<int64_t>& starts, size_t from, int64_t gapNanos) {
+  int longest = 0;
+  int run = 0;
+  for (size_t i = from + 1; i < starts.size(); ++i) {
+    run = starts[i] - starts[i - 1] < gapNanos ? run + 1 : 0;
+    if (run > longest) longest = run;
+  }
+  return longest;
+}
+
+struct StallCase {
+  const char* name;
+  int periodMicros;
+  int catchUpMicros;
+  int stallMillis;
+  bool skips;  // whether the stall is longer than the catch-up bound
+};
+
+// A stall shorter than the bound is made up by back-to-back ticks; a longer one gives up the
+// missed ticks beyond the bound. Either way no burst is longer than the bound allows.
+const StallCase STALL_CASES[] = {
+    {"short stall, made up", 1000, 100000, 30, false},
+    {"long stall, skipped", 1000, 10000, 200, true},
+    {"long stall, default bound", 1000, 100000, 400, true},
+};
+
+class PeriodicTimerStall : public ::testing::TestWithParam<StallCase> {};
+
+TEST_P(PeriodicTimerStall, CatchesUpAtMostTheBoundAfterAStall) {
+  const StallCase& c = GetParam();
+  Recorder recorder;
+  recorder.stallOnCall = 10;
+  recorder.stallMillis = c.stallMillis;
+  platform::PeriodicTimer timer;
+  ASSERT_TRUE(timer.start(recordCall, &recorder, c.periodMicros, c.catchUpMicros));
+  const int ticksPerStall = c.stallMillis * 1000 / c.periodMicros;
+  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 11 + 2 * ticksPerStall; }));
+  timer.stop();
+
+  std::vector<int64_t> starts;
+  {
+    std::lock_guard<std::mutex> lock(recorder.startsLock);
+    starts = recorder.starts;
+  }
+  // A tick that starts less than a fifth of a period after the one before ran back to back.
+  const int burst = longestBurst(starts, 10, c.periodMicros * 1000 / 5);
+  const int bound = c.catchUpMicros / c.periodMicros;
+  // The missed ticks are run back to back up to the bound (a preempted timer thread may split
+  // one burst into two, never lengthen it).
+  EXPECT_LE(burst, bound + 1) << c.name;
+  if (c.skips) {
+    EXPECT_GT(timer.stats().skippedTicks, 0u) << c.name;
+    // No more is skipped than the stall's worth of ticks beyond the bound (plus rounding).
+    EXPECT_LE(timer.stats().skippedTicks,
+              static_cast<uint64_t>(ticksPerStall * 2)) << c.name;
+  } else {
+    EXPECT_EQ(timer.stats().skippedTicks, 0u) << c.name;
+    // Made up: about as many back-to-back ticks as the stall missed.
+    EXPECT_GE(burst, ticksPerStall / 2) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stalls, PeriodicTimerStall, ::testing::ValuesIn(STALL_CASES),
+                         [](const ::testing::TestParamInfo<StallCase>& info) {
+                           return std::to_string(info.index);
+                         });
+
+TEST(TimerStats, PercentilesComeFromTheHistogram) {
+  platform::TimerStats stats;
+  EXPECT_EQ(stats.latenessPercentile(0.5), 0.0);  // no ticks yet
+  stats.ticks = 100;
+  stats.latenessMicros[0] = 50;
+  stats.latenessMicros[3] = 49;
+  stats.latenessMicros[platform::TimerStats::BUCKETS - 1] = 1;
+  EXPECT_EQ(stats.latenessPercentile(0.5), 0.0);
+  EXPECT_EQ(stats.latenessPercentile(0.51), 3.0);
+  EXPECT_EQ(stats.latenessPercentile(0.99), 3.0);
+  EXPECT_EQ(stats.latenessPercentile(1.0), platform::TimerStats::BUCKETS - 1);
+}
+
+}  // namespace
