@@ -1,0 +1,271 @@
+// snapshot: renders the game's scene offscreen, in Mesa's software renderer, with the real
+// initScene and renderFrame, and writes the picture as a PNG.
+//
+//   snapshot --data FOLDER [--seed N] [--size WxH] [--script FILE] [--frames N] --out FILE.png
+//
+// The models and textures come from FOLDER (the game's data/ folder), loaded as the game loads
+// them. The run starts with initScene seeded with N (default 1); the script, in the replay
+// driver's language (see tools/replay/replay_script.h), then runs against the game state, so a
+// crash pose, a zoomed camera, the single-piece skier or a scrolled slope can be shown. Then
+// N frames are drawn (default 1; each one may scroll the slope by a row) and the last one is
+// written. Exit code 0 on success, 1 on any error, with a message on standard error.
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include "game/game_state.h"
+#include "game/scene.h"
+#include "model/mesh_model.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/offscreen_gl.h"
+#include "tools/replay/replay_script.h"
+
+namespace {
+
+struct Options {
+  std::string data;
+  std::string out;
+  std::string script;
+  uint32_t seed = 1;
+  int width = 1024;
+  int height = 768;
+  int frames = 1;
+};
+
+void usage() {
+  std::cerr << "usage: snapshot --data FOLDER [--seed N] [--size WxH] [--script FILE] "
+               "[--frames N] --out FILE.png\n";
+}
+
+bool parseUnsigned(const std::string& text, unsigned long long max, unsigned long long& value) {
+  if (text.empty() || text.size() > 20) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  errno = 0;
+  value = std::strtoull(text.c_str(), nullptr, 10);
+  return errno == 0 && value <= max;
+}
+
+bool parseOptions(int argc, char* argv[], Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) {
+      std::cerr << "snapshot: " << arg << " needs a value\n";
+      return false;
+    }
+    const std::string value = argv[++i];
+    unsigned long long n = 0;
+    if (arg == "--data") {
+      o.data = value;
+    } else if (arg == "--out") {
+      o.out = value;
+    } else if (arg == "--script") {
+      o.script = value;
+    } else if (arg == "--seed") {
+      if (!parseUnsigned(value, 0xFFFFFFFFull, n)) {
+        std::cerr << "snapshot: --seed wants a whole number 0..4294967295, not \"" << value
+                  << "\"\n";
+        return false;
+      }
+      o.seed = static_cast<uint32_t>(n);
+    } else if (arg == "--frames") {
+      if (!parseUnsigned(value, 100000, n) || n == 0) {
+        std::cerr << "snapshot: --frames wants a whole number 1..100000, not \"" << value
+                  << "\"\n";
+        return false;
+      }
+      o.frames = static_cast<int>(n);
+    } else if (arg == "--size") {
+      const size_t x = value.find('x');
+      unsigned long long w = 0, h = 0;
+      if (x == std::string::npos || !parseUnsigned(value.substr(0, x), 8192, w) ||
+          !parseUnsigned(value.substr(x + 1), 8192, h) || w == 0 || h == 0) {
+        std::cerr << "snapshot: --size wants WIDTHxHEIGHT, each 1..8192, not \"" << value
+                  << "\"\n";
+        return false;
+      }
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
+    } else {
+      std::cerr << "snapshot: unknown option " << arg << '\n';
+      return false;
+    }
+  }
+  if (o.data.empty() || o.out.empty()) {
+    usage();
+    return false;
+  }
+  return true;
+}
+
+std::string absolutePath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return path;
+  return std::string(cwd) + "/" + path;
+}
+
+// The game reads "data/..." below its working folder. Works in the folder's parent when it is
+// named data, otherwise in a scratch folder holding a link named data to it.
+class DataFolder {
+ public:
+  ~DataFolder() {
+    if (!scratch_.empty()) {
+      unlink((scratch_ + "/data").c_str());
+      rmdir(scratch_.c_str());
+    }
+  }
+  bool enter(const std::string& folder) {
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      std::cerr << "snapshot: " << folder << " is not a folder\n";
+      return false;
+    }
+    char real[PATH_MAX];
+    if (realpath(folder.c_str(), real) == nullptr) {
+      std::cerr << "snapshot: cannot resolve " << folder << ": " << std::strerror(errno) << '\n';
+      return false;
+    }
+    std::string path = real;
+    const size_t slash = path.rfind('/');
+    if (path.substr(slash + 1) == "data") {
+      const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+      return change(parent);
+    }
+    char pattern[] = "/tmp/snapshot_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+      std::cerr << "snapshot: cannot make a scratch folder: " << std::strerror(errno) << '\n';
+      return false;
+    }
+    scratch_ = pattern;
+    if (symlink(path.c_str(), (scratch_ + "/data").c_str()) != 0) {
+      std::cerr << "snapshot: cannot link " << path << ": " << std::strerror(errno) << '\n';
+      return false;
+    }
+    return change(scratch_);
+  }
+
+ private:
+  static bool change(const std::string& to) {
+    if (chdir(to.c_str()) == 0) return true;
+    std::cerr << "snapshot: cannot enter " << to << ": " << std::strerror(errno) << '\n';
+    return false;
+  }
+  std::string scratch_;
+};
+
+// The 24 models, in the order and with the texture names the game uses.
+bool loadModels() {
+  auto load = [](MeshModel*& handle, const char* file, const char* texture) {
+    handle = new Ms3dModel();
+    if (handle->load(file, texture)) return true;
+    std::cerr << "snapshot: cannot load " << file << '\n';
+    return false;
+  };
+  char name[32];
+  for (int i = 0; i < 10; ++i) {
+    std::snprintf(name, sizeof name, "Snow%d.bmp", i + 1);
+    if (!load(snowModels[i], "data/SnowSquare.ms3d", name)) return false;
+  }
+  for (int i = 0; i < 10; ++i) {
+    std::snprintf(name, sizeof name, "data/Tree%d.ms3d", i + 1);
+    if (!load(treeModels[i], name, nullptr)) return false;
+  }
+  return load(skierHeadModel, "data/Skier_head.ms3d", nullptr) &&
+         load(skierLegModel, "data/Skier_leg.ms3d", nullptr) &&
+         load(skierBodyModel, "data/Skier.ms3d", nullptr) &&
+         load(skierSingleModel, "data/SkierSingle.ms3d", nullptr);
+}
+
+// A script may `set` grid cells to anything; the frame indexes models with them.
+bool gridIsDrawable() {
+  for (int c = 0; c < GRID_COLUMNS; ++c)
+    for (int r = 0; r < GRID_ROWS; ++r) {
+      if (tileTree[c][r] < 0 || tileTree[c][r] > 10) {
+        std::cerr << "snapshot: tileTree[" << c << "][" << r << "] is " << tileTree[c][r]
+                  << "; a tree type is 0..10\n";
+        return false;
+      }
+      if (tileVariant[c][r] < 0 || tileVariant[c][r] > 9) {
+        std::cerr << "snapshot: tileVariant[" << c << "][" << r << "] is " << tileVariant[c][r]
+                  << "; a snow variant is 0..9\n";
+        return false;
+      }
+    }
+  return true;
+}
+
+// The projection the window sets: the whole surface, 45 degrees, near 1, far 1200.
+void setWindowProjection(int width, int height) {
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(45.0, double(width) / double(height), 1.0, 1200.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  Options o;
+  if (!parseOptions(argc, argv, o)) return 1;
+  const std::string out = absolutePath(o.out);
+
+  ReplayScript script;
+  if (!o.script.empty()) {
+    std::ifstream in(o.script);
+    if (!in) {
+      std::cerr << "snapshot: cannot read " << o.script << '\n';
+      return 1;
+    }
+    std::string error;
+    if (!parseReplayScript(in, script, error)) {
+      std::cerr << "snapshot: " << o.script << ": " << error << '\n';
+      return 1;
+    }
+  }
+
+  DataFolder data;
+  if (!data.enter(o.data)) return 1;
+  // Bitmap errors are reported as message boxes; the headless backend prints them to stderr.
+  // As in the game, the models are loaded before there is a context.
+  if (!loadModels()) return 1;
+
+  platform::headless::OffscreenGl gl(o.width, o.height);
+  if (!gl.ok()) {
+    std::cerr << "snapshot: no offscreen OpenGL context of " << o.width << "x" << o.height << '\n';
+    return 1;
+  }
+  setWindowProjection(o.width, o.height);
+  initSceneWithSeed(o.seed);
+
+  ReplayRunner runner;
+  runner.run(script, std::cout);
+  if (!gridIsDrawable()) return 1;
+  for (int i = 0; i < o.frames; ++i) renderFrame();
+
+  const std::vector<uint8_t> rgb = gl.readRgb();
+  stbi_flip_vertically_on_write(1);  // the buffer comes bottom row first
+  if (!stbi_write_png(out.c_str(), o.width, o.height, 3, rgb.data(), o.width * 3)) {
+    std::cerr << "snapshot: cannot write " << out << '\n';
+    return 1;
+  }
+  return 0;
+}
