@@ -108,8 +108,21 @@ void convertIndexedRow(const uint8_t* src, int32_t width, const uint32_t* palett
       return (src[x >> 3] >> (7 - (x & 7))) & 0x01;
     }
   };
+  int32_t x = 0;
+  if constexpr (BITS == 8) {
+    // Four pixels make three whole words: fewer, aligned-size stores than one per pixel.
+    for (; x + 4 <= width; x += 4) {
+      const uint32_t a = palette[src[x]], b = palette[src[x + 1]], c = palette[src[x + 2]],
+                     d = palette[src[x + 3]];
+      uint8_t* out = dst + 3 * x;
+      store4(out, a | (b << 24));
+      store4(out + 4, (b >> 8) | (c << 16));
+      store4(out + 8, (c >> 16) | (d << 8));
+    }
+    if (x == width) return;
+  }
   const int32_t last = width - 1;
-  for (int32_t x = 0; x < last; ++x) store4(dst + 3 * x, palette[index(x)]);
+  for (; x < last; ++x) store4(dst + 3 * x, palette[index(x)]);
   store3(dst + 3 * last, palette[index(last)]);
 }
 

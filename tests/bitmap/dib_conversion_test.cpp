@@ -34,7 +34,7 @@ std::vector<Source> sources() {
   std::vector<uint8_t> ramp(64 * 4);
   for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<uint8_t>(i * 37 + 11);
   std::vector<Source> out;
-  for (int32_t width : {1, 2, 3, 5, 7}) {
+  for (int32_t width : {1, 2, 3, 4, 5, 7, 8, 9}) {
     for (uint16_t bits : {1, 4, 8, 16, 24, 32}) {
       for (int32_t height : {3, -3}) {
         BmpLayout l;
