@@ -114,7 +114,7 @@ void convertIndexedRow(const uint8_t* src, int32_t width, const uint32_t* palett
     for (; x + 4 <= width; x += 4) {
       const uint32_t a = palette[src[x]], b = palette[src[x + 1]], c = palette[src[x + 2]],
                      d = palette[src[x + 3]];
-      uint8_t* out = dst + 3 * x;
+      uint8_t* out = dst + 3 * size_t(x);
       store4(out, a | (b << 24));
       store4(out + 4, (b >> 8) | (c << 16));
       store4(out + 8, (c >> 16) | (d << 8));
@@ -122,8 +122,8 @@ void convertIndexedRow(const uint8_t* src, int32_t width, const uint32_t* palett
     if (x == width) return;
   }
   const int32_t last = width - 1;
-  for (; x < last; ++x) store4(dst + 3 * x, palette[index(x)]);
-  store3(dst + 3 * last, palette[index(last)]);
+  for (; x < last; ++x) store4(dst + 3 * size_t(x), palette[index(x)]);
+  store3(dst + 3 * size_t(last), palette[index(last)]);
 }
 
 // 5 bits of a 5-5-5 pixel to 8: the nearest of 0..255 to v * 255 / 31, so 31 gives 255.
@@ -131,8 +131,8 @@ inline uint8_t expand5(unsigned v) { return static_cast<uint8_t>((v * 255 + 15) 
 
 void convert16Row(const uint8_t* src, int32_t width, bool redFirst, uint8_t* dst) {
   for (int32_t x = 0; x < width; ++x) {
-    const unsigned v = readU16(src + 2 * x);
-    store3(dst + 3 * x, packPixel(expand5((v >> 10) & 31), expand5((v >> 5) & 31),
+    const unsigned v = readU16(src + 2 * size_t(x));
+    store3(dst + 3 * size_t(x), packPixel(expand5((v >> 10) & 31), expand5((v >> 5) & 31),
                                   expand5(v & 31), redFirst));
   }
 }
@@ -144,17 +144,17 @@ void convert24Row(const uint8_t* src, int32_t width, bool redFirst, uint8_t* dst
   }
   const int32_t last = width - 1;
   for (int32_t x = 0; x < last; ++x) {
-    const uint8_t* s = src + 3 * x;
-    store4(dst + 3 * x, uint32_t{s[2]} | (uint32_t{s[1]} << 8) | (uint32_t{s[0]} << 16));
+    const uint8_t* s = src + 3 * size_t(x);
+    store4(dst + 3 * size_t(x), uint32_t{s[2]} | (uint32_t{s[1]} << 8) | (uint32_t{s[0]} << 16));
   }
-  const uint8_t* s = src + 3 * last;
-  store3(dst + 3 * last, uint32_t{s[2]} | (uint32_t{s[1]} << 8) | (uint32_t{s[0]} << 16));
+  const uint8_t* s = src + 3 * size_t(last);
+  store3(dst + 3 * size_t(last), uint32_t{s[2]} | (uint32_t{s[1]} << 8) | (uint32_t{s[0]} << 16));
 }
 
 void convert32Row(const uint8_t* src, int32_t width, bool redFirst, uint8_t* dst) {
   for (int32_t x = 0; x < width; ++x) {
-    const uint8_t* s = src + 4 * x;
-    store3(dst + 3 * x, packPixel(s[2], s[1], s[0], redFirst));
+    const uint8_t* s = src + 4 * size_t(x);
+    store3(dst + 3 * size_t(x), packPixel(s[2], s[1], s[0], redFirst));
   }
 }
 
@@ -258,7 +258,11 @@ int convertDibTo24(const uint8_t* descriptor, size_t descriptorSize, const uint8
                    size_t bitsSize, const Dib24Target& target) {
   Source source;
   if (!readSource(descriptor, descriptorSize, source) || !targetHolds(source, target)) return 0;
-  if (bits == nullptr) bitsSize = 0;
+  static const uint8_t noBits[1] = {0};
+  if (bits == nullptr) {
+    bits = noBits;
+    bitsSize = 0;
+  }
   readPalette(descriptor, descriptorSize, target.redFirst, source);
   if (source.compression == DIB_COMPRESSION_NONE) {
     if (bitsSize < source.needed) return 0;
