@@ -67,9 +67,12 @@ RgbImage* decodeDib(const uint8_t* bytes, size_t size, DibError& error) {
   }
   const uint8_t* h = bytes + header;
   const bool core = headerSize == CORE_HEADER_BYTES;
-  const unsigned bitsPerPixel = readU16(h + (core ? 10 : 14));
+  // The core header keeps its bits per pixel at offset 10; the info header as the descriptor.
+  const unsigned bitsPerPixel = readU16(h + (core ? 10 : platform::DIB_BITS_PER_PIXEL));
   size_t count = coloursForDepth(bitsPerPixel);
-  if (!core && (readU32(h + 32) & 0xFFFF) != 0) count = readU32(h + 32) & 0xFFFF;
+  // Colours used counts only as a 16-bit value.
+  const size_t coloursUsed = core ? 0 : (readU32(h + platform::DIB_COLOURS_USED) & 0xFFFF);
+  if (coloursUsed != 0) count = coloursUsed;
 
   // The colour table must lie inside the file.
   const size_t entryBytes = core ? 3 : 4;
