@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "app/display_settings.h"
@@ -59,6 +60,27 @@ int formatReport(char* buffer, size_t size, int32_t frames, long wholeSeconds,
                        rows);
 }
 
+bool writeTimerStats(const char* path, const platform::TimerStats& stats, double timerSeconds,
+                     int32_t frames) {
+  std::FILE* file = std::fopen(path, "w");
+  if (file == nullptr) return false;
+  int latest = 0;
+  for (int i = 0; i < platform::TimerStats::BUCKETS; ++i) {
+    if (stats.latenessMicros[i] != 0) latest = i;
+  }
+  const double seconds = timerSeconds > 0.0 ? timerSeconds : 1.0;
+  std::fprintf(file,
+               "ticks %llu\nskipped_ticks %llu\ntimer_seconds %.6f\nticks_per_second %.3f\n"
+               "late_p50_us %.0f\nlate_p99_us %.0f\nlate_max_us %d\nframes %ld\n"
+               "frames_per_second %.3f\n",
+               static_cast<unsigned long long>(stats.ticks),
+               static_cast<unsigned long long>(stats.skippedTicks), timerSeconds,
+               static_cast<double>(stats.ticks) / seconds, stats.latenessPercentile(0.5),
+               stats.latenessPercentile(0.99), latest, static_cast<long>(frames),
+               static_cast<double>(frames) / seconds);
+  return std::fclose(file) == 0;
+}
+
 int gameMain(platform::InstanceHandle instance, int, char*[]) {
   quitRequested.store(0);
 
@@ -102,6 +124,8 @@ int gameMain(platform::InstanceHandle instance, int, char*[]) {
   }
 
   tickTimer.stop();
+  const double timerSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - startClock).count();
   destroyRenderWindow();
 
   const long elapsed = static_cast<long>(std::time(nullptr) - startTime);
@@ -113,6 +137,12 @@ int gameMain(platform::InstanceHandle instance, int, char*[]) {
     std::lock_guard<std::mutex> lock(gameLock);
     crashes = crashCount;
     rows = rowsCovered;
+  }
+  if (const char* statsPath = std::getenv("TARNAVEL_TIMER_STATS")) {
+    if (statsPath[0] != '\0' &&
+        !writeTimerStats(statsPath, tickTimer.stats(), timerSeconds, frames)) {
+      std::fprintf(stderr, "Couldn't write the timer statistics to %s\n", statsPath);
+    }
   }
   char report[1000];
   formatReport(report, sizeof report, frames, elapsed, exact, crashes, rows);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/timer.h"
 #include "platform/window.h"
 
 // The window's title.
@@ -13,6 +14,9 @@ constexpr const char* GAME_TITLE = "Tarnavel 3D";
 // Runs the whole game and returns the process exit code: 0 after a normal end (Escape, or the
 // window closed), 1 when a model fails to load, 2 when no window could be opened, 3 when the
 // simulation timer cannot be started. The arguments are accepted and not used. Main thread.
+//
+// When the environment variable TARNAVEL_TIMER_STATS names a file, the shutdown also writes the
+// tick timer's statistics there (see writeTimerStats), before the report box is shown.
 int gameMain(platform::InstanceHandle instance, int argc, char* argv[]);
 
 // The timer thread's callback: one simulation tick under the game lock.
@@ -24,3 +28,10 @@ void onTickTimer(void* user);
 // Returns the length snprintf gives.
 int formatReport(char* buffer, size_t size, int32_t frames, long wholeSeconds,
                  double exactSeconds, int crashes, int rows);
+
+// Writes the timer's statistics as "key value" lines to `path`: ticks, skipped_ticks,
+// timer_seconds (how long the timer ran), ticks_per_second, late_p50_us, late_p99_us,
+// late_max_us (the last bucket reads as "1000 or more"), frames, frames_per_second. For the
+// timing benchmark (scripts/bench_timing.sh). False when the file cannot be written.
+bool writeTimerStats(const char* path, const platform::TimerStats& stats, double timerSeconds,
+                     int32_t frames);

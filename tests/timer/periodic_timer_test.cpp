@@ -208,8 +208,7 @@ TEST_P(PeriodicTimerStall, CatchesUpAtMostTheBoundAfterAStall) {
   if (c.skips) {
     EXPECT_GT(timer.stats().skippedTicks, 0u) << c.name;
     // No more is skipped than the stall's worth of ticks beyond the bound (plus rounding).
-    EXPECT_LE(timer.stats().skippedTicks,
-              static_cast<uint64_t>(ticksPerStall * 2)) << c.name;
+    EXPECT_LE(timer.stats().skippedTicks, static_cast<uint64_t>(ticksPerStall * 2)) << c.name;
   } else {
     EXPECT_EQ(timer.stats().skippedTicks, 0u) << c.name;
     // Made up: about as many back-to-back ticks as the stall missed.

@@ -1,0 +1,408 @@
+// The entry routine: the shutdown report's exact text, and whole runs of gameMain against the
+// headless window system in a folder of its own, watched with inotify to see which files the
+// game opened.
+#include "app/game_main.h"
+
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/game_state.h"
+#include "game/scene.h"
+#include "model/mesh_model.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/window_headless.h"
+#include "platform/virtual_keys.h"
+
+namespace fs = std::filesystem;
+using platform::headless::RecordedMessage;
+using platform::headless::WindowStep;
+
+namespace {
+
+// --- The report ---------------------------------------------------------------------------
+
+struct ReportCase {
+  int32_t frames;
+  long wholeSeconds;
+  double exactSeconds;
+  int crashes;
+  int rows;
+  const char* expected;
+};
+
+const ReportCase REPORT_CASES[] = {
+    {600, 3, 3.4, 2, 45, "FPS: 200.000000  Offtas: 2  Distance covered: 45"},
+    {1, 7, 7.0, 0, 0, "FPS: 0.142857  Offtas: 0  Distance covered: 0"},
+    {0, 12, 12.9, 32767, 32767, "FPS: 0.000000  Offtas: 32767  Distance covered: 32767"},
+    // Shorter than a whole second: frames per exact second instead of a division by zero.
+    {100, 0, 0.5, 1, 3, "FPS: 200.000000  Offtas: 1  Distance covered: 3"},
+    // No measurable length at all: 0.
+    {5, 0, 0.0, 0, 0, "FPS: 0.000000  Offtas: 0  Distance covered: 0"},
+    {0, 0, 0.0, 0, 0, "FPS: 0.000000  Offtas: 0  Distance covered: 0"},
+};
+
+TEST(FormatReport, GivesTheExactTextForEveryCase) {
+  for (const ReportCase& c : REPORT_CASES) {
+    char buffer[1000];
+    const int length = formatReport(buffer, sizeof buffer, c.frames, c.wholeSeconds, c.exactSeconds,
+                                    c.crashes, c.rows);
+    EXPECT_STREQ(buffer, c.expected);
+    EXPECT_EQ(length, static_cast<int>(std::string(c.expected).size()));
+  }
+}
+
+TEST(FormatReport, ASmallBufferIsCutShortAndStillTerminated) {
+  char buffer[12];
+  std::memset(buffer, 'x', sizeof buffer);
+  const int length = formatReport(buffer, sizeof buffer, 600, 3, 3.0, 2, 45);
+  EXPECT_EQ(length, 48);
+  EXPECT_STREQ(buffer, "FPS: 200.00");
+}
+
+// --- Whole runs -----------------------------------------------------------------------------
+
+const char* const MODEL_ERROR = "Couldn't load the model data\\model.ms3d";
+
+// Every model handle the entry routine fills, to check and to free between runs.
+std::vector<MeshModel**> allHandles() {
+  std::vector<MeshModel**> handles;
+  for (MeshModel*& model : snowModels) handles.push_back(&model);
+  for (MeshModel*& model : treeModels) handles.push_back(&model);
+  for (MeshModel** model : {&skierHeadModel, &skierLegModel, &skierBodyModel, &skierSingleModel}) {
+    handles.push_back(model);
+  }
+  return handles;
+}
+
+std::string readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A folder with a copy of data/, made the working directory for one run; inotify watches it and
+// data/ for every file opened.
+class GameRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tarnavel_game_main_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    fs::create_directory(dir_ / "data");
+    for (const auto& entry : fs::directory_iterator(GAME_DATA_DIR)) {
+      if (entry.is_regular_file())
+        fs::copy_file(entry.path(), dir_ / "data" / entry.path().filename());
+    }
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+
+    platform::headless::resetWindowSystem();
+    platform::headless::clearRecordedMessages();
+    platform::headless::setMessagesQuiet(true);
+    for (auto& key : keys) key.store(0);
+    unsetenv("TARNAVEL_TIMER_STATS");
+  }
+
+  void TearDown() override {
+    if (watch_ >= 0) close(watch_);
+    for (MeshModel** handle : allHandles()) {
+      delete *handle;
+      *handle = nullptr;
+    }
+    for (auto& key : keys) key.store(0);
+    platform::headless::resetWindowSystem();
+    platform::headless::setMessagesQuiet(false);
+    fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+
+  void writeSettings(uint8_t resolution) {
+    const uint8_t bytes[13] = {1, resolution, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0};
+    std::ofstream(dir_ / "QVX.cfg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes), 13);
+  }
+
+  // A configuration program that only leaves a mark that it ran.
+  void writeStandInConfig() {
+    const fs::path script = dir_ / "config.exe";
+    std::ofstream(script) << "#!/bin/sh\ntouch config_ran\n";
+    fs::permissions(script, fs::perms::owner_all);
+  }
+
+  void startWatching() {
+    watch_ = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch_, 0);
+    ASSERT_GE(inotify_add_watch(watch_, (dir_ / "data").c_str(), IN_OPEN), 0);
+    ASSERT_GE(inotify_add_watch(watch_, dir_.c_str(), IN_OPEN), 0);
+  }
+
+  // Names of the files opened since startWatching (data/ files with their folder).
+  std::set<std::string> openedFiles() {
+    std::set<std::string> names;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+      const ssize_t length = read(watch_, buffer, sizeof buffer);
+      if (length <= 0) break;
+      for (ssize_t at = 0; at < length;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0)
+          names.insert((event->wd == 1 ? "data/" : "") + std::string(event->name));
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return names;
+  }
+
+  // Runs the game with its standard output captured.
+  int runGame() {
+    ::testing::internal::CaptureStdout();
+    char name[] = "tarnavel";
+    char* argv[] = {name, nullptr};
+    const int code = gameMain(platform::currentInstance(), 1, argv);
+    stdout_ = ::testing::internal::GetCapturedStdout();
+    return code;
+  }
+
+  static std::vector<RecordedMessage> messagesTitled(const std::string& title) {
+    std::vector<RecordedMessage> found;
+    for (const RecordedMessage& message : platform::headless::recordedMessages()) {
+      if (message.title == title) found.push_back(message);
+    }
+    return found;
+  }
+
+  // A refused display mode leaves the window class registered, as the window code is written to.
+  static void expectNothingHeld(bool classMayStay = false) {
+    const platform::headless::WindowSystemState state = platform::headless::windowSystemState();
+    if (!classMayStay) {
+      EXPECT_FALSE(state.classRegistered);
+    }
+    EXPECT_FALSE(state.displayModeChanged);
+    EXPECT_FALSE(state.cursorHidden);
+    EXPECT_FALSE(state.windowExists);
+    EXPECT_FALSE(state.surfaceHeld);
+    EXPECT_FALSE(state.contextExists);
+  }
+
+  fs::path dir_;
+  fs::path previous_;
+  int watch_ = -1;
+  std::string stdout_;
+};
+
+struct MissingModelCase {
+  const char* missing;
+  int loadedBefore;  // handles filled with a loaded model before the failing one
+};
+
+// The failing model is stored in its handle before its load; no later model is created.
+const MissingModelCase MISSING_MODEL_CASES[] = {
+    {"data/SnowSquare.ms3d", 0},
+    {"data/Tree7.ms3d", 16},
+    {"data/Skier_head.ms3d", 20},
+    {"data/SkierSingle.ms3d", 23},
+};
+
+TEST_F(GameRun, AMissingModelStopsStartUpBeforeAnyWindowOrSettings) {
+  writeStandInConfig();  // no QVX.cfg: reading the settings would run it
+  for (const MissingModelCase& c : MISSING_MODEL_CASES) {
+    SCOPED_TRACE(c.missing);
+    const fs::path missing = dir_ / c.missing;
+    const fs::path aside = dir_ / "aside.ms3d";
+    fs::rename(missing, aside);
+    platform::headless::clearRecordedMessages();
+    platform::headless::resetWindowSystem();
+    startWatching();
+
+    EXPECT_NE(runGame(), 0);
+
+    const auto& messages = platform::headless::recordedMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "Error");
+    EXPECT_EQ(messages[0].text, MODEL_ERROR);
+    EXPECT_EQ(messages[0].icon, platform::MessageIcon::Error);
+    EXPECT_EQ(stdout_, "");  // no report
+    // Not a single window step, and neither the settings file nor the configuration program.
+    EXPECT_TRUE(platform::headless::windowCallLog().empty());
+    EXPECT_FALSE(fs::exists(dir_ / "config_ran"));
+    const std::set<std::string> opened = openedFiles();
+    EXPECT_EQ(opened.count("QVX.cfg"), 0u);
+
+    const std::vector<MeshModel**> handles = allHandles();
+    for (int i = 0; i < static_cast<int>(handles.size()); ++i) {
+      EXPECT_EQ(*handles[i] != nullptr, i <= c.loadedBefore) << "handle " << i;
+    }
+    // Nothing after the failing model was even opened.
+    if (std::string(c.missing) == "data/Tree7.ms3d") {
+      for (const char* later :
+           {"data/Tree8.ms3d", "data/Tree9.ms3d", "data/Tree10.ms3d", "data/Skier_head.ms3d",
+            "data/Skier_leg.ms3d", "data/Skier.ms3d", "data/SkierSingle.ms3d"}) {
+        EXPECT_EQ(opened.count(later), 0u) << later;
+      }
+      for (const char* earlier : {"data/SnowSquare.ms3d", "data/Tree1.ms3d", "data/Tree6.ms3d"}) {
+        EXPECT_EQ(opened.count(earlier), 1u) << earlier;
+      }
+    }
+    if (std::string(c.missing) == "data/SnowSquare.ms3d") {
+      for (const std::string& name : opened)
+        EXPECT_EQ(name.rfind("data/Tree", 0), std::string::npos) << name;
+    }
+
+    fs::rename(aside, missing);
+    close(watch_);
+    watch_ = -1;
+    for (MeshModel** handle : handles) {
+      delete *handle;
+      *handle = nullptr;
+    }
+  }
+}
+
+const std::regex REPORT(R"(FPS: [0-9]+\.[0-9]{6}  Offtas: 0  Distance covered: 0)");
+
+// Ends the run from outside, the way the player would, once the loop is going.
+void pressEscapeSoon(std::chrono::milliseconds after) {
+  std::this_thread::sleep_for(after);
+  keys[platform::VK_ESCAPE].store(1);
+}
+
+TEST_F(GameRun, EscapeEndsTheRunWithTheReportAndExitCodeZero) {
+  writeSettings(2);
+  startWatching();
+  std::thread player(pressEscapeSoon, std::chrono::milliseconds(300));
+  const int code = runGame();
+  player.join();
+
+  EXPECT_EQ(code, 0);
+  const auto reports = messagesTitled("FRAMERATE TEST");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(std::regex_match(reports[0].text, REPORT)) << reports[0].text;
+  EXPECT_EQ(reports[0].icon, platform::MessageIcon::Information);
+  EXPECT_EQ(stdout_, reports[0].text + "\n");
+  EXPECT_EQ(platform::headless::recordedMessages().size(), 1u);
+  expectNothingHeld();
+  // All 24 models were loaded before the settings were read; the mode came from the file.
+  for (MeshModel** handle : allHandles()) EXPECT_NE(*handle, nullptr);
+  EXPECT_EQ(openedFiles().count("QVX.cfg"), 1u);
+  bool changed = false;
+  for (const std::string& line : platform::headless::windowCallLog()) {
+    if (line.rfind("changeDisplayMode 1024x768x32@75", 0) == 0) changed = true;
+  }
+  EXPECT_TRUE(changed);
+}
+
+TEST_F(GameRun, ACloseFromTheDesktopEndsTheRunTheSameWay) {
+  writeSettings(0);
+  // Alt+F4 as the desktop delivers it: a system key that the default handling turns into a close.
+  platform::headless::queueDesktopMessage(
+      {nullptr, platform::WM_SYSKEYDOWN, platform::VK_F4, platform::KEY_ALT_DOWN | 1});
+  EXPECT_EQ(runGame(), 0);
+  const auto reports = messagesTitled("FRAMERATE TEST");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(std::regex_match(reports[0].text, REPORT)) << reports[0].text;
+  expectNothingHeld();
+}
+
+TEST_F(GameRun, WhileMinimisedFramesAreCountedButNotDrawn) {
+  writeSettings(0);  // 640 x 480 keeps the software renderer quick
+  platform::headless::queueDesktopMessage({nullptr, platform::WM_ACTIVATE,
+                                           platform::makeActivateParam(platform::WA_INACTIVE, true),
+                                           0});
+  std::thread player(pressEscapeSoon, std::chrono::milliseconds(1500));
+  EXPECT_EQ(runGame(), 0);
+  player.join();
+  const auto reports = messagesTitled("FRAMERATE TEST");
+  ASSERT_EQ(reports.size(), 1u);
+  // Idle passes swap and count without drawing, as fast as the loop goes: far more than
+  // the one pass that could have drawn before the message arrived.
+  double fps = 0;
+  ASSERT_EQ(std::sscanf(reports[0].text.c_str(), "FPS: %lf", &fps), 1);
+  EXPECT_GT(fps, 100.0);
+}
+
+struct NoWindowCase {
+  const char* name;
+  bool settingsFile;
+  WindowStep failing;
+  const char* title;
+  const char* text;
+};
+
+const NoWindowCase NO_WINDOW_CASES[] = {
+    {"refused display mode", true, WindowStep::ChangeDisplayMode, "SHUTDOWN ERROR",
+     "AHH... It blew up creating the window!"},
+    {"no GL context", true, WindowStep::CreateContext, "SHUTDOWN ERROR",
+     "AHH... It blew up creating the window!"},
+    {"failed wait for the configuration program", false, WindowStep::WaitForProgram,
+     "WAIT FOR CONFIG ERROR", "Error waiting for program to start"},
+};
+
+TEST_F(GameRun, WithoutAWindowTheGameLeavesAfterItsMessageWithNoReport) {
+  writeStandInConfig();
+  for (const NoWindowCase& c : NO_WINDOW_CASES) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "QVX.cfg");
+    if (c.settingsFile) writeSettings(2);
+    platform::headless::resetWindowSystem();
+    platform::headless::clearRecordedMessages();
+    platform::headless::failStep(c.failing);
+
+    EXPECT_NE(runGame(), 0);
+    const auto& messages = platform::headless::recordedMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, c.title);
+    EXPECT_EQ(messages[0].text, c.text);
+    EXPECT_EQ(stdout_, "");
+    EXPECT_TRUE(messagesTitled("FRAMERATE TEST").empty());
+    platform::headless::clearStepFailures();
+    expectNothingHeld(c.failing == WindowStep::ChangeDisplayMode);
+    for (MeshModel** handle : allHandles()) {
+      delete *handle;
+      *handle = nullptr;
+    }
+  }
+}
+
+TEST_F(GameRun, TheTimerStatisticsGoWhereTheEnvironmentSays) {
+  writeSettings(0);
+  const std::string statsPath = (dir_ / "timer.txt").string();
+  setenv("TARNAVEL_TIMER_STATS", statsPath.c_str(), 1);
+  std::thread player(pressEscapeSoon, std::chrono::milliseconds(500));
+  EXPECT_EQ(runGame(), 0);
+  player.join();
+  unsetenv("TARNAVEL_TIMER_STATS");
+
+  std::istringstream lines(readWhole(statsPath));
+  std::set<std::string> keysSeen;
+  std::string key;
+  double value = 0;
+  double ticks = -1;
+  while (lines >> key >> value) {
+    keysSeen.insert(key);
+    if (key == "ticks") ticks = value;
+  }
+  for (const char* expected :
+       {"ticks", "skipped_ticks", "timer_seconds", "ticks_per_second", "late_p50_us", "late_p99_us",
+        "late_max_us", "frames", "frames_per_second"}) {
+    EXPECT_EQ(keysSeen.count(expected), 1u) << expected;
+  }
+  EXPECT_GT(ticks, 0);
+}
+
+}  // namespace
