@@ -10,19 +10,10 @@
 // N frames are drawn (default 1; each one may scroll the slope by a row) and the last one is
 // written. Exit code 0 on success, 1 on any error, with a message on standard error.
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,10 +22,9 @@
 
 #include "game/game_state.h"
 #include "game/scene.h"
-#include "model/mesh_model.h"
-#include "platform/headless/headless.h"
 #include "platform/headless/offscreen_gl.h"
 #include "tools/replay/replay_script.h"
+#include "tools/snapshot/scene_setup.h"
 
 namespace {
 
@@ -114,85 +104,6 @@ bool parseOptions(int argc, char* argv[], Options& o) {
   return true;
 }
 
-std::string absolutePath(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  char cwd[PATH_MAX];
-  if (getcwd(cwd, sizeof cwd) == nullptr) return path;
-  return std::string(cwd) + "/" + path;
-}
-
-// The game reads "data/..." below its working folder. Works in the folder's parent when it is
-// named data, otherwise in a scratch folder holding a link named data to it.
-class DataFolder {
- public:
-  ~DataFolder() {
-    if (!scratch_.empty()) {
-      unlink((scratch_ + "/data").c_str());
-      rmdir(scratch_.c_str());
-    }
-  }
-  bool enter(const std::string& folder) {
-    struct stat st {};
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-      std::cerr << "snapshot: " << folder << " is not a folder\n";
-      return false;
-    }
-    char real[PATH_MAX];
-    if (realpath(folder.c_str(), real) == nullptr) {
-      std::cerr << "snapshot: cannot resolve " << folder << ": " << std::strerror(errno) << '\n';
-      return false;
-    }
-    std::string path = real;
-    const size_t slash = path.rfind('/');
-    if (path.substr(slash + 1) == "data") {
-      const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
-      return change(parent);
-    }
-    char pattern[] = "/tmp/snapshot_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-      std::cerr << "snapshot: cannot make a scratch folder: " << std::strerror(errno) << '\n';
-      return false;
-    }
-    scratch_ = pattern;
-    if (symlink(path.c_str(), (scratch_ + "/data").c_str()) != 0) {
-      std::cerr << "snapshot: cannot link " << path << ": " << std::strerror(errno) << '\n';
-      return false;
-    }
-    return change(scratch_);
-  }
-
- private:
-  static bool change(const std::string& to) {
-    if (chdir(to.c_str()) == 0) return true;
-    std::cerr << "snapshot: cannot enter " << to << ": " << std::strerror(errno) << '\n';
-    return false;
-  }
-  std::string scratch_;
-};
-
-// The 24 models, in the order and with the texture names the game uses.
-bool loadModels() {
-  auto load = [](MeshModel*& handle, const char* file, const char* texture) {
-    handle = new Ms3dModel();
-    if (handle->load(file, texture)) return true;
-    std::cerr << "snapshot: cannot load " << file << '\n';
-    return false;
-  };
-  char name[32];
-  for (int i = 0; i < 10; ++i) {
-    std::snprintf(name, sizeof name, "Snow%d.bmp", i + 1);
-    if (!load(snowModels[i], "data/SnowSquare.ms3d", name)) return false;
-  }
-  for (int i = 0; i < 10; ++i) {
-    std::snprintf(name, sizeof name, "data/Tree%d.ms3d", i + 1);
-    if (!load(treeModels[i], name, nullptr)) return false;
-  }
-  return load(skierHeadModel, "data/Skier_head.ms3d", nullptr) &&
-         load(skierLegModel, "data/Skier_leg.ms3d", nullptr) &&
-         load(skierBodyModel, "data/Skier.ms3d", nullptr) &&
-         load(skierSingleModel, "data/SkierSingle.ms3d", nullptr);
-}
-
 // A script may `set` grid cells to anything; the frame indexes models with them.
 bool gridIsDrawable() {
   for (int c = 0; c < GRID_COLUMNS; ++c)
@@ -211,22 +122,12 @@ bool gridIsDrawable() {
   return true;
 }
 
-// The projection the window sets: the whole surface, 45 degrees, near 1, far 1200.
-void setWindowProjection(int width, int height) {
-  glViewport(0, 0, width, height);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(45.0, double(width) / double(height), 1.0, 1200.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
   Options o;
   if (!parseOptions(argc, argv, o)) return 1;
-  const std::string out = absolutePath(o.out);
+  const std::string out = scenetools::absolutePath(o.out);
 
   ReplayScript script;
   if (!o.script.empty()) {
@@ -242,18 +143,18 @@ int main(int argc, char* argv[]) {
     }
   }
 
-  DataFolder data;
-  if (!data.enter(o.data)) return 1;
-  // Bitmap errors are reported as message boxes; the headless backend prints them to stderr.
-  // As in the game, the models are loaded before there is a context.
-  if (!loadModels()) return 1;
+  scenetools::DataFolder data;
+  if (!data.enter(o.data, "snapshot")) return 1;
+  // As in the game, the models are loaded before there is a context. Bitmap errors are message
+  // boxes, which the headless backend prints on standard error.
+  if (!scenetools::loadSceneModels("snapshot")) return 1;
 
   platform::headless::OffscreenGl gl(o.width, o.height);
   if (!gl.ok()) {
     std::cerr << "snapshot: no offscreen OpenGL context of " << o.width << "x" << o.height << '\n';
     return 1;
   }
-  setWindowProjection(o.width, o.height);
+  scenetools::setWindowProjection(o.width, o.height);
   initSceneWithSeed(o.seed);
 
   ReplayRunner runner;

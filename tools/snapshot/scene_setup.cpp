@@ -1,0 +1,104 @@
+#include "tools/snapshot/scene_setup.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "game/scene.h"
+#include "model/mesh_model.h"
+
+namespace scenetools {
+
+namespace {
+
+bool change(const std::string& to, const char* tool) {
+  if (chdir(to.c_str()) == 0) return true;
+  std::fprintf(stderr, "%s: cannot enter %s: %s\n", tool, to.c_str(), std::strerror(errno));
+  return false;
+}
+
+}  // namespace
+
+DataFolder::~DataFolder() {
+  if (scratch_.empty()) return;
+  unlink((scratch_ + "/data").c_str());
+  rmdir(scratch_.c_str());
+}
+
+bool DataFolder::enter(const std::string& folder, const char* tool) {
+  struct stat st {};
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    std::fprintf(stderr, "%s: %s is not a folder (generate data/ with the build first)\n", tool,
+                 folder.c_str());
+    return false;
+  }
+  char real[PATH_MAX];
+  if (realpath(folder.c_str(), real) == nullptr) {
+    std::fprintf(stderr, "%s: cannot resolve %s: %s\n", tool, folder.c_str(), std::strerror(errno));
+    return false;
+  }
+  const std::string path = real;
+  const size_t slash = path.rfind('/');
+  if (path.compare(slash + 1, std::string::npos, "data") == 0) {
+    return change(slash == 0 ? "/" : path.substr(0, slash), tool);
+  }
+  char pattern[] = "/tmp/scene_data_XXXXXX";
+  if (mkdtemp(pattern) == nullptr) {
+    std::fprintf(stderr, "%s: cannot make a scratch folder: %s\n", tool, std::strerror(errno));
+    return false;
+  }
+  scratch_ = pattern;
+  if (symlink(path.c_str(), (scratch_ + "/data").c_str()) != 0) {
+    std::fprintf(stderr, "%s: cannot link %s: %s\n", tool, path.c_str(), std::strerror(errno));
+    return false;
+  }
+  return change(scratch_, tool);
+}
+
+bool loadSceneModels(const char* tool) {
+  auto load = [tool](MeshModel*& handle, const char* file, const char* texture) {
+    handle = new Ms3dModel();
+    if (handle->load(file, texture)) return true;
+    std::fprintf(stderr, "%s: cannot load %s\n", tool, file);
+    return false;
+  };
+  char name[32];
+  for (int i = 0; i < 10; ++i) {
+    std::snprintf(name, sizeof name, "Snow%d.bmp", i + 1);
+    if (!load(snowModels[i], "data/SnowSquare.ms3d", name)) return false;
+  }
+  for (int i = 0; i < 10; ++i) {
+    std::snprintf(name, sizeof name, "data/Tree%d.ms3d", i + 1);
+    if (!load(treeModels[i], name, nullptr)) return false;
+  }
+  return load(skierHeadModel, "data/Skier_head.ms3d", nullptr) &&
+         load(skierLegModel, "data/Skier_leg.ms3d", nullptr) &&
+         load(skierBodyModel, "data/Skier.ms3d", nullptr) &&
+         load(skierSingleModel, "data/SkierSingle.ms3d", nullptr);
+}
+
+void setWindowProjection(int width, int height) {
+  if (height == 0) height = 1;
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(45.0, double(width) / double(height), 1.0, 1200.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+std::string absolutePath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return path;
+  return std::string(cwd) + "/" + path;
+}
+
+}  // namespace scenetools
