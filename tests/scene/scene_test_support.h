@@ -236,7 +236,11 @@ class ScratchFolder {
   std::vector<std::string> written_;
 };
 
+// OFF_SCREEN stands for a pixel outside the picture; it matches no colour.
+constexpr uint32_t OFF_SCREEN = 0xFFFFFFFFu;
+
 inline int channelDistance(uint32_t a, uint32_t b) {
+  if (a == OFF_SCREEN || b == OFF_SCREEN) return 255;
   int worst = 0;
   for (int shift = 0; shift < 24; shift += 8) {
     const int d = std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
@@ -251,6 +255,7 @@ struct Picture {
   std::vector<uint8_t> rgb;
 
   uint32_t at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return OFF_SCREEN;
     const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
     return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
   }

@@ -279,6 +279,21 @@ int main(int argc, char* argv[]) {
     drawArrayFrame(arrays);
     glFinish();
   }
+  // Both kinds must draw the same picture for the comparison to mean anything.
+  renderFrame();
+  const std::vector<uint8_t> first = gl.readRgb();
+  drawArrayFrame(arrays);
+  const std::vector<uint8_t> second = gl.readRgb();
+  size_t differing = 0;
+  for (size_t i = 0; i < first.size(); i += 3) {
+    for (size_t k = 0; k < 3; ++k) {
+      if (std::abs(int(first[i + k]) - int(second[i + k])) > 2) {
+        ++differing;
+        break;
+      }
+    }
+  }
+
   for (int f = 0; f < frames; ++f) {
     advanceGame(f);
     const auto t0 = Clock::now();
@@ -306,7 +321,8 @@ int main(int argc, char* argv[]) {
               "renderFrame (immediate mode)", a.fps, a.p50, a.p99);
   std::printf("  %-34s %8.1f fps   p50 %7.2f ms   p99 %7.2f ms\n",
               "same geometry from vertex arrays", b.fps, b.p50, b.p99);
-  std::printf("  ratio immediate / arrays: %.2f at p50 (%.2f in mean frame time)\n",
-              a.p50 / b.p50, b.fps / a.fps);
+  std::printf("  ratio immediate / arrays: %.2f at p50 (%.2f in mean frame time); the two "
+              "pictures differ in %zu of %d pixels\n",
+              a.p50 / b.p50, b.fps / a.fps, differing, WIDTH * HEIGHT);
   return 0;
 }
