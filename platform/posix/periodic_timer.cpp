@@ -1,3 +1,6 @@
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <system_error>
@@ -20,6 +23,17 @@ void sleepUntil(int64_t deadline) {
   // Absolute sleeps do not accumulate error; EINTR just means "check again".
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
   }
+}
+
+// The multimedia timer it stands in for runs its callbacks at a raised priority, so that a busy
+// render loop never delays a tick. Real-time scheduling needs the right to it (root, or
+// CAP_SYS_NICE / an rtprio limit); without it the thread keeps the normal priority.
+void raiseThreadPriority() {
+  sched_param param{};
+  param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+  pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+  // Wake at the deadline itself, not up to the default 50 us after it.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 }
 
 }  // namespace
@@ -59,6 +73,7 @@ void PeriodicTimer::stop() {
 }
 
 void PeriodicTimer::run() {
+  raiseThreadPriority();
   int64_t deadline = nowNanos() + periodNanos_;
   while (running_.load(std::memory_order_relaxed)) {
     sleepUntil(deadline);

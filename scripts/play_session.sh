@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Plays a scripted session of the real game on a private Xvfb: skiing, turning into the trees,
+# crashing and getting up, zooming, switching the skier model, then Escape and the report box.
+# Used with sanitizer builds (make sanitize-session): fails when the game does not end with
+# code 0 and its report, or when a sanitizer wrote a report.
+# Usage: scripts/play_session.sh BUILD-FOLDER [SECONDS]   (default 20)
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/game_under_xvfb.sh"
+
+build=${1:?usage: play_session.sh BUILD-FOLDER [SECONDS]}
+seconds=${2:-20}
+suppressions="$here/sanitizer_suppressions"
+logs=$(mktemp -d /tmp/tarnavel_sanitizer_XXXXXX)
+export ASAN_OPTIONS="log_path=$logs/asan:detect_leaks=1:abort_on_error=0"
+export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="log_path=$logs/ubsan:print_stacktrace=1"
+export TSAN_OPTIONS="log_path=$logs/tsan:suppressions=$suppressions/tsan.supp:second_deadlock_stack=1"
+
+xvfb_start
+game_folder "$build"
+started=$(date +%s)
+game_start "$build"
+game_wait_drawn
+
+end=$((started + seconds))
+round=0
+while [ "$(date +%s)" -lt "$end" ]; do
+  round=$((round + 1))
+  hold Up                  # start skiing, or get up after a crash
+  sleep 1
+  hold KP_Add 0.3          # zoom in
+  hold Left 1.5            # across the piste toward the trees
+  hold Right 1.5
+  hold a                   # the single-piece skier, and back on the next round
+  hold KP_Subtract 0.3
+  sleep 0.5
+  hold Up                  # get up, if down
+  hold Down 0.5            # brake
+done
+game_finish
+elapsed=$(( $(date +%s) - started ))
+
+status=0
+report=$(grep -o 'FPS: .*' "$folder/game.out")
+echo "session: $elapsed s, $round rounds, exit code $game_status, $report"
+[ "$game_status" -eq 0 ] || { echo "session: the game ended with code $game_status" >&2; status=1; }
+[ -n "$report" ] || { echo "session: no report on standard output" >&2; status=1; }
+if compgen -G "$logs/*" > /dev/null; then
+  echo "session: sanitizer reports:" >&2
+  cat "$logs"/* >&2
+  status=1
+fi
+grep -E "ERROR: (Address|Thread|Leak)Sanitizer|runtime error:" "$folder/game.err" >&2 && status=1
+rm -rf "$logs"
+exit $status
