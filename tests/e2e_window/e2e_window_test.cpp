@@ -307,7 +307,8 @@ TEST_F(WindowEndToEnd, AModeTheScreenDoesNotOfferGivesTheShutdownErrorAndLeavesT
       << readWhole(probe.err);
   EXPECT_NE(readWhole(probe.err).find("SHUTDOWN ERROR: AHH... It blew up creating the window!"),
             std::string::npos);
-  EXPECT_EQ(windowWithName("Tarnavel 3D"), "");
+  // The server forgets a finished client's windows a moment after the client has gone.
+  EXPECT_TRUE(eventually([&] { return windowWithName("Tarnavel 3D").empty(); }, 10));
   EXPECT_EQ(screenSize(), desktopBefore);
 
   shell("xdotool windowfocus --sync " + box + " key Return");
@@ -361,7 +362,8 @@ TEST_F(WindowEndToEnd, TheWindowOpensFullScreenDrawsAndTurnsKeysIntoTheKeyTable)
   shell("xdotool key alt+F4");
   EXPECT_EQ(finish(probe), 0) << readWhole(probe.err);
   EXPECT_NE(readWhole(probe.out).find("closed"), std::string::npos);
-  EXPECT_EQ(windowWithName("Tarnavel 3D"), "");
+  // The server forgets a finished client's windows a moment after the client has gone.
+  EXPECT_TRUE(eventually([&] { return windowWithName("Tarnavel 3D").empty(); }, 10));
   EXPECT_NE(screenSize().find("1024x768"), std::string::npos);
 }
 
@@ -394,10 +396,14 @@ TEST_F(WindowEndToEnd, WithoutAFileTheGameRunsTheConfigurationDialogAndUsesItsCh
   EXPECT_EQ(mode.colourBits, 16);
   EXPECT_EQ(mode.refreshRate, 0);
   EXPECT_NE(readWhole(probe.out).find("viewport 1024 768"), std::string::npos);
-  // Focus went to the dialog by hand, and there is no window manager to hand it on.
+  // Focus went to the dialog by hand, and there is no window manager to hand it on. On a busy
+  // machine the key can overtake the focus change, so the close is asked for until it happens.
   const std::string game = windowWithName("Tarnavel 3D");
   ASSERT_FALSE(game.empty());
-  shell("xdotool windowfocus " + game + " key alt+F4");
+  for (int attempt = 0; attempt < 5 && !windowWithName("Tarnavel 3D").empty(); ++attempt) {
+    shell("xdotool windowfocus --sync " + game + " key alt+F4");
+    eventually([&] { return windowWithName("Tarnavel 3D").empty(); }, 5);
+  }
   EXPECT_EQ(finish(probe), 0) << readWhole(probe.out) << readWhole(probe.err);
 }
 
