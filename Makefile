@@ -4,6 +4,8 @@
 #   make bench   build and run the benchmarks
 #   make asan / make tsan   sanitizer builds and their tests
 #   make fuzz    run each libFuzzer target for FUZZ_SECONDS (default 600)
+#   make sanitize-session   the game under AddressSanitizer and ThreadSanitizer, each playing a
+#                scripted 20-second session on Xvfb; fails on any sanitizer report
 
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
@@ -11,7 +13,7 @@ CMAKE_ARGS ?=
 FUZZ_SECONDS ?= 600
 CTEST      = ctest --output-on-failure -j $(JOBS)
 
-.PHONY: all deps build play test test-plain asan tsan fuzz fuzz-smoke bench clean
+.PHONY: all deps build play test test-plain asan tsan fuzz fuzz-smoke bench sanitize-session clean
 
 all: build
 
@@ -41,6 +43,14 @@ tsan: deps
 fuzz-build: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTARNAVEL_FUZZ=ON -DTARNAVEL_BENCH=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+
+sanitize-session: deps
+	@cmake -S . -B build-asan -DTARNAVEL_SANITIZE=address -DTARNAVEL_BENCH=OFF >/dev/null
+	@cmake --build build-asan -j $(JOBS) --target tarnavel game_data
+	@scripts/play_session.sh build-asan 20
+	@cmake -S . -B build-tsan -DTARNAVEL_SANITIZE=thread -DTARNAVEL_BENCH=OFF >/dev/null
+	@cmake --build build-tsan -j $(JOBS) --target tarnavel game_data
+	@scripts/play_session.sh build-tsan 20
 
 fuzz: fuzz-build
 	@scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)

@@ -20,4 +20,9 @@ for program in "${programs[@]}"; do
   echo "== $(basename "$program")"
   "$program" || { echo "bench: $program failed" >&2; status=1; }
 done
+
+# The simulation timer beside the flat-out render loop of the real game (needs Xvfb).
+if [ -x "$build/tarnavel" ]; then
+  "$(dirname "$0")/bench_timing.sh" "$build" 10 || { echo "bench: bench_timing failed" >&2; status=1; }
+fi
 exit $status
