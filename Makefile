@@ -58,7 +58,7 @@ fuzz: fuzz-build
 fuzz-smoke: fuzz-build
 	@scripts/fuzz.sh build-fuzz 20
 
-test: test-plain asan tsan fuzz-smoke
+test: test-plain asan tsan sanitize-session fuzz-smoke
 
 bench: build
 	@scripts/bench.sh $(BUILD)

@@ -12,8 +12,10 @@ build=${1:?usage: play_session.sh BUILD-FOLDER [SECONDS]}
 seconds=${2:-20}
 suppressions="$here/sanitizer_suppressions"
 logs=$(mktemp -d /tmp/tarnavel_sanitizer_XXXXXX)
-export ASAN_OPTIONS="log_path=$logs/asan:detect_leaks=1:abort_on_error=0"
-export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
+# Leaks are not looked for here: SDL unloads the X libraries it opened at exit, and what they
+# left cannot even be named. The game's own allocations are leak-checked by the unit tests,
+# which run the whole entry routine headless under AddressSanitizer.
+export ASAN_OPTIONS="log_path=$logs/asan:detect_leaks=0:abort_on_error=0"
 export UBSAN_OPTIONS="log_path=$logs/ubsan:print_stacktrace=1"
 export TSAN_OPTIONS="log_path=$logs/tsan:suppressions=$suppressions/tsan.supp:second_deadlock_stack=1"
 
