@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -274,7 +273,19 @@ TEST_F(GameRun, AMissingModelStopsStartUpBeforeAnyWindowOrSettings) {
   }
 }
 
-const std::regex REPORT(R"(FPS: [0-9]+\.[0-9]{6}  Offtas: 0  Distance covered: 0)");
+// Whether `text` is exactly a report of a run with no crash and no distance.
+bool isEmptyRunReport(const std::string& text) {
+  double fps = -1;
+  int crashes = -1;
+  int rows = -1;
+  if (std::sscanf(text.c_str(), "FPS: %lf  Offtas: %d  Distance covered: %d", &fps, &crashes,
+                  &rows) != 3) {
+    return false;
+  }
+  char expected[100];
+  std::snprintf(expected, sizeof expected, "FPS: %f  Offtas: 0  Distance covered: 0", fps);
+  return text == expected;
+}
 
 // Ends the run from outside, the way the player would, once the loop is going.
 void pressEscapeSoon(std::chrono::milliseconds after) {
@@ -292,7 +303,7 @@ TEST_F(GameRun, EscapeEndsTheRunWithTheReportAndExitCodeZero) {
   EXPECT_EQ(code, 0);
   const auto reports = messagesTitled("FRAMERATE TEST");
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_TRUE(std::regex_match(reports[0].text, REPORT)) << reports[0].text;
+  EXPECT_TRUE(isEmptyRunReport(reports[0].text)) << reports[0].text;
   EXPECT_EQ(reports[0].icon, platform::MessageIcon::Information);
   EXPECT_EQ(stdout_, reports[0].text + "\n");
   EXPECT_EQ(platform::headless::recordedMessages().size(), 1u);
@@ -315,7 +326,7 @@ TEST_F(GameRun, ACloseFromTheDesktopEndsTheRunTheSameWay) {
   EXPECT_EQ(runGame(), 0);
   const auto reports = messagesTitled("FRAMERATE TEST");
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_TRUE(std::regex_match(reports[0].text, REPORT)) << reports[0].text;
+  EXPECT_TRUE(isEmptyRunReport(reports[0].text)) << reports[0].text;
   expectNothingHeld();
 }
 
