@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config clang libclang-rt-dev
   libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-xserver-utils imagemagick
+  xvfb xdotool x11-xserver-utils x11-utils imagemagick
   libstb-dev libassimp-dev fonts-dejavu-core
 )
 

@@ -8,7 +8,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 cd "$build"
-# The game looks for "config.exe" in its working folder and beside itself; the configuration
-# program is built into app/.
-if [ ! -e config.exe ] && [ -x app/config ]; then ln -s app/config config.exe; fi
+# The game finds its configuration program ("config.exe", built as ./config) beside itself.
 exec ./tarnavel
