@@ -5,110 +5,40 @@
 // so a press and release that arrive together (xdotool's plain "key") can fall between two ticks.
 // With no window manager on the server, the test sets the window state that a window manager sets
 // when it minimises a window.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/inotify.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
 
-extern char** environ;
+#include "tests/support/files.h"
+#include "tests/support/polling.h"
+#include "tests/support/programs.h"
+#include "tests/support/x_server.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testsupport::eventually;
+using testsupport::readWhole;
+using testsupport::screenSize;
+using testsupport::shell;
+using testsupport::windowWithName;
 
-// Polls until the condition holds; false if it never did within the limit, which only keeps a
-// broken program from hanging the suite.
-bool eventually(const std::function<bool()>& condition, int seconds = 60) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return condition();
-}
+// The limit of a wait on the game itself: it loads 24 models and draws in software.
+constexpr int GAME_SECONDS = 60;
 
 void pause(int millis) { std::this_thread::sleep_for(std::chrono::milliseconds(millis)); }
 
-// Runs a shell command (against the test's X server, through DISPLAY); its standard output.
-std::string shell(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    pclose(pipe);
-  }
-  return output;
-}
-
-class XServer {
- public:
-  ~XServer() { stop(); }
-  bool start() {
-    // Xvfb picks a free display and writes its number to the descriptor it is given: here a
-    // file, read back once the number is complete.
-    char numberFile[] = "/tmp/tarnavel_e2e_xvfb_XXXXXX";
-    const int fd = mkstemp(numberFile);
-    if (fd < 0) return false;
-    pid_ = fork();
-    if (pid_ == 0) {
-      const std::string fdText = std::to_string(fd);
-      execlp("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp", "-noreset", "-br", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fd);
-    std::string number;
-    const bool written = eventually(
-        [&] {
-          number = readWhole(numberFile);
-          return !number.empty() && number.back() == '\n';
-        },
-        20);
-    unlink(numberFile);
-    if (!written) return false;
-    number.pop_back();
-    display_ = ":" + number;
-    const std::string probe = "xdpyinfo -display " + display_ + " >/dev/null 2>&1";
-    return eventually([&] { return std::system(probe.c_str()) == 0; }, 20);
-  }
-  void stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
-XServer xServer;
+// The server's root window is black (-br), so anything else on screen was drawn.
+testsupport::XServer xServer({"-br"});
 
 // What the shutdown report said.
 struct Report {
@@ -145,11 +75,8 @@ class GameEndToEnd : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (gamePid_ > 0) {
-      kill(gamePid_, SIGKILL);
-      waitpid(gamePid_, nullptr, 0);
-    }
-    if (watch_ >= 0) close(watch_);
+    testsupport::killProgram(gamePid_);
+    watch_.stop();
     // A failed case keeps its folder (output, screenshots) to look at.
     if (HasFailure()) {
       std::printf("kept %s\n", dir_.c_str());
@@ -166,66 +93,21 @@ class GameEndToEnd : public ::testing::Test {
   }
 
   void startGame() {
-    const std::string out = (dir_ / "game.out").string();
-    const std::string err = (dir_ / "game.err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    char program[] = GAME_PATH;
-    char* argv[] = {program, nullptr};
-    const fs::path previous = fs::current_path();
-    fs::current_path(dir_);
-    if (posix_spawn(&gamePid_, GAME_PATH, &actions, nullptr, argv, environ) != 0) gamePid_ = -1;
-    fs::current_path(previous);
-    posix_spawn_file_actions_destroy(&actions);
+    gamePid_ = testsupport::startProgram({GAME_PATH}, dir_.string(), "game").pid;
     ASSERT_GT(gamePid_, 0);
   }
 
   // The exit code, or -1 when the game did not end (it is then killed).
-  int finishGame(int seconds = 60) {
-    int status = 0;
-    const bool ended =
-        eventually([&] { return waitpid(gamePid_, &status, WNOHANG) == gamePid_; }, seconds);
-    if (!ended) {
-      kill(gamePid_, SIGKILL);
-      waitpid(gamePid_, nullptr, 0);
-    }
+  int finishGame(int seconds = GAME_SECONDS) {
+    const int code = testsupport::finishProgram(gamePid_, seconds);
     gamePid_ = -1;
-    if (!ended) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return code;
   }
 
   bool gameRunning() const { return gamePid_ > 0 && waitpid(gamePid_, nullptr, WNOHANG) == 0; }
 
   std::string gameOutput() const { return readWhole(dir_ / "game.out"); }
   std::string gameErrors() const { return readWhole(dir_ / "game.err"); }
-
-  // The id of a viewable top-level window whose title contains `title`; empty when none.
-  // (xwininfo reads the UTF-8 titles of SDL's message boxes, where xdotool's search does not.)
-  static std::string windowWithName(const std::string& title) {
-    std::istringstream tree(shell("xwininfo -root -children"));
-    std::string line;
-    while (std::getline(tree, line)) {
-      const size_t open = line.find('"');
-      if (open == std::string::npos) continue;
-      const size_t close = line.find("\":", open + 1);
-      if (close == std::string::npos) continue;
-      if (line.substr(open + 1, close - open - 1).find(title) == std::string::npos) continue;
-      std::istringstream fields(line);
-      std::string id;
-      fields >> id;
-      if (shell("xwininfo -id " + id).find("IsViewable") != std::string::npos) return id;
-    }
-    return {};
-  }
-
-  static std::string screenSize() {
-    const std::string info = shell("xdpyinfo");
-    const size_t at = info.find("dimensions:");
-    return at == std::string::npos ? std::string() : info.substr(at, info.find('\n', at) - at);
-  }
 
   // One pixel of the screen as "#RRGGBB".
   static std::string pixel(int x, int y) {
@@ -240,14 +122,15 @@ class GameEndToEnd : public ::testing::Test {
   // (-br), so a window that shows anything else has been drawn by the game; a key pressed
   // before the timer runs would be missed.
   void waitUntilPlaying() {
-    ASSERT_TRUE(eventually([&] { return !(window_ = windowWithName("Tarnavel 3D")).empty(); }))
+    ASSERT_TRUE(eventually([&] { return !(window_ = windowWithName("Tarnavel 3D")).empty(); },
+                           GAME_SECONDS))
         << gameErrors();
     // The game takes the focus itself; this only makes sure of it.
     shell("timeout 10 xdotool windowfocus --sync " + window_);
     ASSERT_TRUE(eventually([&] {
       const std::string sky = pixel(512, 80);
       return !sky.empty() && sky != "#000000";
-    })) << "nothing drawn";
+    }, GAME_SECONDS)) << "nothing drawn";
     ASSERT_EQ(std::stoul(shell("xdotool getwindowfocus")), std::stoul(window_, nullptr, 16))
         << "the game window does not have the keyboard focus";
     pause(200);
@@ -286,9 +169,11 @@ class GameEndToEnd : public ::testing::Test {
 
   // Waits for the report box and its line on standard output, and returns the report.
   Report waitForReport() {
-    EXPECT_TRUE(eventually([&] { return !(box_ = windowWithName("FRAMERATE TEST")).empty(); }))
+    EXPECT_TRUE(eventually([&] { return !(box_ = windowWithName("FRAMERATE TEST")).empty(); },
+                           GAME_SECONDS))
         << gameErrors();
-    EXPECT_TRUE(eventually([&] { return parseReport(gameOutput()).found; })) << gameOutput();
+    EXPECT_TRUE(eventually([&] { return parseReport(gameOutput()).found; }, GAME_SECONDS))
+        << gameOutput();
     return parseReport(gameOutput());
   }
 
@@ -298,26 +183,7 @@ class GameEndToEnd : public ::testing::Test {
     shell("xdotool key Return");
   }
 
-  void startWatchingData() {
-    watch_ = inotify_init1(IN_NONBLOCK);
-    ASSERT_GE(watch_, 0);
-    ASSERT_GE(inotify_add_watch(watch_, (dir_ / "data").c_str(), IN_OPEN), 0);
-  }
-
-  std::set<std::string> openedDataFiles() {
-    std::set<std::string> names;
-    alignas(inotify_event) char buffer[64 * 1024];
-    for (;;) {
-      const ssize_t length = read(watch_, buffer, sizeof buffer);
-      if (length <= 0) break;
-      for (ssize_t at = 0; at < length;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->len > 0) names.insert(event->name);
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      }
-    }
-    return names;
-  }
+  void startWatchingData() { ASSERT_TRUE(watch_.add(dir_ / "data")); }
 
   static std::string screenshot(const fs::path& path) {
     shell("import -window root '" + path.string() + "'");
@@ -332,7 +198,7 @@ class GameEndToEnd : public ::testing::Test {
 
   fs::path dir_;
   pid_t gamePid_ = -1;
-  int watch_ = -1;
+  testsupport::OpenedFilesWatch watch_;
   std::string window_;
   std::string box_;
   std::string desktopBefore_;
@@ -441,12 +307,13 @@ TEST_F(GameEndToEnd, AMissingTreeModelGivesTheErrorBoxNoWindowAndANonZeroExit) {
   startGame();
 
   std::string box;
-  ASSERT_TRUE(eventually([&] { return !(box = windowWithName("Error")).empty(); })) << gameErrors();
+  ASSERT_TRUE(eventually([&] { return !(box = windowWithName("Error")).empty(); }, GAME_SECONDS))
+      << gameErrors();
   EXPECT_NE(gameErrors().find("Error: Couldn't load the model data\\model.ms3d"), std::string::npos)
       << gameErrors();
   EXPECT_EQ(windowWithName("Tarnavel 3D"), "");
   EXPECT_EQ(screenSize(), desktopBefore_);
-  const std::set<std::string> opened = openedDataFiles();
+  const std::set<std::string> opened = watch_.opened();
   EXPECT_EQ(opened.count("Tree6.ms3d"), 1u);
   for (const char* never :
        {"Tree8.ms3d", "Skier_head.ms3d", "Skier_leg.ms3d", "Skier.ms3d", "SkierSingle.ms3d"}) {

@@ -2,99 +2,30 @@
 // suite starts its own Xvfb at 1024x768x24 and drives the programs with xdotool.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <fcntl.h>
-
-#include <algorithm>
-#include <functional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/display_modes.h"
-
-extern char** environ;
+#include "tests/support/files.h"
+#include "tests/support/polling.h"
+#include "tests/support/programs.h"
+#include "tests/support/x_server.h"
 
 namespace {
 
-std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Polls until the condition holds; false if it never did within the (generous) limit. The limit
-// only keeps a broken program from hanging the suite.
-bool eventually(const std::function<bool()>& condition, int seconds = 30) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return condition();
-}
-
-// A program started in a working directory with its output in files there.
-struct Started {
-  pid_t pid = -1;
-  std::string out;
-  std::string err;
-};
-
-class XServer {
- public:
-  ~XServer() { stop(); }
-  bool start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      // Without resets between clients: a client connecting just as the last one left would
-      // otherwise find the server regenerating.
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char buffer[32] = {};
-    ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-    close(fds[0]);
-    if (n <= 0) return false;
-    display_ = ":" + std::string(buffer, size_t(n));
-    while (!display_.empty() && (display_.back() == '\n' || display_.back() == ' ')) {
-      display_.pop_back();
-    }
-    // The number comes a moment before the server takes clients.
-    const std::string probe = "xdpyinfo -display " + display_ + " >/dev/null 2>&1";
-    return eventually([&] { return std::system(probe.c_str()) == 0; }, 20);
-  }
-  void stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      if (!eventually([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, 10)) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-      }
-      pid_ = -1;
-    }
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
+using testsupport::eventually;
+using testsupport::readWhole;
+using testsupport::screenSize;
+using testsupport::shell;
+using testsupport::StartedProgram;
+using testsupport::windowWithName;
+using testsupport::XServer;
 
 XServer xServer;
 
@@ -112,92 +43,27 @@ class WindowEndToEnd : public ::testing::Test {
     dir_ = pattern;
   }
   void TearDown() override {
-    for (pid_t pid : running_) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
+    for (pid_t pid : running_) testsupport::killProgram(pid);
     std::system(("rm -rf '" + dir_ + "'").c_str());
   }
 
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
   // Starts a program in the test's folder, output to <name>.out / <name>.err.
-  Started start(const std::vector<std::string>& arguments, const std::string& name) {
-    Started started;
-    started.out = path(name + ".out");
-    started.err = path(name + ".err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, started.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, started.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    // The programs read and write their files in the working directory.
-    char previous[4096];
-    if (getcwd(previous, sizeof previous) == nullptr) return started;
-    if (chdir(dir_.c_str()) != 0) return started;
-    if (posix_spawn(&started.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-      started.pid = -1;
-    }
-    if (chdir(previous) != 0) started.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+  StartedProgram start(const std::vector<std::string>& arguments, const std::string& name) {
+    StartedProgram started = testsupport::startProgram(arguments, dir_, name);
     if (started.pid > 0) running_.push_back(started.pid);
     return started;
   }
 
   // The exit code, or -1 when it did not end (it is then killed).
-  int finish(const Started& started, int seconds = 60) {
-    int status = 0;
-    bool ended = eventually([&] { return waitpid(started.pid, &status, WNOHANG) == started.pid; },
-                            seconds);
+  int finish(const StartedProgram& started, int seconds = 60) {
     running_.erase(std::remove(running_.begin(), running_.end(), started.pid), running_.end());
-    if (!ended) {
-      kill(started.pid, SIGKILL);
-      waitpid(started.pid, nullptr, 0);
-      return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return testsupport::finishProgram(started.pid, seconds);
   }
 
   int run(const std::vector<std::string>& arguments, const std::string& name) {
     return finish(start(arguments, name));
-  }
-
-  // Runs a shell command against the test's X server; its standard output.
-  static std::string shell(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-      char buffer[512];
-      while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-      pclose(pipe);
-    }
-    return output;
-  }
-
-  // The id of a mapped top-level window whose title contains `title` (xwininfo reads UTF-8
-  // titles, which SDL's message boxes use, where xdotool's search does not); empty when none.
-  static std::string windowWithName(const std::string& title) {
-    std::istringstream tree(shell("xwininfo -root -children"));
-    std::string line;
-    while (std::getline(tree, line)) {
-      const size_t open = line.find('"');
-      if (open == std::string::npos) continue;
-      const size_t close = line.find("\":", open + 1);
-      if (close == std::string::npos) continue;
-      if (line.substr(open + 1, close - open - 1).find(title) == std::string::npos) continue;
-      std::istringstream fields(line);
-      std::string id;
-      fields >> id;
-      if (shell("xwininfo -id " + id).find("IsViewable") != std::string::npos) return id;
-    }
-    return {};
-  }
-
-  static std::string screenSize() {
-    std::string info = shell("xdpyinfo");
-    const size_t at = info.find("dimensions:");
-    return at == std::string::npos ? std::string() : info.substr(at, info.find('\n', at) - at);
   }
 
   void writeSettings(int32_t resolution, int32_t depth, int32_t refresh) {
@@ -300,7 +166,7 @@ TEST_F(WindowEndToEnd, AModeTheScreenDoesNotOfferGivesTheShutdownErrorAndLeavesT
   const std::string desktopBefore = screenSize();
   ASSERT_NE(desktopBefore.find("1024x768"), std::string::npos) << desktopBefore;
   writeSettings(5, 1, 3);  // 1600 x 1200
-  Started probe = start({WINDOW_PROBE_PATH}, "probe");
+  StartedProgram probe = start({WINDOW_PROBE_PATH}, "probe");
 
   std::string box;
   ASSERT_TRUE(eventually([&] { return !(box = windowWithName("SHUTDOWN ERROR")).empty(); }))
@@ -319,7 +185,7 @@ TEST_F(WindowEndToEnd, AModeTheScreenDoesNotOfferGivesTheShutdownErrorAndLeavesT
 
 TEST_F(WindowEndToEnd, TheWindowOpensFullScreenDrawsAndTurnsKeysIntoTheKeyTable) {
   writeSettings(2, 1, 7);  // 1024 x 768, 32 bits, the display's own rate
-  Started probe = start({WINDOW_PROBE_PATH}, "probe");
+  StartedProgram probe = start({WINDOW_PROBE_PATH}, "probe");
   ASSERT_TRUE(eventually([&] { return readWhole(probe.out).find("ready") != std::string::npos; }))
       << readWhole(probe.err);
   EXPECT_NE(readWhole(probe.out).find("viewport 1024 768"), std::string::npos);
@@ -369,7 +235,7 @@ TEST_F(WindowEndToEnd, TheWindowOpensFullScreenDrawsAndTurnsKeysIntoTheKeyTable)
 
 TEST_F(WindowEndToEnd, SigtermReachesTheWindowAsACloseAndShutsDownCleanly) {
   writeSettings(2, 0, 3);
-  Started probe = start({WINDOW_PROBE_PATH}, "probe");
+  StartedProgram probe = start({WINDOW_PROBE_PATH}, "probe");
   ASSERT_TRUE(eventually([&] { return readWhole(probe.out).find("ready") != std::string::npos; }))
       << readWhole(probe.err);
   kill(probe.pid, SIGTERM);
@@ -380,7 +246,7 @@ TEST_F(WindowEndToEnd, SigtermReachesTheWindowAsACloseAndShutsDownCleanly) {
 
 TEST_F(WindowEndToEnd, WithoutAFileTheGameRunsTheConfigurationDialogAndUsesItsChoice) {
   ASSERT_EQ(symlink(CONFIG_PROGRAM_PATH, path("config.exe").c_str()), 0);
-  Started probe = start({WINDOW_PROBE_PATH}, "probe");
+  StartedProgram probe = start({WINDOW_PROBE_PATH}, "probe");
   std::string dialog;
   ASSERT_TRUE(eventually([&] { return !(dialog = windowWithName("Display settings")).empty(); }))
       << readWhole(probe.err);

@@ -4,7 +4,6 @@
 #include "app/game_main.h"
 
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -26,10 +25,12 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/window_headless.h"
 #include "platform/virtual_keys.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 using platform::headless::RecordedMessage;
 using platform::headless::WindowStep;
+using testsupport::readWhole;
 
 namespace {
 
@@ -88,13 +89,6 @@ std::vector<MeshModel**> allHandles() {
   return handles;
 }
 
-std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A folder with a copy of data/, made the working directory for one run; inotify watches it and
 // data/ for every file opened.
 class GameRun : public ::testing::Test {
@@ -119,7 +113,7 @@ class GameRun : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (watch_ >= 0) close(watch_);
+    watch_.stop();
     for (MeshModel** handle : allHandles()) {
       delete *handle;
       *handle = nullptr;
@@ -145,28 +139,12 @@ class GameRun : public ::testing::Test {
   }
 
   void startWatching() {
-    watch_ = inotify_init1(IN_NONBLOCK);
-    ASSERT_GE(watch_, 0);
-    ASSERT_GE(inotify_add_watch(watch_, (dir_ / "data").c_str(), IN_OPEN), 0);
-    ASSERT_GE(inotify_add_watch(watch_, dir_.c_str(), IN_OPEN), 0);
+    ASSERT_TRUE(watch_.add(dir_ / "data", "data/"));
+    ASSERT_TRUE(watch_.add(dir_));
   }
 
   // Names of the files opened since startWatching (data/ files with their folder).
-  std::set<std::string> openedFiles() {
-    std::set<std::string> names;
-    alignas(inotify_event) char buffer[64 * 1024];
-    for (;;) {
-      const ssize_t length = read(watch_, buffer, sizeof buffer);
-      if (length <= 0) break;
-      for (ssize_t at = 0; at < length;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->len > 0)
-          names.insert((event->wd == 1 ? "data/" : "") + std::string(event->name));
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      }
-    }
-    return names;
-  }
+  std::set<std::string> openedFiles() { return watch_.opened(); }
 
   // Runs the game with its standard output captured.
   int runGame() {
@@ -201,7 +179,7 @@ class GameRun : public ::testing::Test {
 
   fs::path dir_;
   fs::path previous_;
-  int watch_ = -1;
+  testsupport::OpenedFilesWatch watch_;
   std::string stdout_;
 };
 
@@ -264,8 +242,7 @@ TEST_F(GameRun, AMissingModelStopsStartUpBeforeAnyWindowOrSettings) {
     }
 
     fs::rename(aside, missing);
-    close(watch_);
-    watch_ = -1;
+    watch_.stop();
     for (MeshModel** handle : handles) {
       delete *handle;
       *handle = nullptr;

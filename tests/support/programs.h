@@ -1,0 +1,34 @@
+// Programs a test starts and waits for, and shell commands it runs. Test thread.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Runs `command` through the shell (against the test's X server, through DISPLAY) with its
+// standard error thrown away; its standard output.
+std::string shell(const std::string& command);
+
+// A program started by startProgram: its process and the files holding its output.
+struct StartedProgram {
+  pid_t pid = -1;   // -1 when it could not be started
+  std::string out;  // its standard output
+  std::string err;  // its standard error
+};
+
+// Starts arguments[0] (a path) with `arguments` in the working folder `folder`, standard input
+// from /dev/null and its output in `folder`/NAME.out and NAME.err. Does not wait for it.
+StartedProgram startProgram(const std::vector<std::string>& arguments, const std::string& folder,
+                            const std::string& name);
+
+// Waits up to `seconds` for the program to end: its exit code, 128 + the signal that ended it,
+// or -1 when it did not end (it is then killed).
+int finishProgram(pid_t pid, int seconds = 60);
+
+// Ends a program that is still running, at once.
+void killProgram(pid_t pid);
+
+}  // namespace testsupport
