@@ -1,8 +1,5 @@
 #include "app/render_window.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include "game/game_state.h"
 #include "game/scene.h"
 #include "platform/dialogs.h"
@@ -133,14 +130,4 @@ platform::MessageResult windowProc(platform::WindowHandle window, uint32_t messa
       break;
   }
   return platform::defaultWindowProcedure(window, message, wParam, lParam);
-}
-
-void resizeViewport(int width, int height) {
-  if (height == 0) height = 1;
-  glViewport(0, 0, width, height);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(45.0, double(width) / double(height), 1.0, 1200.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "app/viewport.h"  // resizeViewport, called on WM_SIZE
 #include "platform/window.h"
 
 // The window class every game window is registered under.
@@ -41,8 +42,3 @@ void destroyRenderWindow();
 // handling. Called by dispatchMessage in the main loop.
 platform::MessageResult windowProc(platform::WindowHandle window, uint32_t message,
                                    uintptr_t wParam, intptr_t lParam);
-
-// Sets the viewport to width x height pixels (a height of 0 is taken as 1) and a 45-degree
-// perspective with near plane 1 and far plane 1200; leaves the modelview matrix current and
-// set to identity. Needs the context current to have an effect.
-void resizeViewport(int width, int height);

@@ -19,7 +19,7 @@ class SceneInit : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(gl_.ok());
     ASSERT_TRUE(scratch_.ok());
-    useWindowProjection(W, H);
+    resizeViewport(W, H);
   }
 
   OffscreenGl gl_{W, H};

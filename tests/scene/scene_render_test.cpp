@@ -19,7 +19,7 @@ class SceneRender : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(gl_.ok());
     ASSERT_TRUE(scratch_.ok());
-    useWindowProjection(W, H);
+    resizeViewport(W, H);
     ASSERT_EQ(initSceneWithSeed(7), 1);
     plainSlope(0);
   }

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/viewport.h"  // resizeViewport: the projection the window sets
 #include "game/game_state.h"
 #include "game/scene.h"
 #include "model/mesh_model.h"
@@ -185,17 +186,6 @@ struct SceneModels {
     skierSingleModel = single.get();
   }
 };
-
-// The projection the window sets on every resize: the whole surface, a 45 degree vertical field
-// of view, near 1 and far 1200, the model-view matrix current and reset.
-inline void useWindowProjection(int width, int height) {
-  glViewport(0, 0, width, height);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(45.0, double(width) / double(height), 1.0, 1200.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-}
 
 // A scratch working folder with an empty data/ inside, removed with everything written into it.
 class ScratchFolder {

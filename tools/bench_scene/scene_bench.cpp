@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/viewport.h"
 #include "game/game_state.h"
 #include "game/scene.h"
 #include "game/simulation.h"
@@ -258,7 +259,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "%s: no offscreen OpenGL context\n", TOOL);
     return 1;
   }
-  scenetools::setWindowProjection(WIDTH, HEIGHT);
+  resizeViewport(WIDTH, HEIGHT);
   initSceneWithSeed(seed);
 
   ArrayScene arrays;

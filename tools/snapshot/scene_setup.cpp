@@ -1,7 +1,5 @@
 #include "tools/snapshot/scene_setup.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -82,16 +80,6 @@ bool loadSceneModels(const char* tool) {
          load(skierLegModel, "data/Skier_leg.ms3d", nullptr) &&
          load(skierBodyModel, "data/Skier.ms3d", nullptr) &&
          load(skierSingleModel, "data/SkierSingle.ms3d", nullptr);
-}
-
-void setWindowProjection(int width, int height) {
-  if (height == 0) height = 1;
-  glViewport(0, 0, width, height);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(45.0, double(width) / double(height), 1.0, 1200.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
 }
 
 std::string absolutePath(const std::string& path) {

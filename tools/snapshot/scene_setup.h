@@ -1,5 +1,6 @@
-// What the offscreen scene tools share: entering a data folder, loading the 24 models as the
-// game's entry routine does, and the window's projection. Main thread; messages on stderr.
+// What the offscreen scene tools share: entering a data folder and loading the 24 models as the
+// game's entry routine does. (The window's projection is resizeViewport, app/viewport.h.) Main
+// thread; messages on stderr.
 #pragma once
 
 #include <string>
@@ -25,10 +26,6 @@ class DataFolder {
 // texture names ("Snow1.bmp".. for the ten snow tiles). Run it before any context exists, as the
 // game does. False, with a message naming the file, at the first model that will not load.
 bool loadSceneModels(const char* tool);
-
-// The projection the window sets on every resize: the whole surface, a 45 degree vertical field
-// of view, near 1, far 1200; leaves the model-view matrix current and reset.
-void setWindowProjection(int width, int height);
 
 // An absolute form of a path relative to the current folder (for use after enter()).
 std::string absolutePath(const std::string& path);

@@ -20,6 +20,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include "app/viewport.h"
 #include "game/game_state.h"
 #include "game/scene.h"
 #include "platform/headless/offscreen_gl.h"
@@ -154,7 +155,7 @@ int main(int argc, char* argv[]) {
     std::cerr << "snapshot: no offscreen OpenGL context of " << o.width << "x" << o.height << '\n';
     return 1;
   }
-  scenetools::setWindowProjection(o.width, o.height);
+  resizeViewport(o.width, o.height);  // the projection the window sets
   initSceneWithSeed(o.seed);
 
   ReplayRunner runner;
