@@ -136,6 +136,11 @@ int initSceneWithSeed(uint32_t seed) {
   skierBodyModel->loadTextures();
   skierSingleModel->loadTextures();
 
+  setFixedGlState();
+  return 1;
+}
+
+void setFixedGlState() {
   glEnable(GL_TEXTURE_2D);
   glShadeModel(GL_SMOOTH);
   glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
@@ -149,7 +154,6 @@ int initSceneWithSeed(uint32_t seed) {
   glEnable(GL_LIGHTING);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  return 1;
 }
 
 int renderFrame() {

@@ -25,6 +25,12 @@ int initScene();
 // can start the same run every time. Same thread and preconditions; returns 1.
 int initSceneWithSeed(uint32_t seed);
 
+// The fixed OpenGL state every frame relies on: textures, smooth shading, a black clear, depth
+// test with GL_LEQUAL, normalised normals, lights 0 and 1 with lighting on, back faces culled.
+// Called by initSceneWithSeed, and by the model preview to draw under the game's lighting.
+// Main thread, with the context current.
+void setFixedGlState();
+
 // Scrolls the slope when a row is due, then draws the whole scene into the back buffer.
 // Called by the main loop on every idle pass while the window is active. Returns 1.
 int renderFrame();

@@ -26,6 +26,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include "game/scene.h"
 #include "model/mesh_model.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/offscreen_gl.h"
@@ -67,20 +68,10 @@ std::unique_ptr<Ms3dModel> loadModel(const std::string& file, const char* textur
   return m;  // load() has made the textures: the context is already current
 }
 
-// The fixed state the game sets up once before its first frame.
+// The fixed state the game sets up once before its first frame, and a scissor so that each
+// cell clears only itself (every cell sets its own clear colour).
 void setGameState() {
-  glEnable(GL_TEXTURE_2D);
-  glShadeModel(GL_SMOOTH);
-  glClearDepth(1.0);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-  glEnable(GL_NORMALIZE);
-  glEnable(GL_LIGHT1);
-  glEnable(GL_LIGHT0);
-  glEnable(GL_LIGHTING);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
+  setFixedGlState();
   glEnable(GL_SCISSOR_TEST);
 }
 
