@@ -6,6 +6,7 @@
 #   make fuzz    run each libFuzzer target for FUZZ_SECONDS (default 600)
 #   make sanitize-session   the game under AddressSanitizer and ThreadSanitizer, each playing a
 #                scripted 20-second session on Xvfb; fails on any sanitizer report
+#   make tidy    clang-tidy (.clang-tidy) and cppcheck over every source of the build; fails on any finding
 
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
@@ -13,7 +14,7 @@ CMAKE_ARGS ?=
 FUZZ_SECONDS ?= 600
 CTEST      = ctest --output-on-failure -j $(JOBS)
 
-.PHONY: all deps build play test test-plain asan tsan fuzz fuzz-smoke bench sanitize-session clean
+.PHONY: all deps build play test test-plain asan tsan fuzz fuzz-smoke bench sanitize-session tidy clean
 
 all: build
 
@@ -62,6 +63,17 @@ test: test-plain asan tsan sanitize-session fuzz-smoke
 
 bench: build
 	@scripts/bench.sh $(BUILD)
+
+# Both read the compile database CMake writes at configure time; nothing needs building first.
+TIDY_SOURCES = $(CURDIR)/(app|game|model|platform|tools|tests)/
+tidy: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(TIDY_SOURCES)'
+	@mkdir -p $(BUILD)/cppcheck
+	cppcheck --project=$(BUILD)/compile_commands.json --file-filter='$(CURDIR)/*' \
+	  --library=googletest --library=sdl --library=opengl --library=posix \
+	  --enable=warning,performance,portability --inline-suppr --error-exitcode=1 --quiet \
+	  --cppcheck-build-dir=$(BUILD)/cppcheck -j $(JOBS)
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-xserver-utils x11-utils imagemagick
   libstb-dev libassimp-dev fonts-dejavu-core
+  clang-tidy cppcheck
 )
 
 missing=()
