@@ -258,17 +258,14 @@ int convertDibTo24(const uint8_t* descriptor, size_t descriptorSize, const uint8
                    size_t bitsSize, const Dib24Target& target) {
   Source source;
   if (!readSource(descriptor, descriptorSize, source) || !targetHolds(source, target)) return 0;
-  static const uint8_t noBits[1] = {0};
-  if (bits == nullptr) {
-    bits = noBits;
-    bitsSize = 0;
-  }
   readPalette(descriptor, descriptorSize, target.redFirst, source);
   if (source.compression == DIB_COMPRESSION_NONE) {
-    if (bitsSize < source.needed) return 0;
+    // An uncompressed picture needs at least one byte, so no bits at all is always too few.
+    if (bits == nullptr || bitsSize < source.needed) return 0;
     convertUncompressed(source, bits, target);
   } else {
-    convertRle(source, bits, bitsSize, target);
+    // No bits reads as an empty run-length stream: the picture stays black.
+    convertRle(source, bits, bits == nullptr ? 0 : bitsSize, target);
   }
   return source.rows;
 }
