@@ -3,11 +3,13 @@
 # As root it installs what is missing with apt-get; otherwise it prints the one command to run.
 set -euo pipefail
 
+# xfonts-base: SDL draws its message boxes with core X fonts, and Xvfb without them has none
+# (apt only recommends them), so the report and error boxes would fail to open.
 packages=(
   build-essential cmake pkg-config clang libclang-rt-dev
   libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-xserver-utils x11-utils imagemagick
+  xvfb xfonts-base xdotool x11-xserver-utils x11-utils imagemagick
   libstb-dev libassimp-dev fonts-dejavu-core
   clang-tidy cppcheck
 )

@@ -15,7 +15,11 @@ void showMessageBox(const char* text, const char* title, MessageIcon icon) {
   if (icon == MessageIcon::Error) flags = SDL_MESSAGEBOX_ERROR;
   // SDL needs a display for a box; without one the standard-error line is all there is.
   if (SDL_getenv("DISPLAY") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) return;
-  SDL_ShowSimpleMessageBox(flags, title, text, nullptr);
+  // The text is already on standard error, so a box that cannot open (no X fonts, say) only
+  // costs the player the pop-up; say why, so the missing box is not a mystery.
+  if (SDL_ShowSimpleMessageBox(flags, title, text, nullptr) != 0) {
+    std::fprintf(stderr, "(the message box could not be shown: %s)\n", SDL_GetError());
+  }
 }
 
 }  // namespace platform
