@@ -11,6 +11,7 @@
 
 #include "app/display_settings.h"
 #include "tests/app/window_fixture.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -80,18 +81,10 @@ class SettingsFileTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    char pattern[] = "/tmp/tarnavel_settings_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    char previous[4096];
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    previous_ = previous;
-    ASSERT_EQ(chdir(directory_.c_str()), 0);
+    ASSERT_TRUE(directory_.enter());
   }
   void TearDown() override {
     destroyRenderWindow();
-    ASSERT_EQ(chdir(previous_.c_str()), 0);
-    std::system(("rm -rf '" + directory_ + "'").c_str());
     WindowTest::TearDown();
   }
 
@@ -130,8 +123,7 @@ class SettingsFileTest : public WindowTest {
     EXPECT_EQ(state.windowTitle, "Tarnavel 3D");
   }
 
-  std::string directory_;
-  std::string previous_;
+  testsupport::ScratchFolder directory_{"settings"};
 };
 
 // Writes 640x480, 16 bits, the display's default rate, with printf's octal escapes.

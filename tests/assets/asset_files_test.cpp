@@ -17,6 +17,7 @@
 #include "model/mesh_model.h"
 #include "model/texture.h"
 #include "platform/headless/headless.h"
+#include "tests/support/files.h"
 #include "tools/assetgen/assets.h"
 
 namespace {
@@ -59,23 +60,12 @@ class GeneratedData : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     platform::headless::setMessagesQuiet(true);
-    char pattern[] = "/tmp/asset_files_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    scratch_ = pattern;
-    ASSERT_TRUE(assetgen::writeAssets(scratch_));
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    previous_ = cwd;
-    ASSERT_EQ(chdir(scratch_.c_str()), 0);
+    scratch_ = std::make_unique<testsupport::ScratchFolder>("asset_files");
+    ASSERT_TRUE(scratch_->made());
+    ASSERT_TRUE(assetgen::writeAssets(scratch_->path().string()));
+    ASSERT_TRUE(scratch_->enter());
   }
-  static void TearDownTestSuite() {
-    for (const assetgen::AssetFile& f : assetgen::makeAssets()) std::remove(f.path.c_str());
-    rmdir("data");
-    if (!previous_.empty()) {
-      EXPECT_EQ(chdir(previous_.c_str()), 0);
-    }
-    rmdir(scratch_.c_str());
-  }
+  static void TearDownTestSuite() { scratch_.reset(); }
 
   static std::unique_ptr<Ms3dModel> load(const std::string& name) {
     auto m = std::make_unique<Ms3dModel>();
@@ -83,9 +73,9 @@ class GeneratedData : public ::testing::Test {
     return m;
   }
 
-  static std::string scratch_, previous_;
+  static std::unique_ptr<testsupport::ScratchFolder> scratch_;
 };
-std::string GeneratedData::scratch_, GeneratedData::previous_;
+std::unique_ptr<testsupport::ScratchFolder> GeneratedData::scratch_;
 
 const char* const MODEL_FILES[] = {
     "SnowSquare.ms3d", "Tree1.ms3d", "Tree2.ms3d", "Tree3.ms3d",  "Tree4.ms3d",

@@ -59,16 +59,11 @@ Report parseReport(const std::string& text) {
 
 class GameEndToEnd : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(xServer.start()) << "Xvfb did not start";
-    setenv("DISPLAY", xServer.display().c_str(), 1);
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(xServer.start()) << "Xvfb did not start"; }
   static void TearDownTestSuite() { xServer.stop(); }
 
   void SetUp() override {
-    char pattern[] = "/tmp/tarnavel_e2e_game_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(dir_.made());
     // A copy rather than links, so that inotify on this data/ sees every file the game opens.
     fs::copy(GAME_DATA_DIR, dir_ / "data", fs::copy_options::recursive);
     desktopBefore_ = screenSize();
@@ -78,22 +73,18 @@ class GameEndToEnd : public ::testing::Test {
     testsupport::killProgram(gamePid_);
     watch_.stop();
     // A failed case keeps its folder (output, screenshots) to look at.
-    if (HasFailure()) {
-      std::printf("kept %s\n", dir_.c_str());
-    } else {
-      fs::remove_all(dir_);
-    }
+    if (HasFailure()) dir_.keep();
   }
 
   // The settings file, written by the configuration program itself.
   void configure(const std::string& arguments) {
     const std::string command =
-        "cd '" + dir_.string() + "' && '" CONFIG_PROGRAM_PATH "' " + arguments + " >/dev/null";
+        "cd '" + dir_.path().string() + "' && '" CONFIG_PROGRAM_PATH "' " + arguments + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
 
   void startGame() {
-    gamePid_ = testsupport::startProgram({GAME_PATH}, dir_.string(), "game").pid;
+    gamePid_ = testsupport::startProgram({GAME_PATH}, dir_.path().string(), "game").pid;
     ASSERT_GT(gamePid_, 0);
   }
 
@@ -196,7 +187,7 @@ class GameEndToEnd : public ::testing::Test {
     return count.empty() ? -1 : static_cast<long>(std::atof(count.c_str()));
   }
 
-  fs::path dir_;
+  testsupport::ScratchFolder dir_{"e2e_game"};
   pid_t gamePid_ = -1;
   testsupport::OpenedFilesWatch watch_;
   std::string window_;

@@ -31,27 +31,19 @@ XServer xServer;
 
 class WindowEndToEnd : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(xServer.start()) << "Xvfb did not start";
-    setenv("DISPLAY", xServer.display().c_str(), 1);
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(xServer.start()) << "Xvfb did not start"; }
   static void TearDownTestSuite() { xServer.stop(); }
 
-  void SetUp() override {
-    char pattern[] = "/tmp/tarnavel_e2e_window_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
+  void SetUp() override { ASSERT_TRUE(dir_.made()); }
   void TearDown() override {
     for (pid_t pid : running_) testsupport::killProgram(pid);
-    std::system(("rm -rf '" + dir_ + "'").c_str());
   }
 
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
   // Starts a program in the test's folder, output to <name>.out / <name>.err.
   StartedProgram start(const std::vector<std::string>& arguments, const std::string& name) {
-    StartedProgram started = testsupport::startProgram(arguments, dir_, name);
+    StartedProgram started = testsupport::startProgram(arguments, dir_.path().string(), name);
     if (started.pid > 0) running_.push_back(started.pid);
     return started;
   }
@@ -85,7 +77,7 @@ class WindowEndToEnd : public ::testing::Test {
     return true;
   }
 
-  std::string dir_;
+  testsupport::ScratchFolder dir_{"e2e_window"};
   std::vector<pid_t> running_;
 };
 
@@ -149,7 +141,7 @@ TEST_F(WindowEndToEnd, BadArgumentsAreExplainedAndLeaveTheFileAlone) {
     EXPECT_EQ(readWhole(path("QVX.cfg")), before);
   }
   // No temporary file is left behind either.
-  EXPECT_EQ(shell("ls '" + dir_ + "' | grep -c QVX"), "1\n");
+  EXPECT_EQ(shell("ls '" + dir_.path().string() + "' | grep -c QVX"), "1\n");
 }
 
 TEST_F(WindowEndToEnd, TheListSaysWhichModesThisDisplayOffers) {

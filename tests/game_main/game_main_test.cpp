@@ -94,16 +94,13 @@ std::vector<MeshModel**> allHandles() {
 class GameRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tarnavel_game_main_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(dir_.made());
     fs::create_directory(dir_ / "data");
     for (const auto& entry : fs::directory_iterator(GAME_DATA_DIR)) {
       if (entry.is_regular_file())
         fs::copy_file(entry.path(), dir_ / "data" / entry.path().filename());
     }
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
+    ASSERT_TRUE(dir_.enter());
 
     platform::headless::resetWindowSystem();
     platform::headless::clearRecordedMessages();
@@ -121,8 +118,6 @@ class GameRun : public ::testing::Test {
     for (auto& key : keys) key.store(0);
     platform::headless::resetWindowSystem();
     platform::headless::setMessagesQuiet(false);
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
   }
 
   void writeSettings(uint8_t resolution) {
@@ -140,7 +135,7 @@ class GameRun : public ::testing::Test {
 
   void startWatching() {
     ASSERT_TRUE(watch_.add(dir_ / "data", "data/"));
-    ASSERT_TRUE(watch_.add(dir_));
+    ASSERT_TRUE(watch_.add(dir_.path()));
   }
 
   // Names of the files opened since startWatching (data/ files with their folder).
@@ -177,8 +172,7 @@ class GameRun : public ::testing::Test {
     EXPECT_FALSE(state.contextExists);
   }
 
-  fs::path dir_;
-  fs::path previous_;
+  testsupport::ScratchFolder dir_{"game_main"};
   testsupport::OpenedFilesWatch watch_;
   std::string stdout_;
 };

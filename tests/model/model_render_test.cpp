@@ -15,6 +15,7 @@
 
 #include "model/mesh_model.h"
 #include "platform/headless/offscreen_gl.h"
+#include "tests/support/files.h"
 #include "tools/writers/bmp_writer.h"
 #include "tools/writers/byte_writer.h"
 #include "tools/writers/ms3d_writer.h"
@@ -114,22 +115,8 @@ class ModelRender : public ::testing::Test {
     glClearColor(0.25f, 0.25f, 0.25f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 
-    char pattern[] = "/tmp/model_render_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    scratch_ = pattern;
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    previous_ = cwd;
-    ASSERT_EQ(chdir(scratch_.c_str()), 0);
+    ASSERT_TRUE(scratch_.enter());
     ASSERT_EQ(mkdir("data", 0755), 0);
-  }
-  void TearDown() override {
-    for (const std::string& f : written_) std::remove(f.c_str());
-    rmdir("data");
-    if (!previous_.empty()) {
-      EXPECT_EQ(chdir(previous_.c_str()), 0);
-    }
-    rmdir(scratch_.c_str());
   }
 
   // A 4×4 24-bit bitmap under data/: the top two rows `top`, the bottom two `bottom`.
@@ -144,12 +131,10 @@ class ModelRender : public ::testing::Test {
       }
     const std::string path = "data/" + name;
     ASSERT_TRUE(writers::writeFileBytes(path, writers::encodeBmp24(4, 4, rgb.data())));
-    written_.push_back(path);
   }
 
   OffscreenGl gl_{SIZE, SIZE};
-  std::string scratch_, previous_;
-  std::vector<std::string> written_;
+  testsupport::ScratchFolder scratch_{"model_render"};
 };
 
 // Pixel coordinates: the quad [-0.5, 0.5]² covers 16..48; TOP and BOTTOM are a quarter of the
@@ -330,7 +315,6 @@ TEST_F(ModelRender, WithoutACurrentContextEveryTextureNameIsZero) {
   f.materials = {diffuse(1, 1, 1, "Bark.bmp")};
   const std::vector<uint8_t> bytes = writers::encodeMs3d(f);
   ASSERT_TRUE(writers::writeFileBytes("data/Tree.ms3d", bytes));
-  written_.push_back("data/Tree.ms3d");
   platform::headless::setGlContextHidden(true);
   Ms3dModel model;
   const bool loaded = model.load("data/Tree.ms3d", nullptr);

@@ -11,6 +11,7 @@
 
 #include "model/mesh_model.h"
 #include "model/mesh_walk.h"
+#include "tests/support/files.h"
 #include "tools/writers/byte_writer.h"
 #include "tools/writers/ms3d_writer.h"
 
@@ -99,17 +100,9 @@ WalkLog walkOf(const MeshModel& m) {
 // A folder of its own for the files a test writes; removed afterwards.
 class Ms3dLoadFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/ms3d_loader_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    for (const std::string& f : written_) std::remove(f.c_str());
-    rmdir(dir_.c_str());
-  }
+  void SetUp() override { ASSERT_TRUE(dir_.made()); }
   std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::string path = dir_ + "/" + name;
+    std::string path = (dir_ / name).string();
     if (bytes.empty()) {  // writeFileBytes would hand fwrite a null pointer
       std::FILE* f = std::fopen(path.c_str(), "wb");
       EXPECT_NE(f, nullptr);
@@ -117,11 +110,9 @@ class Ms3dLoadFile : public ::testing::Test {
     } else {
       EXPECT_TRUE(writers::writeFileBytes(path, bytes));
     }
-    written_.push_back(path);
     return path;
   }
-  std::string dir_;
-  std::vector<std::string> written_;
+  testsupport::ScratchFolder dir_{"ms3d_loader"};
 };
 
 TEST(Ms3dLoader, ConstructedModelIsEmpty) {
@@ -435,11 +426,11 @@ TEST_F(Ms3dLoadFile, LoadReadsAFileAndRefusesWhatCannotBeRead) {
   // No context is current: loadTextures ran and gave every material 0.
   EXPECT_EQ(m.materials[0].textureName, 0u);
 
-  EXPECT_FALSE(m.load((dir_ + "/Missing.ms3d").c_str(), nullptr));
+  EXPECT_FALSE(m.load((dir_ / "Missing.ms3d").c_str(), nullptr));
   expectEmpty(m);
   EXPECT_FALSE(m.load(write("Empty.ms3d", {}).c_str(), nullptr));
   expectEmpty(m);
-  EXPECT_FALSE(m.load(dir_.c_str(), nullptr));  // a folder
+  EXPECT_FALSE(m.load(dir_.path().c_str(), nullptr));  // a folder
   expectEmpty(m);
   EXPECT_FALSE(m.load(nullptr, nullptr));
 }

@@ -23,7 +23,7 @@ class SceneInit : public ::testing::Test {
   }
 
   OffscreenGl gl_{W, H};
-  ScratchFolder scratch_;
+  DataFolder scratch_;
   SceneModels models_;
 };
 

@@ -40,7 +40,7 @@ class SceneRender : public ::testing::Test {
   }
 
   OffscreenGl gl_{W, H};
-  ScratchFolder scratch_;
+  DataFolder scratch_;
   SceneModels models_;
 };
 

@@ -27,6 +27,7 @@
 #include "game/scene.h"
 #include "model/mesh_model.h"
 #include "platform/headless/offscreen_gl.h"
+#include "tests/support/files.h"
 #include "tools/writers/bmp_writer.h"
 #include "tools/writers/byte_writer.h"
 #include "tools/writers/ms3d_writer.h"
@@ -188,42 +189,25 @@ struct SceneModels {
 };
 
 // A scratch working folder with an empty data/ inside, removed with everything written into it.
-class ScratchFolder {
+class DataFolder {
  public:
-  ScratchFolder() {
-    char pattern[] = "/tmp/scene_test_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
-    path_ = pattern;
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd) == nullptr) return;
-    previous_ = cwd;
-    ok_ = chdir(path_.c_str()) == 0 && mkdir("data", 0755) == 0;
-  }
-  ~ScratchFolder() {
-    for (const std::string& f : written_) std::remove(f.c_str());
-    rmdir("data");
-    if (!previous_.empty() && chdir(previous_.c_str()) != 0) std::perror("chdir");
-    if (!path_.empty()) rmdir(path_.c_str());
-  }
+  DataFolder() { ok_ = folder_.enter() && mkdir("data", 0755) == 0; }
   bool ok() const { return ok_; }
 
   // A 4 x 4 one-colour 24-bit bitmap at data/<name>.
-  bool writeTexture(const std::string& name, uint32_t colour) {
+  static bool writeTexture(const std::string& name, uint32_t colour) {
     std::vector<uint8_t> rgb;
     for (int i = 0; i < 16; ++i) {
       rgb.push_back(static_cast<uint8_t>(colour >> 16));
       rgb.push_back(static_cast<uint8_t>(colour >> 8));
       rgb.push_back(static_cast<uint8_t>(colour));
     }
-    const std::string path = "data/" + name;
-    written_.push_back(path);
-    return writers::writeFileBytes(path, writers::encodeBmp24(4, 4, rgb.data()));
+    return writers::writeFileBytes("data/" + name, writers::encodeBmp24(4, 4, rgb.data()));
   }
 
  private:
+  testsupport::ScratchFolder folder_{"scene_test"};
   bool ok_ = false;
-  std::string path_, previous_;
-  std::vector<std::string> written_;
 };
 
 // OFF_SCREEN stands for a pixel outside the picture; it matches no colour.

@@ -67,7 +67,7 @@ class SnapshotTool : public ::testing::Test {
     return p;
   }
 
-  ScratchFolder scratch_;
+  DataFolder scratch_;
   std::vector<std::string> written_;
 };
 

@@ -3,10 +3,41 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace testsupport {
+
+ScratchFolder::ScratchFolder(const std::string& name) {
+  std::string pattern = "/tmp/tarnavel_" + name + "_XXXXXX";
+  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code error;
+  if (!previous_.empty()) std::filesystem::current_path(previous_, error);
+  if (error) std::fprintf(stderr, "could not go back to %s: %s\n", previous_.c_str(), error.message().c_str());
+  if (!made()) return;
+  if (keep_) {
+    std::printf("kept %s\n", path_.c_str());
+  } else {
+    std::filesystem::remove_all(path_, error);
+  }
+}
+
+bool ScratchFolder::enter() {
+  if (!made()) return false;
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  if (error) return false;
+  std::filesystem::current_path(path_, error);
+  if (error) return false;
+  if (previous_.empty()) previous_ = here;
+  return true;
+}
 
 std::string readWhole(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,4 +1,4 @@
-// Files a test reads back, and the files a program under test opens. Test thread.
+// Scratch folders, files a test reads back, and the files a program under test opens. Test thread.
 #pragma once
 
 #include <filesystem>
@@ -7,6 +7,33 @@
 #include <string>
 
 namespace testsupport {
+
+// A fresh folder of its own under /tmp ("/tmp/tarnavel_<name>_XXXXXX"), removed with all it
+// holds when this ends. enter() makes it the working directory until then, the way the game runs
+// from the folder that holds its data/; the previous working directory comes back first.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& name);
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ~ScratchFolder();
+
+  // False when the folder could not be made.
+  bool made() const { return !path_.empty(); }
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+  // Makes the folder the working directory; false when it cannot.
+  bool enter();
+
+  // Leaves the folder in place at the end, for a person to look into.
+  void keep() { keep_ = true; }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;  // the working directory before enter(); empty when not entered
+  bool keep_ = false;
+};
 
 // The whole content of a file, byte for byte; empty when it cannot be read.
 std::string readWhole(const std::filesystem::path& path);

@@ -33,7 +33,10 @@ XServer::XServer(std::vector<std::string> extraArguments)
 
 bool XServer::start() {
   for (int attempt = 1; attempt <= START_ATTEMPTS; ++attempt) {
-    if (startOnce()) return true;
+    if (startOnce()) {
+      setenv("DISPLAY", display_.c_str(), 1);
+      return true;
+    }
     std::fprintf(stderr, "Xvfb did not start (attempt %d of %d)\n", attempt, START_ATTEMPTS);
     stop();
     display_.clear();

@@ -17,7 +17,8 @@ class XServer {
   XServer& operator=(const XServer&) = delete;
   ~XServer() { stop(); }
 
-  // Starts the server and waits until it takes clients. A server that fails to start (two
+  // Starts the server, waits until it takes clients and names it in DISPLAY, for this process
+  // and every program it starts from then on. A server that fails to start (two
   // started at the same moment have been seen to) is tried again a few times. False when no
   // attempt gave a server that takes clients.
   bool start();
