@@ -103,13 +103,7 @@ class Ms3dLoadFile : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(dir_.made()); }
   std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string path = (dir_ / name).string();
-    if (bytes.empty()) {  // writeFileBytes would hand fwrite a null pointer
-      std::FILE* f = std::fopen(path.c_str(), "wb");
-      EXPECT_NE(f, nullptr);
-      if (f) std::fclose(f);
-    } else {
-      EXPECT_TRUE(writers::writeFileBytes(path, bytes));
-    }
+    EXPECT_TRUE(writers::writeFileBytes(path, bytes));
     return path;
   }
   testsupport::ScratchFolder dir_{"ms3d_loader"};
