@@ -4,7 +4,9 @@
 #                           1024 x 768, 32 bits, the display's own rate; sets $folder
 #   game_start BUILD        starts BUILD/tarnavel there (output in $folder/game.out, .err); $game_pid
 #   game_wait_drawn         waits for the window and the first drawn frame
-#   hold KEY [SECONDS]      holds a key down (default 0.1 s: the game reads keys once a millisecond)
+#   hold KEY [SECONDS]      holds a key down, by default for $KEY_HOLD seconds (0.1). The game takes
+#                           key events once a frame, so a press must outlast a frame or its
+#                           release can arrive in the same batch and the key is never seen down
 #   game_finish             presses Escape, closes the report box, waits; sets $game_status
 #   cleanup                 ends what these helpers started (also run on exit)
 # Every wait is bounded; a failure prints why and exits non-zero.
@@ -80,7 +82,7 @@ game_wait_drawn() {
 
 hold() {
   xdotool keydown "$1"
-  sleep "${2:-0.1}"
+  sleep "${2:-${KEY_HOLD:-0.1}}"
   xdotool keyup "$1"
 }
 

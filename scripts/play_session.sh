@@ -17,7 +17,14 @@ logs=$(mktemp -d /tmp/tarnavel_sanitizer_XXXXXX)
 # which run the whole entry routine headless under AddressSanitizer.
 export ASAN_OPTIONS="log_path=$logs/asan:detect_leaks=0:abort_on_error=0"
 export UBSAN_OPTIONS="log_path=$logs/ubsan:print_stacktrace=1"
-export TSAN_OPTIONS="log_path=$logs/tsan:suppressions=$suppressions/tsan.supp:second_deadlock_stack=1"
+# Mesa allocates and copies vertex buffers for every batch it draws. Under ThreadSanitizer each
+# allocation of 64 KiB or more has its shadow cleared by mmap, a system call per draw, and every
+# copy is checked: the game then draws two frames a second. Clearing the shadow in place, and
+# checking only calls made from our own (instrumented) code, brings it to about ten.
+tsan_speed="clear_shadow_mmap_threshold=1073741824:ignore_noninstrumented_modules=1"
+export TSAN_OPTIONS="log_path=$logs/tsan:suppressions=$suppressions/tsan.supp:second_deadlock_stack=1:$tsan_speed"
+# At a few frames a second a tenth of a second is less than a frame: hold keys longer.
+export KEY_HOLD=0.5
 
 xvfb_start
 game_folder "$build"
