@@ -71,6 +71,7 @@ uint32_t OffscreenGl::pixelRgb(int x, int y) const {
 
 // Mesa's offscreen renderer keeps a few small allocations of its own until the process ends;
 // LeakSanitizer builds should report only ours. Unused outside sanitizer builds.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name LeakSanitizer looks up
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libOSMesa.so\nleak:libLLVM\nleak:libglapi.so\n";
 }

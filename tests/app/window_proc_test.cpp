@@ -36,7 +36,8 @@ class WindowProcTest : public WindowTest {
   }
 };
 
-struct ActivateCase {
+// Fields in the order the table below lists them; padding in a five-row test table costs nothing.
+struct ActivateCase {  // NOLINT(clang-analyzer-optin.performance.Padding)
   const char* name;
   uint8_t activeBefore;
   uint32_t state;  // WA_*

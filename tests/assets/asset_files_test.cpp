@@ -293,9 +293,9 @@ TEST_F(GeneratedData, JacketStandsOutAgainstSnowAndTrees) {
   double r = 0, g = 0, bl = 0;
   int n = image->width * image->height;
   for (int i = 0; i < n; ++i) {
-    r += image->pixels[3 * i];
-    g += image->pixels[3 * i + 1];
-    bl += image->pixels[3 * i + 2];
+    r += image->pixels[size_t(3) * i];
+    g += image->pixels[size_t(3) * i + 1];
+    bl += image->pixels[size_t(3) * i + 2];
   }
   r /= n;
   g /= n;

@@ -3,6 +3,7 @@
 // uses; targets that are too small are refused; alignment bytes are never written.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/dib_conversion.h"
@@ -23,7 +24,7 @@ Source sourceOf(BmpLayout l) {
   l.headerSize = 40;
   l.colorsUsed = static_cast<uint32_t>(l.palette.size());
   const std::vector<uint8_t> file = writers::encodeBmp(l);
-  const size_t split = 40 + 4 * l.palette.size();
+  const auto split = static_cast<std::ptrdiff_t>(40 + 4 * l.palette.size());
   return {std::vector<uint8_t>(file.begin(), file.begin() + split),
           std::vector<uint8_t>(file.begin() + split, file.end())};
 }
@@ -31,7 +32,7 @@ Source sourceOf(BmpLayout l) {
 std::vector<Source> sources() {
   std::vector<uint32_t> grey(256);
   for (uint32_t i = 0; i < 256; ++i) grey[i] = i * 0x010203u;
-  std::vector<uint8_t> ramp(64 * 4);
+  std::vector<uint8_t> ramp(size_t{64} * 4);
   for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<uint8_t>(i * 37 + 11);
   std::vector<Source> out;
   for (int32_t width : {1, 2, 3, 4, 5, 7, 8, 9}) {
@@ -101,7 +102,7 @@ TEST(DibConversion, SectionAndCopyPassEqualOnePass) {
 
 TEST(DibConversion, RefusesTargetsTooSmall) {
   const Source s = sources()[0];  // 1 x 3
-  std::vector<uint8_t> target(4 * 3, 0);
+  std::vector<uint8_t> target(size_t{4} * 3, 0);
   EXPECT_EQ(convert(s, target, 2, false), 0) << "stride below 3 * width";
   std::vector<uint8_t> short_(4 * 2 + 2, 0);
   EXPECT_EQ(convert(s, short_, 4, false), 0) << "last row does not fit";

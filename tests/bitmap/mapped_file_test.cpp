@@ -57,11 +57,14 @@ TEST(MappedFile, MovingHandsOverTheMapping) {
   MappedFile first("mapped_two.bin");
   const uint8_t* bytes = first.data();
   MappedFile second(std::move(first));
+  // Checking the moved-from file is empty is the point here.
+  // NOLINTNEXTLINE(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
   EXPECT_FALSE(first.isOpen());
   ASSERT_TRUE(second.isOpen());
   EXPECT_EQ(second.data(), bytes);
   MappedFile third;
   third = std::move(second);
+  // NOLINTNEXTLINE(bugprone-use-after-move,clang-analyzer-cplusplus.Move): as above
   EXPECT_FALSE(second.isOpen());
   EXPECT_EQ(third.data()[1], 8);
 }

@@ -26,7 +26,7 @@ struct ReferenceSlope {
       if (edge < c && c < edge + 7) {
         tree[c][r] = 0;
       } else {
-        tree[c][r] = rng.below(2) == 1 ? static_cast<int16_t>(1 + rng.below(10)) : 0;
+        tree[c][r] = rng.below(2) == 1 ? static_cast<int16_t>(1 + rng.below(10)) : int16_t{0};
         if (r <= 27 && tree[c][r] && tree[c][r + 1] && tree[c][r + 2]) tree[c][r] = 0;
       }
       variant[c][r] = static_cast<int16_t>(rng.below(10));

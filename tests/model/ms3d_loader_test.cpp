@@ -311,7 +311,7 @@ TEST(Ms3dLoader, EveryTruncationIsRefusedWithoutReadingPastTheEnd) {
   const std::vector<uint8_t> whole = writers::encodeMs3d(f);
   for (size_t length = 0; length < whole.size(); ++length) {
     SCOPED_TRACE(length);
-    const std::vector<uint8_t> prefix(whole.begin(), whole.begin() + length);
+    const std::vector<uint8_t> prefix(whole.data(), whole.data() + length);
     Ms3dModel m;
     EXPECT_FALSE(m.parse(length ? prefix.data() : nullptr, length, nullptr));
     expectEmpty(m);
@@ -325,8 +325,9 @@ TEST(Ms3dLoader, CountsPastTheEndAreRefused) {
   Ms3dFile f = smallModel();
   f.animationTrailer = false;
   const std::vector<uint8_t> whole = writers::encodeMs3d(f);
-  const size_t vertices = 14, triangles = vertices + 2 + 4 * 15, groups = triangles + 2 + 2 * 70;
-  const size_t materials = groups + 2 + 36 + 2 * 2;
+  const size_t vertices = 14, triangles = vertices + 2 + size_t{4} * 15;
+  const size_t groups = triangles + 2 + size_t{2} * 70;
+  const size_t materials = groups + 2 + 36 + size_t{2} * 2;
   ASSERT_EQ(whole.size(), materials + 2 + MATERIAL_RECORD);
   struct Case {
     const char* what;
@@ -349,7 +350,7 @@ TEST(Ms3dLoader, CountsPastTheEndAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<uint8_t> prefix(whole.begin(), whole.begin() + c.length);
+    const std::vector<uint8_t> prefix(whole.data(), whole.data() + c.length);
     Ms3dModel m;
     EXPECT_FALSE(parseBytes(m, prefix));
     expectEmpty(m);
@@ -521,7 +522,7 @@ TEST(Ms3dCorpus, EveryTruncationOfARealFile) {
   std::fclose(file);
   size_t firstLoading = 0;
   for (size_t length = 1; length <= whole.size(); ++length) {
-    const std::vector<uint8_t> prefix(whole.begin(), whole.begin() + length);
+    const std::vector<uint8_t> prefix(whole.data(), whole.data() + length);
     Ms3dModel m;
     const bool loaded = parseBytes(m, prefix);
     if (loaded && !firstLoading) firstLoading = length;

@@ -165,8 +165,8 @@ struct RunStart {
 };
 RunStart runStart() {
   RunStart s{headPitchTarget, headYawTarget, lookCountdown, nextPisteEdge, {}, {}, {}};
-  s.trees.assign(&tileTree[0][0], &tileTree[0][0] + GRID_COLUMNS * GRID_ROWS);
-  s.variants.assign(&tileVariant[0][0], &tileVariant[0][0] + GRID_COLUMNS * GRID_ROWS);
+  s.trees.assign(&tileTree[0][0], &tileTree[0][0] + size_t(GRID_COLUMNS) * GRID_ROWS);
+  s.variants.assign(&tileVariant[0][0], &tileVariant[0][0] + size_t(GRID_COLUMNS) * GRID_ROWS);
   s.edges.assign(pisteEdge, pisteEdge + GRID_ROWS);
   return s;
 }

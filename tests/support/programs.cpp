@@ -30,6 +30,7 @@ StartedProgram startProgram(const std::vector<std::string>& arguments, const std
   started.err = folder + "/" + name + ".err";
   if (arguments.empty()) return started;
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;

@@ -61,6 +61,7 @@ bool XServer::startOnce() {
                                         "-noreset"};
   arguments.insert(arguments.end(), extraArguments_.begin(), extraArguments_.end());
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 

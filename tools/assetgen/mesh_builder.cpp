@@ -90,7 +90,7 @@ void MeshBuilder::triangle(Corner a, Corner b, Corner c) {
   triangles_.push_back(t);
 }
 
-void MeshBuilder::quad(Corner a, Corner b, Corner c, Corner d) {
+void MeshBuilder::quad(const Corner& a, const Corner& b, const Corner& c, const Corner& d) {
   triangle(a, b, c);
   triangle(a, c, d);
 }

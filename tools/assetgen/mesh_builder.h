@@ -87,7 +87,7 @@ class MeshBuilder {
   // from the side the normals point to is always counter-clockwise.
   void triangle(Corner a, Corner b, Corner c);
   // a, b, c, d around a face: two triangles.
-  void quad(Corner a, Corner b, Corner c, Corner d);
+  void quad(const Corner& a, const Corner& b, const Corner& c, const Corner& d);
   // Copies every triangle of `other`, placed by `placement` (nested in the current frame).
   void append(const MeshBuilder& other, const Frame& placement);
 

@@ -96,7 +96,7 @@ void addSki(MeshBuilder& b) {
     float v0 = vAt(z0), v1 = vAt(z1);
     b.quad({at - x, up, 0, v0}, {at + x, up, 1, v0}, {ct + x, up, 1, v1}, {ct - x, up, 0, v1});
     b.quad({a - x, down, 0, v0}, {c - x, down, 0, v1}, {c + x, down, 0, v1}, {a + x, down, 0, v0});
-    for (float side = -1; side <= 1; side += 2) {
+    for (float side : {-1.0f, 1.0f}) {
       Vec3 n{side, 0, 0};
       b.quad({a + x * side, n, 0, v0}, {c + x * side, n, 0, v1}, {ct + x * side, n, 0, v1},
              {at + x * side, n, 0, v0});

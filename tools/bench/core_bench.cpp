@@ -9,6 +9,8 @@
 #include "game/slope.h"
 #include "game/virtual_keys.h"
 
+// The analyzer takes the `_` of benchmark's `for (auto _ : state)` for a dead store; hence the
+// NOLINTs on those loops.
 namespace {
 
 void startRun(uint32_t seed) {
@@ -19,6 +21,7 @@ void startRun(uint32_t seed) {
 
 void BM_RandomDraw(benchmark::State& state) {
   seedRandom(1);
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores)
   for (auto _ : state) benchmark::DoNotOptimize(randomDraw());
 }
 BENCHMARK(BM_RandomDraw);
@@ -28,7 +31,7 @@ void BM_SimulationTick(benchmark::State& state) {
   startRun(1);
   keys[KEY_UP].store(1);
   keys[KEY_LEFT].store(1);
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     simulationTick();
     benchmark::DoNotOptimize(skierX);
   }
@@ -40,7 +43,7 @@ void BM_RunLockedTick(benchmark::State& state) {
   startRun(1);
   keys[KEY_UP].store(1);
   keys[KEY_LEFT].store(1);
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     runLockedTick();
     benchmark::DoNotOptimize(skierX);
   }
@@ -50,7 +53,7 @@ BENCHMARK(BM_RunLockedTick);
 // Every call moves a row: shift 29 rows of the three arrays and generate a new one.
 void BM_ScrollSlope(benchmark::State& state) {
   startRun(1);
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     scrollOffset = 9.5f;
     scrollSlope();
     benchmark::DoNotOptimize(tileTree);
@@ -61,7 +64,7 @@ BENCHMARK(BM_ScrollSlope);
 // A frame with no row due: the common case.
 void BM_ScrollSlopeNothingDue(benchmark::State& state) {
   startRun(1);
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     scrollOffset = 4.0f;
     scrollSlope();
     benchmark::DoNotOptimize(scrollOffset);

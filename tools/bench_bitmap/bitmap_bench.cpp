@@ -20,6 +20,8 @@
 #include "model/dib_decoder.h"
 #include "tools/writers/bmp_writer.h"
 
+// The analyzer takes the `_` of benchmark's `for (auto _ : state)` for a dead store; hence the
+// NOLINTs on those loops.
 namespace {
 
 constexpr int SIZE = 256;
@@ -60,7 +62,7 @@ const std::vector<uint8_t>& fileFor(int bits) {
 
 void tarnavelDecode(benchmark::State& state, int bits) {
   const std::vector<uint8_t>& file = fileFor(bits);
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     DibError error;
     RgbImage* image = decodeDib(file.data(), file.size(), error);
     if (image == nullptr) {
@@ -75,7 +77,7 @@ void tarnavelDecode(benchmark::State& state, int bits) {
 
 void sdlDecode(benchmark::State& state, int bits) {
   const std::vector<uint8_t>& file = fileFor(bits);
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     SDL_Surface* loaded = SDL_LoadBMP_RW(SDL_RWFromConstMem(file.data(), int(file.size())), 1);
     SDL_Surface* rgb = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
     if (rgb == nullptr) {
@@ -91,7 +93,7 @@ void sdlDecode(benchmark::State& state, int bits) {
 
 void stbDecode(benchmark::State& state, int bits) {
   const std::vector<uint8_t>& file = fileFor(bits);
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     int w = 0, h = 0, channels = 0;
     stbi_uc* rgb = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &channels, 3);
     if (rgb == nullptr) {
@@ -106,7 +108,7 @@ void stbDecode(benchmark::State& state, int bits) {
 void copyFile(benchmark::State& state, int bits) {
   const std::vector<uint8_t>& file = fileFor(bits);
   std::vector<uint8_t> copy(file.size());
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     std::memcpy(copy.data(), file.data(), file.size());
     benchmark::DoNotOptimize(copy.data());
     benchmark::ClobberMemory();
@@ -131,9 +133,9 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 
 const char* const DECODERS[] = {"decodeDib", "SDL2", "stb_image", "memcpy"};
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Registered while statics initialise, as BENCHMARK() does. Called from main, the analyzer
+// would take each registration for a leak: it does not see benchmark's registry keep them.
+const bool REGISTERED = [] {
   for (int bits : {24, 8}) {
     const std::string suffix = "/" + std::to_string(bits) + "bit";
     benchmark::RegisterBenchmark(("decodeDib" + suffix).c_str(), tarnavelDecode, bits);
@@ -141,6 +143,12 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("stb_image" + suffix).c_str(), stbDecode, bits);
     benchmark::RegisterBenchmark(("memcpy" + suffix).c_str(), copyFile, bits);
   }
+  return true;
+}();
+
+}  // namespace
+
+int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RecordingReporter reporter;

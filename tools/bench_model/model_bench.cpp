@@ -15,6 +15,8 @@
 
 #include "model/mesh_model.h"
 
+// The analyzer takes the `_` of benchmark's `for (auto _ : state)` for a dead store; hence the
+// NOLINTs on those loops.
 namespace {
 
 // The largest files of the corpus, largest first.
@@ -26,7 +28,7 @@ std::string pathOf(const char* file) { return std::string(MS3D_CORPUS) + "/" + f
 void tarnavelLoad(benchmark::State& state, const char* file) {
   const std::string path = pathOf(file);
   Ms3dModel model;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     if (!model.load(path.c_str(), nullptr)) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(model.vertices);
   }
@@ -36,7 +38,7 @@ void tarnavelLoad(benchmark::State& state, const char* file) {
 void assimpImport(benchmark::State& state, const char* file) {
   const std::string path = pathOf(file);
   Assimp::Importer importer;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     const aiScene* scene = importer.ReadFile(path, 0);
     if (!scene) state.SkipWithError("assimp import failed");
     benchmark::DoNotOptimize(scene);
@@ -47,7 +49,7 @@ void assimpImport(benchmark::State& state, const char* file) {
 void readFile(benchmark::State& state, const char* file) {
   const std::string path = pathOf(file);
   std::vector<char> buffer;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
       state.SkipWithError("cannot open");

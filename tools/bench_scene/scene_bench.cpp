@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -209,7 +210,7 @@ Summary summarise(std::vector<double>& ms) {
   double total = 0;
   for (double v : ms) total += v;
   auto pick = [&](double q) {
-    const size_t i = std::min(ms.size() - 1, static_cast<size_t>(q * (ms.size() - 1) + 0.5));
+    const size_t i = std::min(ms.size() - 1, static_cast<size_t>(std::lround(q * (ms.size() - 1))));
     return ms[i];
   };
   return {1000.0 * ms.size() / total, pick(0.50), pick(0.99)};

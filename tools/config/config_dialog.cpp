@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -66,7 +67,7 @@ void fillRounded(SDL_Renderer* renderer, SDL_Rect box, int radius, SDL_Color col
     // Inset of the row from the corner circle, with a half-pixel offset for a softer edge.
     const double dy = radius - row - 0.5;
     const double dx = radius - SDL_sqrt(double(radius) * radius - dy * dy);
-    const int inset = int(dx + 0.5);
+    const int inset = int(std::lround(dx));
     SDL_Rect top{box.x + inset, box.y + row, box.w - 2 * inset, 1};
     SDL_Rect bottom{box.x + inset, box.y + box.h - 1 - row, box.w - 2 * inset, 1};
     SDL_RenderFillRect(renderer, &top);
@@ -372,18 +373,13 @@ DialogResult showConfigDialog(const DisplaySettings* current, DisplaySettings& c
       SDL_ShowWindow(window);
       SDL_RaiseWindow(window);
       int mouseX = -1, mouseY = -1;
-      bool redraw = true;
+      // Every wake repaints: after an event, and now and then without one, which keeps an
+      // uncovered window correct.
       for (;;) {
-        if (redraw) {
-          dialog.draw(renderer, title, text, small, mouseX, mouseY);
-          SDL_RenderPresent(renderer);
-          redraw = false;
-        }
+        dialog.draw(renderer, title, text, small, mouseX, mouseY);
+        SDL_RenderPresent(renderer);
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, 500) == 0) {
-          redraw = true;  // a repaint now and then keeps an uncovered window correct
-          continue;
-        }
+        if (SDL_WaitEventTimeout(&event, 500) == 0) continue;
         if (event.type == SDL_MOUSEMOTION) {
           mouseX = event.motion.x;
           mouseY = event.motion.y;
@@ -393,7 +389,6 @@ DialogResult showConfigDialog(const DisplaySettings* current, DisplaySettings& c
           break;
         }
         dialog.layout(text);
-        redraw = true;
       }
     }
   }

@@ -110,7 +110,7 @@ int writeFromArguments(int argc, char** argv) {
     const size_t equals = option.find('=');
     if (option.rfind("--", 0) == 0 && equals != std::string::npos) {
       value = option.substr(equals + 1);
-      option = option.substr(0, equals);
+      option.erase(equals);
     } else if (option == "--resolution" || option == "--depth" || option == "--refresh") {
       if (i + 1 >= argc) return fail(option + " needs a value (see --help)");
       value = argv[++i];

@@ -1,5 +1,6 @@
 #include "tools/config/text_renderer.h"
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -61,7 +62,7 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, const std::string& fontPath,
   stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
   ascent_ = float(ascent) * stbtt_ScaleForPixelHeight(&info, pixelHeight);
 
-  std::vector<unsigned char> coverage(ATLAS_SIZE * ATLAS_SIZE);
+  std::vector<unsigned char> coverage(size_t{ATLAS_SIZE} * ATLAS_SIZE);
   if (stbtt_BakeFontBitmap(font.data(), 0, pixelHeight, coverage.data(), ATLAS_SIZE, ATLAS_SIZE,
                            FIRST_CHARACTER, CHARACTER_COUNT, glyphs_->characters) == 0) {
     return;
@@ -85,7 +86,7 @@ int TextRenderer::width(const std::string& text) const {
     if (code < FIRST_CHARACTER) continue;
     total += glyphs_->characters[code - FIRST_CHARACTER].xadvance;
   }
-  return int(total + 0.5f);
+  return int(std::lround(total));
 }
 
 void TextRenderer::draw(const std::string& text, int x, int y, SDL_Color colour) const {
@@ -99,9 +100,10 @@ void TextRenderer::draw(const std::string& text, int x, int y, SDL_Color colour)
     stbtt_aligned_quad quad;
     stbtt_GetBakedQuad(glyphs_->characters, ATLAS_SIZE, ATLAS_SIZE, code - FIRST_CHARACTER,
                        &penX, &penY, &quad, 1);
-    const SDL_Rect source{int(quad.s0 * ATLAS_SIZE + 0.5f), int(quad.t0 * ATLAS_SIZE + 0.5f),
-                          int((quad.s1 - quad.s0) * ATLAS_SIZE + 0.5f),
-                          int((quad.t1 - quad.t0) * ATLAS_SIZE + 0.5f)};
+    const SDL_Rect source{int(std::lround(quad.s0 * ATLAS_SIZE)),
+                          int(std::lround(quad.t0 * ATLAS_SIZE)),
+                          int(std::lround((quad.s1 - quad.s0) * ATLAS_SIZE)),
+                          int(std::lround((quad.t1 - quad.t0) * ATLAS_SIZE))};
     const SDL_Rect target{int(quad.x0), int(quad.y0), int(quad.x1 - quad.x0),
                           int(quad.y1 - quad.y0)};
     SDL_RenderCopy(renderer_, texture_, &source, &target);
@@ -117,8 +119,14 @@ std::string findSansFont(bool bold) {
                          "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
                          "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
                          "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf"};
-  for (const char* path : bold ? heavy : regular) {
+  if (bold) {
+    for (const char* path : heavy) {
+      if (std::ifstream(path).good()) return path;
+    }
+  }
+  // A regular face stands in for a missing bold one.
+  for (const char* path : regular) {
     if (std::ifstream(path).good()) return path;
   }
-  return bold ? findSansFont(false) : std::string();
+  return std::string();
 }

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -17,7 +18,7 @@ class TextRenderer {
   bool ok() const { return texture_ != nullptr; }
   // Width in pixels of UTF-8 text (characters beyond Latin-1 count as '?').
   int width(const std::string& text) const;
-  int lineHeight() const { return int(pixelHeight_ + 0.5f); }
+  int lineHeight() const { return int(std::lround(pixelHeight_)); }
   // Draws the text with its top-left corner at (x, y).
   void draw(const std::string& text, int x, int y, SDL_Color colour) const;
 

@@ -163,7 +163,10 @@ bool writePng(const platform::headless::OffscreenGl& gl, const std::string& path
   glFinish();
   std::vector<uint8_t> rgb = gl.readRgb();
   stbi_flip_vertically_on_write(1);  // the buffer comes bottom row first
-  if (!stbi_write_png(path.c_str(), gl.width(), gl.height(), 3, rgb.data(), gl.width() * 3)) {
+  const int rowBytes = gl.width() * 3;
+  // An empty image has no PNG (stb would ask malloc for 0 bytes).
+  if (rowBytes <= 0 || gl.height() <= 0 ||
+      !stbi_write_png(path.c_str(), gl.width(), gl.height(), 3, rgb.data(), rowBytes)) {
     std::fprintf(stderr, "preview: cannot write %s\n", path.c_str());
     return false;
   }
