@@ -70,10 +70,10 @@ tidy: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
 	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(TIDY_SOURCES)'
 	@mkdir -p $(BUILD)/cppcheck
-	cppcheck --project=$(BUILD)/compile_commands.json --file-filter='$(CURDIR)/*' \
+	cppcheck --project=$(abspath $(BUILD))/compile_commands.json --file-filter='$(CURDIR)/*' \
 	  --library=googletest --library=sdl --library=opengl --library=posix \
 	  --enable=warning,performance,portability --inline-suppr --error-exitcode=1 --quiet \
-	  --cppcheck-build-dir=$(BUILD)/cppcheck -j $(JOBS)
+	  --cppcheck-build-dir=$(abspath $(BUILD))/cppcheck -j $(JOBS)
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz
