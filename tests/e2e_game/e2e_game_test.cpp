@@ -78,8 +78,8 @@ class GameEndToEnd : public ::testing::Test {
 
   // The settings file, written by the configuration program itself.
   void configure(const std::string& arguments) {
-    const std::string command =
-        "cd '" + dir_.path().string() + "' && '" CONFIG_PROGRAM_PATH "' " + arguments + " >/dev/null";
+    const std::string command = "cd '" + dir_.path().string() + "' && '" CONFIG_PROGRAM_PATH "' " +
+                                arguments + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
 

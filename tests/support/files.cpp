@@ -19,7 +19,10 @@ ScratchFolder::ScratchFolder(const std::string& name) {
 ScratchFolder::~ScratchFolder() {
   std::error_code error;
   if (!previous_.empty()) std::filesystem::current_path(previous_, error);
-  if (error) std::fprintf(stderr, "could not go back to %s: %s\n", previous_.c_str(), error.message().c_str());
+  if (error) {
+    std::fprintf(stderr, "could not go back to %s: %s\n", previous_.c_str(),
+                 error.message().c_str());
+  }
   if (!made()) return;
   if (keep_) {
     std::printf("kept %s\n", path_.c_str());
