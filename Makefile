@@ -31,26 +31,27 @@ play: build
 test-plain: build
 	cd $(BUILD) && $(CTEST)
 
+# The sanitizer and fuzz builds are CMake presets (CMakePresets.json): their settings live there.
 asan: deps
-	@cmake -S . -B build-asan -DTARNAVEL_SANITIZE=address -DTARNAVEL_BENCH=OFF >/dev/null
-	@cmake --build build-asan -j $(JOBS)
-	cd build-asan && $(CTEST) -L unit
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
 
 tsan: deps
-	@cmake -S . -B build-tsan -DTARNAVEL_SANITIZE=thread -DTARNAVEL_BENCH=OFF >/dev/null
-	@cmake --build build-tsan -j $(JOBS)
-	cd build-tsan && $(CTEST) -L threads
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
 
 fuzz-build: deps
-	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTARNAVEL_FUZZ=ON -DTARNAVEL_BENCH=OFF >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
 
 sanitize-session: deps
-	@cmake -S . -B build-asan -DTARNAVEL_SANITIZE=address -DTARNAVEL_BENCH=OFF >/dev/null
-	@cmake --build build-asan -j $(JOBS) --target tarnavel game_data
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS) --target tarnavel game_data
 	@scripts/play_session.sh build-asan 20
-	@cmake -S . -B build-tsan -DTARNAVEL_SANITIZE=thread -DTARNAVEL_BENCH=OFF >/dev/null
-	@cmake --build build-tsan -j $(JOBS) --target tarnavel game_data
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS) --target tarnavel game_data
 	@scripts/play_session.sh build-tsan 20
 
 fuzz: fuzz-build

@@ -1,11 +1,16 @@
-// The game's one narrow interface to the machine. game/ and model/ include no SDL or X11
-// header; app/ reaches the machine only through these headers. Two backends implement them,
-// chosen at link time: platform/sdl (the real one, SDL2 + POSIX) and platform/headless (for
-// tests and offscreen tools: records what was asked of it and can be told to fail any step).
+// The game's one narrow interface to the machine, header by header. game/ and model/ include no
+// SDL or X11 header; app/ reaches the machine only through these headers. Two backends implement
+// them, chosen per program at link time with tarnavel_use_backend: platform/sdl (the real one,
+// SDL2 + POSIX) and platform/headless (for tests and offscreen tools: records what was asked of it
+// and can be told to fail any step). Code includes the one header it needs; this one includes all.
 #pragma once
 
-#include "platform/dialogs.h"
-#include "platform/display.h"
-#include "platform/gl_context.h"
-#include "platform/process.h"
-#include "platform/window.h"
+#include "platform/dialogs.h"         // modal message boxes
+#include "platform/dib_conversion.h"  // device-independent bitmap pixels to 24-bit rows
+#include "platform/display.h"         // the display modes, the game's mode and its restore
+#include "platform/files.h"           // whole files mapped read-only
+#include "platform/gl_context.h"      // whether a rendering context is current
+#include "platform/process.h"         // launching a program and waiting for it
+#include "platform/timer.h"           // the periodic 1 ms simulation timer
+#include "platform/virtual_keys.h"    // Windows-style virtual-key codes
+#include "platform/window.h"          // window, GL context, buffer swap and the message queue
