@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/render_window.h"
 #include "game/game_state.h"
 #include "game/scene.h"
 #include "model/mesh_model.h"
@@ -107,6 +108,7 @@ class GameRun : public ::testing::Test {
     platform::headless::setMessagesQuiet(true);
     for (auto& key : keys) key.store(0);
     unsetenv("TARNAVEL_TIMER_STATS");
+    appActive = 1;  // as at program start; a minimised run before leaves it 0
   }
 
   void TearDown() override {
