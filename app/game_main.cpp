@@ -22,6 +22,9 @@ constexpr const char* MODEL_LOAD_ERROR = "Couldn't load the model data\\model.ms
 // How long the loop rests while its window is minimised before it looks at the quit flag again:
 // short enough that an Escape seen by the tick still ends the run at once.
 constexpr int IDLE_WAIT_MILLIS = 10;
+// Meanwhile the simulation goes on, its ticks run ten at a time every 10 ms rather than one per
+// millisecond: the same run for a fraction of the wake-ups.
+constexpr int RESTING_TICKS_PER_WAKE = 10;
 
 platform::PeriodicTimer tickTimer;
 
@@ -135,9 +138,11 @@ int gameMain(platform::InstanceHandle instance, int, char*[]) {
       continue;
     }
     if (appActive == 0) {
+      tickTimer.setTicksPerWake(RESTING_TICKS_PER_WAKE);
       platform::waitMessage(IDLE_WAIT_MILLIS);
       continue;
     }
+    tickTimer.setTicksPerWake(1);
     if (renderFrame() == 0) {
       quitRequested.store(1);
       continue;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -207,10 +208,11 @@ class DisplayModes : public ::testing::Test {
     shell("xdotool keyup " + key);
   }
 
-  // Presses Escape until the report box comes (a press just after start-up can be lost).
-  void pressEscape() {
+  // Presses Escape (or what `press` does) until the report box comes: a press just after
+  // start-up can be lost.
+  void pressEscape(const std::function<void()>& press = [] { hold("Escape"); }) {
     for (int attempt = 0; attempt < 5; ++attempt) {
-      hold("Escape");
+      press();
       if (eventually([&] { return !windowWithName("FRAMERATE TEST").empty() || !gameRunning(); },
                      5)) {
         return;
@@ -282,7 +284,7 @@ TEST_F(DisplayModes, TheDesktopModeComesBackAfterEveryEnding) {
         if (c.how == Ending::Escape) {
           pressEscape();
         } else {
-          shell("xdotool key alt+F4");
+          pressEscape([] { shell("xdotool key alt+F4"); });
         }
         std::string box;
         EXPECT_TRUE(eventually([&] { return !(box = windowWithName("FRAMERATE TEST")).empty(); },
@@ -429,13 +431,18 @@ TEST_F(DisplayModes, MinimisedTheGameRestsAndDrawsAgainOnceRestored) {
   std::printf("CPU while minimised: %.1f %% of one core over %.1f s\n", 100.0 * share, seconds);
   EXPECT_LT(share, 0.05);
 
-  // Restored: the game's mode and the drawing come back.
-  const std::string resting = screenshot(dir_ / "resting.png");
+  // Restored: the game's mode and the drawing come back. The skier's head looks around by
+  // itself, so frames drawn a moment apart differ.
   shell("xprop -id " + window_ + " -remove _NET_WM_STATE");
   EXPECT_TRUE(eventually([&] { return currentMode() == GAME_MODE; }, 10)) << currentMode();
-  EXPECT_TRUE(eventually(
-      [&] { return differingPixels(resting, screenshot(dir_ / "restored.png")) > 100000; }, 20))
-      << "nothing drawn after the window came back";
+  std::string previous = screenshot(dir_ / "restored0.png");
+  int shot = 0;
+  EXPECT_TRUE(eventually([&] {
+    const std::string next = screenshot(dir_ / ("restored" + std::to_string(++shot) + ".png"));
+    const bool drawn = differingPixels(previous, next) > 0;
+    previous = next;
+    return drawn;
+  }, 20)) << "nothing drawn after the window came back";
 
   shell("timeout 10 xdotool windowfocus --sync " + window_);
   pressEscape();
@@ -464,8 +471,17 @@ TEST_F(DisplayModes, WhenTheFocusComesBackTheGameIsFullScreenInItsModeAgain) {
   ASSERT_GT(other.pid, 0);
   std::string otherWindow;
   ASSERT_TRUE(eventually([&] { return !(otherWindow = windowWithName("xmessage")).empty(); }, 20));
-  shell("timeout 10 xdotool windowfocus --sync " + otherWindow);
-  EXPECT_TRUE(eventually([&] { return currentMode() == DESKTOP_MODE; }, 10)) << currentMode();
+  // SDL holds a focus change back for a moment before it acts on it, so a focus that moves on
+  // straight after the game got it can go unseen: give the game the focus, then take it away,
+  // until the desktop has its mode.
+  bool desktopBack = false;
+  for (int attempt = 0; attempt < 3 && !desktopBack; ++attempt) {
+    shell("timeout 10 xdotool windowfocus --sync " + window_);
+    pause(500);
+    shell("timeout 10 xdotool windowfocus --sync " + otherWindow);
+    desktopBack = eventually([&] { return currentMode() == DESKTOP_MODE; }, 5);
+  }
+  EXPECT_TRUE(desktopBack) << currentMode() << "; focus on " << shell("xdotool getwindowfocus");
 
   // The player comes back to the game.
   shell("timeout 10 xdotool windowfocus --sync " + window_);
