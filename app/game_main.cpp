@@ -12,11 +12,19 @@
 #include "game/simulation.h"
 #include "model/mesh_model.h"
 #include "platform/dialogs.h"
+#include "platform/signals.h"
 #include "platform/timer.h"
 
 namespace {
 
 constexpr const char* MODEL_LOAD_ERROR = "Couldn't load the model data\\model.ms3d";
+
+// How long the loop rests while its window is minimised before it looks at the quit flag again:
+// short enough that an Escape seen by the tick still ends the run at once.
+constexpr int IDLE_WAIT_MILLIS = 10;
+// Meanwhile the simulation goes on, its ticks run ten at a time every 10 ms rather than one per
+// millisecond: the same run for a fraction of the wake-ups.
+constexpr int RESTING_TICKS_PER_WAKE = 10;
 
 platform::PeriodicTimer tickTimer;
 
@@ -83,29 +91,43 @@ bool writeTimerStats(const char* path, const platform::TimerStats& stats, double
 
 int gameMain(platform::InstanceHandle instance, int, char*[]) {
   quitRequested.store(0);
+  platform::installSignalHandlers();
 
   if (!loadAllModels()) {
     platform::showMessageBox(MODEL_LOAD_ERROR, "Error", platform::MessageIcon::Error);
     return 1;
   }
 
+  // From here to the end of the run, SIGTERM, SIGINT and SIGHUP end the run the way Escape does
+  // (and skip the report box) instead of ending the process with the mode changed.
+  platform::deferEndingSignals(true);
   // Without a window there is no loop to run and nothing to report: the message has been shown.
-  if (!readDisplaySettings(GAME_TITLE, instance)) return 2;
+  if (!readDisplaySettings(GAME_TITLE, instance)) {
+    platform::deferEndingSignals(false);  // a signal that came meanwhile ends the process now
+    return 2;
+  }
 
   const std::time_t startTime = std::time(nullptr);
   const auto startClock = std::chrono::steady_clock::now();
   int32_t frames = 0;
   if (!tickTimer.start(onTickTimer, nullptr)) {
     destroyRenderWindow();
+    platform::deferEndingSignals(false);
     platform::showMessageBox("Couldn't start the simulation timer.", "Error",
                              platform::MessageIcon::Error);
     return 3;
   }
 
-  // Never waits: a pass either handles one message or draws and swaps one frame.
+  // A pass handles one message, or draws and swaps one frame, or, while the window is minimised
+  // and there is nothing to draw, rests until a message comes or a few milliseconds pass. Only
+  // drawn frames are counted, so the report's rate is the rate the player saw.
   int exitCode = 0;
   platform::Message message;
   while (quitRequested.load() == 0) {
+    if (platform::endingSignal() != 0) {
+      quitRequested.store(1);
+      break;
+    }
     if (platform::peekMessage(message)) {
       if (message.number == platform::WM_QUIT) {
         quitRequested.store(1);
@@ -115,7 +137,13 @@ int gameMain(platform::InstanceHandle instance, int, char*[]) {
       }
       continue;
     }
-    if (appActive != 0 && renderFrame() == 0) {
+    if (appActive == 0) {
+      tickTimer.setTicksPerWake(RESTING_TICKS_PER_WAKE);
+      platform::waitMessage(IDLE_WAIT_MILLIS);
+      continue;
+    }
+    tickTimer.setTicksPerWake(1);
+    if (renderFrame() == 0) {
       quitRequested.store(1);
       continue;
     }
@@ -148,6 +176,12 @@ int gameMain(platform::InstanceHandle instance, int, char*[]) {
   formatReport(report, sizeof report, frames, elapsed, exact, crashes, rows);
   std::printf("%s\n", report);
   std::fflush(stdout);
+  // Ended by a signal: everything is released and the report is out; no box waits for a click,
+  // and the process ends by that signal, as the shell that sent it expects.
+  if (const int signalNumber = platform::endingSignal(); signalNumber != 0) {
+    platform::endBySignal(signalNumber);
+  }
+  platform::deferEndingSignals(false);  // the box no longer holds anything up
   platform::showMessageBox(report, "FRAMERATE TEST", platform::MessageIcon::Information);
   return exitCode;
 }

@@ -14,6 +14,8 @@ constexpr const char* GAME_TITLE = "Tarnavel 3D";
 // Runs the whole game and returns the process exit code: 0 after a normal end (Escape, or the
 // window closed), 1 when a model fails to load, 2 when no window could be opened, 3 when the
 // simulation timer cannot be started. The arguments are accepted and not used. Main thread.
+// SIGTERM, SIGINT or SIGHUP during the run end it as Escape does; the report line still goes to
+// standard output, but no box is shown and the process then ends by that signal (no return).
 //
 // When the environment variable TARNAVEL_TIMER_STATS names a file, the shutdown also writes the
 // tick timer's statistics there (see writeTimerStats), before the report box is shown.
@@ -22,7 +24,7 @@ int gameMain(platform::InstanceHandle instance, int argc, char* argv[]);
 // The timer thread's callback: one simulation tick under the game lock.
 void onTickTimer(void* user);
 
-// Formats the shutdown report: frames per whole second of the run as "%f", the crashes and
+// Formats the shutdown report: drawn frames per whole second of the run as "%f", the crashes and
 // the rows covered. A run shorter than one whole second divides by its exact length instead
 // (and reports 0 for a run of no measurable length), so a short run never divides by zero.
 // Returns the length snprintf gives.

@@ -1,5 +1,6 @@
 #include "app/render_window.h"
 
+#include "app/refused_mode.h"
 #include "game/game_state.h"
 #include "game/scene.h"
 #include "platform/dialogs.h"
@@ -37,8 +38,13 @@ bool createRenderWindow(const char* title, platform::InstanceHandle instance, in
   if (!platform::registerWindowClass(WINDOW_CLASS_NAME, windowProc, instanceHandle)) return false;
 
   if (fullScreen) {
-    // A refused mode leaves the class registered and the cursor visible.
-    if (!platform::changeDisplayMode({width, height, colourBits, refreshRate})) return false;
+    // A refused mode leaves the class registered and the cursor visible. Besides the caller's
+    // box, standard error says which mode and what the display offers instead.
+    const platform::DisplayMode asked{width, height, colourBits, refreshRate};
+    if (!platform::changeDisplayMode(asked)) {
+      reportRefusedMode(asked);
+      return false;
+    }
     platform::hideCursor();
   }
 

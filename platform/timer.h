@@ -39,6 +39,12 @@ class PeriodicTimer {
 
   const TimerStats& stats() const { return stats_; }
 
+  // Wakes the thread once every `ticks` periods (at least 1, the default) and runs the ticks due
+  // back to back: the same ticks at the same average pace in fewer wake-ups, for a game nobody is
+  // watching (its window minimised), where waking a thousand times a second would cost more
+  // than the ticks. Takes effect from the next wake. Any thread.
+  void setTicksPerWake(int ticks) { ticksPerWake_.store(ticks < 1 ? 1 : ticks); }
+
  private:
   void run();
 
@@ -47,6 +53,7 @@ class PeriodicTimer {
   int64_t periodNanos_ = 0;
   int64_t catchUpNanos_ = 0;
   std::atomic<bool> running_{false};
+  std::atomic<int> ticksPerWake_{1};
   std::thread thread_;
   TimerStats stats_;
 };

@@ -129,6 +129,10 @@ void moveCursorTo(int x, int y);
 // Takes the next message if there is one, never waiting. Input and window events come first,
 // in order; WM_QUIT comes once nothing else is waiting. False when the queue is empty.
 bool peekMessage(Message& message);
+// Waits until a message may be waiting, or for timeoutMillis at most, whichever comes first;
+// true when one is. For a loop that has nothing to draw (its window minimised): it rests instead
+// of spinning, and a short time-out keeps it looking at flags other threads set.
+bool waitMessage(int timeoutMillis);
 // Hands the message to its window's procedure and returns the result (0 for no window).
 MessageResult dispatchMessage(const Message& message);
 // Asks the loop to end: a WM_QUIT with the exit code in wParam comes out of the queue.

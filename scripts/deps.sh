@@ -5,11 +5,14 @@ set -euo pipefail
 
 # xfonts-base: SDL draws its message boxes with core X fonts, and Xvfb without them has none
 # (apt only recommends them), so the report and error boxes would fail to open.
+# xserver-xorg-core + xserver-xorg-video-dummy: the display-mode tests run Xorg with the dummy
+# driver, a desktop with real modes; libxrandr-dev: the display-mode guardian.
 packages=(
   build-essential cmake pkg-config clang libclang-rt-dev
   libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xfonts-base xdotool x11-xserver-utils x11-utils imagemagick
+  xserver-xorg-core xserver-xorg-video-dummy libxrandr-dev
   libstb-dev libassimp-dev fonts-dejavu-core
   clang-tidy cppcheck
 )

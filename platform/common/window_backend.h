@@ -10,6 +10,9 @@ namespace platform::backend {
 // Translates every native event waiting into window messages appended to `queue`. Never waits.
 void pumpEvents(std::deque<Message>& queue);
 
+// Waits until a native event is waiting, or for timeoutMillis at most; true when one is.
+bool waitForEvents(int timeoutMillis);
+
 // The procedure of the window's class; null for an unknown window.
 WindowProcedure procedureOf(WindowHandle window);
 

@@ -30,6 +30,11 @@ bool peekMessage(Message& message) {
   return false;
 }
 
+bool waitMessage(int timeoutMillis) {
+  if (!pending.empty() || quitPosted) return true;
+  return backend::waitForEvents(timeoutMillis < 0 ? 0 : timeoutMillis);
+}
+
 MessageResult dispatchMessage(const Message& message) {
   WindowProcedure procedure = backend::procedureOf(message.window);
   if (procedure == nullptr) return 0;

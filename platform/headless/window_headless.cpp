@@ -1,5 +1,7 @@
 // The headless window system: keeps the book of what is held, fails on request, draws nothing.
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -90,6 +92,15 @@ void pumpEvents(std::deque<Message>& queue) {
     if (message.window == nullptr) message.window = currentWindow();
     queue.push_back(message);
   }
+}
+
+bool waitForEvents(int timeoutMillis) {
+  ++state.messageWaits;
+  if (!desktopInput.empty()) return true;
+  // Nothing arrives from outside while waiting: desktop input is queued by the caller's own
+  // thread. Rest for the time-out, as a real queue would.
+  std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMillis));
+  return !desktopInput.empty();
 }
 
 WindowProcedure procedureOf(WindowHandle window) {

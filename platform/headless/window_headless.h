@@ -53,6 +53,7 @@ struct WindowSystemState {
   bool contextExists = false;
   bool contextCurrent = false;
   int swapCount = 0;
+  int messageWaits = 0;  // calls of waitMessage that reached the backend (queue empty)
   int cursorX = -1;
   int cursorY = -1;
 };

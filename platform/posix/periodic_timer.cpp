@@ -76,7 +76,10 @@ void PeriodicTimer::run() {
   raiseThreadPriority();
   int64_t deadline = nowNanos() + periodNanos_;
   while (running_.load(std::memory_order_relaxed)) {
-    sleepUntil(deadline);
+    // A tick already due runs at once; otherwise sleep until it, or until the last tick of a
+    // batch is due when wakes are batched.
+    const int batch = ticksPerWake_.load(std::memory_order_relaxed);
+    if (deadline > nowNanos()) sleepUntil(deadline + (batch - 1) * periodNanos_);
     if (!running_.load(std::memory_order_relaxed)) break;
 
     const int64_t now = nowNanos();

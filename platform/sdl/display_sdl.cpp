@@ -1,13 +1,15 @@
 // The display mode on SDL. SDL switches the mode with the full-screen window that asks for it,
 // so changeDisplayMode checks the mode against what the display offers and holds it; the
 // window created while it is held (window_sdl.cpp) is full screen in that mode, and restoring
-// takes that window out of full screen, which puts the desktop mode back.
+// takes that window out of full screen, which puts the desktop mode back. On X11 a guardian
+// process started before the first change puts the desktop mode back when the game ends any
+// other way (posix/mode_guardian.h); no signal handler touches SDL or X.
 #include <SDL.h>
 
-#include <csignal>
 #include <cstdlib>
 
 #include "platform/display.h"
+#include "platform/posix/mode_guardian.h"
 #include "platform/sdl/window_sdl_internal.h"
 
 namespace platform {
@@ -15,43 +17,45 @@ namespace {
 
 bool modeHeld = false;
 SDL_DisplayMode heldMode{};
-bool exitHooksInstalled = false;
+bool exitHookInstalled = false;
 
 bool ensureVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
-// Back to the desktop mode from wherever the process is ending. SDL and X are not made for
-// signal handlers, but the process is ending anyway, and a desktop left in the game's mode is
-// worse than a failed attempt.
-void restoreOnTheWayOut() {
+// Only when the mode is changed by the X server for everyone is there something to put back
+// after the game has gone: a Wayland compositor owns the mode and drops the game's with it.
+bool desktopModeNeedsGuarding() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && SDL_strcmp(driver, "x11") == 0;
+}
+
+// Starts the guardian that puts `desktop` back should the process end without restoring it.
+void guardDesktopMode(const SDL_DisplayMode& desktop) {
+  if (!desktopModeNeedsGuarding()) return;
+  if (!posix::startModeGuardian({desktop.w, desktop.h, desktop.refresh_rate})) {
+    SDL_Log("The display-mode guardian (%s) could not be started: a crash would leave the "
+            "display in the game's mode.", posix::MODE_GUARDIAN_NAME);
+  }
+}
+
+// Normal exits that skip restoreDisplayMode still put the mode back here; every other ending is
+// the guardian's.
+void restoreAtExit() {
   if (!modeHeld) return;
   modeHeld = false;
-  sdl::leaveFullScreen();
-}
-
-void restoreAtExit() { restoreOnTheWayOut(); }
-
-constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
-
-void restoreOnFatalSignal(int signalNumber) {
-  restoreOnTheWayOut();
-  std::signal(signalNumber, SIG_DFL);
-  std::raise(signalNumber);
-}
-
-void installExitHooks() {
-  if (exitHooksInstalled) return;
-  exitHooksInstalled = true;
-  std::atexit(restoreAtExit);
-  for (int signalNumber : FATAL_SIGNALS) {
-    struct sigaction action {};
-    action.sa_handler = restoreOnFatalSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    sigaction(signalNumber, &action, nullptr);
+  if (sdl::leaveFullScreen()) {
+    posix::modeGuardianRestored();
+  } else {
+    posix::abandonModeGuardian();
   }
+}
+
+void installExitHook() {
+  if (exitHookInstalled) return;
+  exitHookInstalled = true;
+  std::atexit(restoreAtExit);
 }
 
 }  // namespace
@@ -100,16 +104,22 @@ bool changeDisplayMode(const DisplayMode& mode) {
   }
   if (!found) return false;
   SDL_DisplayMode closest = chosen;
+  guardDesktopMode(desktop);
   heldMode = closest;
   modeHeld = true;
-  installExitHooks();
+  installExitHook();
   return true;
 }
 
 bool restoreDisplayMode() {
   if (!modeHeld) return true;
   modeHeld = false;
-  return sdl::leaveFullScreen();
+  if (!sdl::leaveFullScreen()) {
+    posix::abandonModeGuardian();  // it puts the mode back now
+    return false;
+  }
+  posix::modeGuardianRestored();
+  return true;
 }
 
 namespace sdl {

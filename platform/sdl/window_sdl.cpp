@@ -66,6 +66,40 @@ Message message(uint32_t number, uintptr_t wParam, intptr_t lParam) {
   return Message{gameWindow, number, wParam, lParam};
 }
 
+// The keys the window has been told are down (by virtual-key code), so that losing the focus can
+// release them: a key let go while another window has the focus never reaches this one.
+bool keysDown[256] = {};
+
+void releaseKeysHeld(std::deque<Message>& queue) {
+  for (int key = 0; key < 256; ++key) {
+    if (!keysDown[key]) continue;
+    keysDown[key] = false;
+    queue.push_back(message(WM_KEYUP, uintptr_t(key), 1 | KEY_RELEASED | KEY_WAS_DOWN));
+  }
+}
+
+// Without a window manager, SDL "minimises" a full-screen window that loses the focus by putting
+// the desktop mode back and asking for an iconified window that nobody iconifies: the window
+// stays on screen, a corner of the desktop. When the focus comes back (and the window is not
+// minimised, in which case its restore brings full screen back), the held mode and full screen
+// are set again.
+void returnToFullScreen() {
+  SDL_DisplayMode held{};
+  SDL_Window* native = gameWindow->native;
+  if (!sdl::heldDisplayMode(held)) return;
+  const Uint32 flags = SDL_GetWindowFlags(native);
+  if ((flags & SDL_WINDOW_FULLSCREEN) == 0 || (flags & SDL_WINDOW_MINIMIZED) != 0) return;
+  SDL_DisplayMode current{};
+  const int display = SDL_GetWindowDisplayIndex(native);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &current) != 0) return;
+  if (current.w == held.w && current.h == held.h) return;
+  // SDL takes a request for the flags a window already has as done: off, then on again.
+  SDL_SetWindowFullscreen(native, 0);
+  SDL_SetWindowDisplayMode(native, &held);
+  SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN);
+  SDL_RaiseWindow(native);
+}
+
 void translateKey(const SDL_KeyboardEvent& event, std::deque<Message>& queue) {
   const uint8_t virtualKey = sdl::virtualKeyOf(event.keysym);
   if (virtualKey == 0) return;
@@ -75,6 +109,7 @@ void translateKey(const SDL_KeyboardEvent& event, std::deque<Message>& queue) {
   if ((event.keysym.mod & KMOD_ALT) != 0) flags |= KEY_ALT_DOWN;
   if (!down) flags |= KEY_RELEASED | KEY_WAS_DOWN;
   if (down && event.repeat != 0) flags |= KEY_WAS_DOWN;
+  keysDown[virtualKey] = down;
   const uint32_t number = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN)
                                : (system ? WM_SYSKEYUP : WM_KEYUP);
   queue.push_back(message(number, virtualKey, flags));
@@ -85,9 +120,11 @@ void translateWindowEvent(const SDL_WindowEvent& event, std::deque<Message>& que
       (SDL_GetWindowFlags(gameWindow->native) & SDL_WINDOW_MINIMIZED) != 0;
   switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+      returnToFullScreen();
       queue.push_back(message(WM_ACTIVATE, makeActivateParam(WA_ACTIVE, minimised), 0));
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      releaseKeysHeld(queue);
       queue.push_back(message(WM_ACTIVATE, makeActivateParam(WA_INACTIVE, minimised), 0));
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -152,6 +189,15 @@ void pumpEvents(std::deque<Message>& queue) {
         break;
     }
   }
+}
+
+bool waitForEvents(int timeoutMillis) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    SDL_Delay(Uint32(timeoutMillis));
+    return false;
+  }
+  // With no event given, SDL leaves the event it finds in its queue for pumpEvents.
+  return SDL_WaitEventTimeout(nullptr, timeoutMillis) != 0;
 }
 
 WindowProcedure procedureOf(WindowHandle window) {

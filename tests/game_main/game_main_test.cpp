@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/render_window.h"
 #include "game/game_state.h"
 #include "game/scene.h"
 #include "model/mesh_model.h"
@@ -107,6 +108,7 @@ class GameRun : public ::testing::Test {
     platform::headless::setMessagesQuiet(true);
     for (auto& key : keys) key.store(0);
     unsetenv("TARNAVEL_TIMER_STATS");
+    appActive = 1;  // as at program start; a minimised run before leaves it 0
   }
 
   void TearDown() override {
@@ -301,8 +303,26 @@ TEST_F(GameRun, ACloseFromTheDesktopEndsTheRunTheSameWay) {
   expectNothingHeld();
 }
 
-TEST_F(GameRun, WhileMinimisedFramesAreCountedButNotDrawn) {
+// The frame count the timer statistics file gives (the same count the report divides).
+long framesInStats(const fs::path& path) {
+  std::ifstream stats(path);
+  std::string key;
+  long value = -1;
+  while (stats >> key) {
+    if (key == "frames") {
+      stats >> value;
+      return value;
+    }
+    std::string rest;
+    std::getline(stats, rest);
+  }
+  return -1;
+}
+
+TEST_F(GameRun, WhileMinimisedTheLoopRestsAndCountsNoFrame) {
   writeSettings(0);  // 640 x 480 keeps the software renderer quick
+  setenv("TARNAVEL_TIMER_STATS", (dir_ / "stats.txt").c_str(), 1);
+  // Minimised before the loop's first pass, for the whole run.
   platform::headless::queueDesktopMessage({nullptr, platform::WM_ACTIVATE,
                                            platform::makeActivateParam(platform::WA_INACTIVE, true),
                                            0});
@@ -311,11 +331,30 @@ TEST_F(GameRun, WhileMinimisedFramesAreCountedButNotDrawn) {
   player.join();
   const auto reports = messagesTitled("FRAMERATE TEST");
   ASSERT_EQ(reports.size(), 1u);
-  // Idle passes swap and count without drawing, as fast as the loop goes: far more than
-  // the one pass that could have drawn before the message arrived.
-  double fps = 0;
+  // Nothing was drawn, so nothing is counted: the report does not turn idle passes into a rate.
+  EXPECT_TRUE(isEmptyRunReport(reports[0].text)) << reports[0].text;
+  double fps = -1;
   ASSERT_EQ(std::sscanf(reports[0].text.c_str(), "FPS: %lf", &fps), 1);
-  EXPECT_GT(fps, 100.0);
+  EXPECT_EQ(fps, 0.0);
+  EXPECT_EQ(framesInStats(dir_ / "stats.txt"), 0);
+  const platform::headless::WindowSystemState state = platform::headless::windowSystemState();
+  EXPECT_EQ(state.swapCount, 0);
+  // The loop waited for messages instead of spinning: about 150 waits of 10 ms in 1.5 s, and
+  // far fewer than a spinning loop's passes.
+  EXPECT_GT(state.messageWaits, 10);
+  EXPECT_LT(state.messageWaits, 2000);
+}
+
+TEST_F(GameRun, EveryFrameCountedIsAFrameDrawnAndShown) {
+  writeSettings(0);
+  setenv("TARNAVEL_TIMER_STATS", (dir_ / "stats.txt").c_str(), 1);
+  std::thread player(pressEscapeSoon, std::chrono::milliseconds(800));
+  EXPECT_EQ(runGame(), 0);
+  player.join();
+  const long frames = framesInStats(dir_ / "stats.txt");
+  EXPECT_GT(frames, 0);
+  EXPECT_EQ(frames, platform::headless::windowSystemState().swapCount);
+  EXPECT_EQ(platform::headless::windowSystemState().messageWaits, 0);
 }
 
 struct NoWindowCase {

@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -26,10 +28,51 @@ constexpr int NUMBER_SECONDS = 20;  // for the display number to arrive
 constexpr int CLIENT_SECONDS = 20;  // for the server to take clients after that
 constexpr int STOP_SECONDS = 10;    // for SIGTERM to end it
 
+// The dummy driver's screen: a 1920x1080 desktop and the modes the game's table names, each with
+// its standard timings. Xorg adds a few standard modes of its own that fit; 1600x1200 never
+// fits the 1920x1080 virtual screen.
+constexpr const char* XORG_DUMMY_CONFIG = R"(Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0 - 1000.0
+  VertRefresh 5.0 - 200.0
+  Option "DefaultModes" "false"
+  Modeline "1920x1080" 148.50 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync
+  Modeline "1280x1024" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync
+  Modeline "1280x720" 74.25 1280 1390 1430 1650 720 725 730 750 +hsync +vsync
+  Modeline "1024x768_75" 78.75 1024 1040 1136 1312 768 769 772 800 +hsync +vsync
+  Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
+  Modeline "800x600_75" 49.50 800 816 896 1056 600 601 604 625 +hsync +vsync
+  Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
+  Modeline "640x480_75" 31.50 640 656 720 840 480 481 484 500 -hsync -vsync
+  Modeline "640x480" 25.175 640 656 752 800 480 490 492 525 -hsync -vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 1920 1080
+    Modes "1920x1080" "1280x1024" "1280x720" "1024x768_75" "1024x768" "800x600_75" "800x600" "640x480_75" "640x480"
+  EndSubSection
+EndSection
+)";
+
 }  // namespace
 
-XServer::XServer(std::vector<std::string> extraArguments)
-    : extraArguments_(std::move(extraArguments)) {}
+XServer::XServer(XServerKind kind, std::vector<std::string> extraArguments)
+    : kind_(kind), extraArguments_(std::move(extraArguments)) {}
 
 bool XServer::start() {
   for (int attempt = 1; attempt <= START_ATTEMPTS; ++attempt) {
@@ -37,7 +80,8 @@ bool XServer::start() {
       setenv("DISPLAY", display_.c_str(), 1);
       return true;
     }
-    std::fprintf(stderr, "Xvfb did not start (attempt %d of %d)\n", attempt, START_ATTEMPTS);
+    std::fprintf(stderr, "%s did not start (attempt %d of %d)\n", name(), attempt,
+                 START_ATTEMPTS);
     stop();
     display_.clear();
     std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
@@ -52,14 +96,12 @@ bool XServer::start() {
 bool XServer::startOnce() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
-  std::vector<std::string> arguments = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
-                                        "-screen",   "0",          "1024x768x24",
-                                        "-nolisten", "tcp",
-                                        // No reset between clients: a client connecting just as
-                                        // the last one left would otherwise find the server
-                                        // regenerating.
-                                        "-noreset"};
-  arguments.insert(arguments.end(), extraArguments_.begin(), extraArguments_.end());
+  std::vector<std::string> arguments = serverArguments(fds[1]);
+  if (arguments.empty()) {
+    close(fds[0]);
+    close(fds[1]);
+    return false;
+  }
   std::vector<char*> argv;
   argv.reserve(arguments.size() + 1);
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -68,7 +110,12 @@ bool XServer::startOnce() {
   pid_ = fork();
   if (pid_ == 0) {
     fcntl(fds[1], F_SETFD, 0);  // the one descriptor the server keeps
-    execvp("Xvfb", argv.data());
+    if (kind_ == XServerKind::XorgDummy) {
+      // Its chatter goes to its log file.
+      const int quiet = open("/dev/null", O_WRONLY);
+      if (quiet >= 0) dup2(quiet, 2);
+    }
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(fds[1]);
@@ -111,6 +158,35 @@ bool XServer::startOnce() {
   return answered;
 }
 
+std::vector<std::string> XServer::serverArguments(int displayFd) {
+  // No reset between clients: a client connecting just as the last one left would otherwise find
+  // the server regenerating.
+  std::vector<std::string> arguments;
+  if (kind_ == XServerKind::Xvfb) {
+    arguments = {"Xvfb", "-displayfd", std::to_string(displayFd), "-screen", "0", "1024x768x24",
+                 "-nolisten", "tcp", "-noreset"};
+  } else {
+    if (folder_.empty()) {
+      char name[] = "/tmp/tarnavel_xorg_XXXXXX";
+      if (mkdtemp(name) == nullptr) return {};
+      folder_ = name;
+    }
+    const std::string config = folder_ + "/xorg.conf";
+    if (FILE* file = std::fopen(config.c_str(), "w")) {
+      std::fputs(XORG_DUMMY_CONFIG, file);
+      std::fclose(file);
+    } else {
+      return {};
+    }
+    // An absolute -config path is accepted from root only: elsewhere Xorg refuses to start,
+    // and the tests that need it say they were skipped.
+    arguments = {"Xorg", "-config", config, "-logfile", folder_ + "/xorg.log", "-displayfd",
+                 std::to_string(displayFd), "-nolisten", "tcp", "-noreset"};
+  }
+  arguments.insert(arguments.end(), extraArguments_.begin(), extraArguments_.end());
+  return arguments;
+}
+
 bool XServer::running() {
   if (pid_ <= 0) return false;
   if (waitpid(pid_, nullptr, WNOHANG) == 0) return true;
@@ -126,6 +202,11 @@ void XServer::stop() {
     waitpid(pid_, nullptr, 0);
   }
   pid_ = -1;
+  if (!folder_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+    folder_.clear();
+  }
 }
 
 std::string windowWithName(const std::string& title) {
@@ -149,6 +230,46 @@ std::string screenSize() {
   const std::string info = shell("xdpyinfo");
   const size_t at = info.find("dimensions:");
   return at == std::string::npos ? std::string() : info.substr(at, info.find('\n', at) - at);
+}
+
+
+std::vector<OutputMode> outputModes() {
+  std::istringstream listing(shell("xrandr --query"));
+  std::vector<OutputMode> modes;
+  std::string line;
+  bool inConnectedOutput = false;
+  while (std::getline(listing, line)) {
+    if (line.empty()) continue;
+    if (line[0] != ' ') {
+      inConnectedOutput = line.find(" connected") != std::string::npos;
+      continue;
+    }
+    if (!inConnectedOutput) continue;
+    // "   1024x768_75   75.03  " or "   1920x1080     60.00*+": a name, then its rates.
+    std::istringstream fields(line);
+    std::string name;
+    fields >> name;
+    OutputMode mode;
+    if (std::sscanf(name.c_str(), "%dx%d", &mode.width, &mode.height) != 2) continue;
+    std::string rate;
+    while (fields >> rate) {
+      OutputMode withRate = mode;
+      withRate.rate = std::atof(rate.c_str());
+      withRate.current = rate.find('*') != std::string::npos;
+      if (withRate.rate > 0) modes.push_back(withRate);
+    }
+  }
+  return modes;
+}
+
+std::string currentMode() {
+  for (const OutputMode& mode : outputModes()) {
+    if (mode.current) {
+      return std::to_string(mode.width) + "x" + std::to_string(mode.height) + "@" +
+             std::to_string(static_cast<int>(mode.rate + 0.5));
+    }
+  }
+  return {};
 }
 
 }  // namespace testsupport

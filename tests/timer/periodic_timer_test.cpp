@@ -1,12 +1,17 @@
 // PeriodicTimer: callbacks run on a thread of their own, stop() joins it, a second start is
 // refused, and a stall in the callback costs skipped ticks rather than a burst.
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -80,6 +85,49 @@ TEST(PeriodicTimer, RunsTheCallbackRepeatedlyOnItsOwnThreadNeverOverlapping) {
   uint64_t histogram = 0;
   for (uint64_t bucket : stats.latenessMicros) histogram += bucket;
   EXPECT_EQ(histogram, stats.ticks);
+}
+
+// The timer thread's voluntary context switches so far: one per sleep it wakes from.
+long voluntarySwitches(pid_t thread) {
+  std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::atol(line.c_str() + 24);
+  }
+  return -1;
+}
+
+std::atomic<pid_t> tickThread{0};
+std::atomic<int> countedTicks{0};
+void countTick(void*) {
+  tickThread.store(static_cast<pid_t>(syscall(SYS_gettid)));
+  countedTicks.fetch_add(1);
+}
+
+TEST(PeriodicTimer, BatchedWakesRunEveryTickWithATenthOfTheWakeUps) {
+  platform::PeriodicTimer timer;
+  ASSERT_TRUE(timer.start(countTick, nullptr));
+  timer.setTicksPerWake(10);
+  ASSERT_TRUE(eventually([&] { return countedTicks.load() >= 20; }));
+  const pid_t thread = tickThread.load();
+  const long switchesBefore = voluntarySwitches(thread);
+  const int ticksBefore = countedTicks.load();
+  ASSERT_TRUE(eventually([&] { return countedTicks.load() >= ticksBefore + 500; }));
+  const long switches = voluntarySwitches(thread) - switchesBefore;
+  const int ticks = countedTicks.load() - ticksBefore;
+  // One wake per ten ticks, give or take the batch at either end and wakes that found a tick
+  // already due; a wake per tick would be five hundred.
+  EXPECT_GE(switchesBefore, 0);
+  EXPECT_LT(switches, ticks / 4) << switches << " wakes for " << ticks << " ticks";
+
+  // Back to one wake per tick.
+  timer.setTicksPerWake(1);
+  ASSERT_TRUE(eventually([&] { return countedTicks.load() >= ticksBefore + ticks + 20; }));
+  const long switchesAfter = voluntarySwitches(thread);
+  const int ticksAfter = countedTicks.load();
+  ASSERT_TRUE(eventually([&] { return countedTicks.load() >= ticksAfter + 200; }));
+  EXPECT_GT(voluntarySwitches(thread) - switchesAfter, (countedTicks.load() - ticksAfter) / 3);
+  timer.stop();
 }
 
 TEST(PeriodicTimer, NoCallbackRunsAfterStopReturns) {

@@ -1,0 +1,507 @@
+// The game on a display with real modes: Xorg with the dummy video driver, a 1920x1080 desktop
+// that offers 640x480 to 1280x1024 (tests/support/x_server.h). The game asks for 1024x768 at
+// 75 Hz; xrandr tells which mode the screen shows. Driven with xdotool as in the other
+// end-to-end tests; with no window manager on the server, the test sets the window state a
+// window manager sets when it minimises a window.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/display_modes.h"
+#include "tests/support/files.h"
+#include "tests/support/polling.h"
+#include "tests/support/programs.h"
+#include "tests/support/x_server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::currentMode;
+using testsupport::eventually;
+using testsupport::outputModes;
+using testsupport::readWhole;
+using testsupport::shell;
+using testsupport::windowWithName;
+
+constexpr int GAME_SECONDS = 60;  // the limit of a wait on the game (24 models, software GL)
+constexpr int END_SECONDS = 30;   // for a run to end once told to
+constexpr int MODE_SECONDS = 15;  // for the desktop mode to come back after an ending
+constexpr const char* DESKTOP_MODE = "1920x1080@60";
+constexpr const char* GAME_MODE = "1024x768@75";
+
+void pause(int millis) { std::this_thread::sleep_for(std::chrono::milliseconds(millis)); }
+
+// A black root window (-br): anything else on screen was drawn.
+testsupport::XServer xorg(testsupport::XServerKind::XorgDummy, {"-br"});
+bool serverStarted = false;
+
+struct Report {
+  bool found = false;
+  double fps = 0;
+  int crashes = -1;
+  int rows = -1;
+};
+
+Report parseReport(const std::string& text) {
+  Report report;
+  const size_t at = text.find("FPS: ");
+  if (at == std::string::npos) return report;
+  report.found = std::sscanf(text.c_str() + at, "FPS: %lf  Offtas: %d  Distance covered: %d",
+                             &report.fps, &report.crashes, &report.rows) == 3;
+  return report;
+}
+
+// A process's name, state and parent from /proc/PID/stat; false when it is gone.
+bool processStatus(pid_t pid, std::string& name, char& state, pid_t& parent) {
+  const std::string stat = readWhole("/proc/" + std::to_string(pid) + "/stat");
+  const size_t open = stat.find('(');
+  const size_t close = stat.rfind(')');
+  if (open == std::string::npos || close == std::string::npos) return false;
+  name = stat.substr(open + 1, close - open - 1);
+  std::istringstream rest(stat.substr(close + 1));
+  long parentId = 0;
+  rest >> state >> parentId;
+  parent = pid_t(parentId);
+  return true;
+}
+
+// The display-mode guardian the game started: its child running the helper; -1 when none.
+pid_t guardianOf(pid_t game) {
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return -1;
+  pid_t found = -1;
+  while (dirent* entry = readdir(proc)) {
+    const pid_t pid = pid_t(std::atol(entry->d_name));
+    std::string name;
+    char state = 0;
+    pid_t parent = 0;
+    if (pid <= 0 || !processStatus(pid, name, state, parent)) continue;
+    // The kernel keeps the first 15 characters of the name.
+    if (parent == game && name.rfind("tarnavel_mode_g", 0) == 0) found = pid;
+  }
+  closedir(proc);
+  return found;
+}
+
+bool processGone(pid_t pid) {
+  std::string name;
+  char state = 0;
+  pid_t parent = 0;
+  return !processStatus(pid, name, state, parent) || state == 'Z' || state == 'X';
+}
+
+// User plus system CPU time of a process, in clock ticks.
+long cpuTicks(pid_t pid) {
+  const std::string stat = readWhole("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  long utime = -1, stime = -1;
+  // After the name: state is field 3 of the file; utime and stime are fields 14 and 15.
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number == 14) utime = std::atol(field.c_str());
+    if (number == 15) stime = std::atol(field.c_str());
+  }
+  return utime < 0 || stime < 0 ? -1 : utime + stime;
+}
+
+class DisplayModes : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    serverStarted = xorg.start();
+    // The runs ended by SIGSEGV and SIGABRT leave no core files; the status names the signal.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+  }
+  static void TearDownTestSuite() { xorg.stop(); }
+
+  void SetUp() override {
+    if (!serverStarted) {
+      GTEST_SKIP() << "Xorg with the dummy video driver did not start (it needs root and the "
+                      "package xserver-xorg-video-dummy)";
+    }
+    ASSERT_TRUE(dir_.made());
+    fs::copy(GAME_DATA_DIR, dir_ / "data", fs::copy_options::recursive);
+    ASSERT_EQ(currentMode(), DESKTOP_MODE);
+  }
+
+  void TearDown() override {
+    testsupport::killProgram(gamePid_);
+    if (HasFailure()) dir_.keep();
+  }
+
+  void configure(const std::string& arguments) {
+    const std::string command = "cd '" + dir_.path().string() + "' && '" CONFIG_PROGRAM_PATH "' " +
+                                arguments + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+
+  void startGame(const std::string& name = "game") {
+    name_ = name;
+    gamePid_ = testsupport::startProgram({GAME_PATH}, dir_.path().string(), name).pid;
+    ASSERT_GT(gamePid_, 0);
+  }
+
+  // The exit code, 128 + the signal that ended it, or -1 when it did not end (then killed).
+  int finishGame(int seconds = END_SECONDS) {
+    const int code = testsupport::finishProgram(gamePid_, seconds);
+    gamePid_ = -1;
+    return code;
+  }
+
+  bool gameRunning() const { return gamePid_ > 0 && waitpid(gamePid_, nullptr, WNOHANG) == 0; }
+  std::string gameOutput() const { return readWhole(dir_ / (name_ + ".out")); }
+  std::string gameErrors() const { return readWhole(dir_ / (name_ + ".err")); }
+
+  static std::string pixel(int x, int y) {
+    const std::string text = shell("import -window root -crop 1x1+" + std::to_string(x) + "+" +
+                                   std::to_string(y) + " -depth 8 txt:-");
+    const size_t hash = text.find('#');
+    return hash == std::string::npos ? std::string() : text.substr(hash, 7);
+  }
+
+  static std::string screenshot(const fs::path& path) {
+    shell("import -window root '" + path.string() + "'");
+    return path.string();
+  }
+
+  static long differingPixels(const std::string& a, const std::string& b) {
+    const std::string count = shell("(compare -metric AE '" + a + "' '" + b + "' null: 2>&1)");
+    return count.empty() ? -1 : static_cast<long>(std::atof(count.c_str()));
+  }
+
+  // Waits for the window in the game's mode, drawn, with the keyboard focus.
+  void waitUntilPlaying() {
+    ASSERT_TRUE(eventually([&] { return !(window_ = windowWithName("Tarnavel 3D")).empty(); },
+                           GAME_SECONDS))
+        << gameErrors();
+    ASSERT_TRUE(eventually([&] { return currentMode() == GAME_MODE; }, GAME_SECONDS))
+        << "the mode never changed: " << currentMode();
+    shell("timeout 10 xdotool windowfocus --sync " + window_);
+    ASSERT_TRUE(eventually([&] {
+      const std::string sky = pixel(512, 80);
+      return !sky.empty() && sky != "#000000";
+    }, GAME_SECONDS)) << "nothing drawn";
+  }
+
+  static void hold(const std::string& key, int millis = 100) {
+    shell("xdotool keydown " + key);
+    pause(millis);
+    shell("xdotool keyup " + key);
+  }
+
+  // Presses Escape (or what `press` does) until the report box comes: a press just after
+  // start-up can be lost.
+  void pressEscape(const std::function<void()>& press = [] { hold("Escape"); }) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      press();
+      if (eventually([&] { return !windowWithName("FRAMERATE TEST").empty() || !gameRunning(); },
+                     5)) {
+        return;
+      }
+    }
+  }
+
+  void closeBox(const std::string& box) {
+    shell("timeout 10 xdotool windowfocus --sync " + box);
+    shell("xdotool key Return");
+  }
+
+  testsupport::ScratchFolder dir_{"e2e_modes"};
+  pid_t gamePid_ = -1;
+  std::string name_ = "game";
+  std::string window_;
+};
+
+// --- The desktop mode after every ending ------------------------------------------------------
+
+enum class Ending { Escape, AltF4, Signal };
+
+struct EndingCase {
+  const char* name;
+  Ending how;
+  int signalNumber;  // for Ending::Signal
+  int runs;
+};
+
+// SIGSEGV and SIGABRT are sent at different moments of the run, so that some land inside the
+// drawing, the allocator or Xlib.
+const EndingCase ENDINGS[] = {
+    {"Escape", Ending::Escape, 0, 1},       {"Alt+F4", Ending::AltF4, 0, 1},
+    {"SIGTERM", Ending::Signal, SIGTERM, 1}, {"SIGINT", Ending::Signal, SIGINT, 1},
+    {"SIGHUP", Ending::Signal, SIGHUP, 1},   {"SIGKILL", Ending::Signal, SIGKILL, 3},
+    {"SIGSEGV", Ending::Signal, SIGSEGV, 5}, {"SIGABRT", Ending::Signal, SIGABRT, 5},
+};
+
+bool endsTheRunLikeEscape(int signalNumber) {
+  return signalNumber == SIGTERM || signalNumber == SIGINT || signalNumber == SIGHUP;
+}
+
+TEST_F(DisplayModes, TheDesktopModeComesBackAfterEveryEnding) {
+  configure("--resolution 1024x768 --depth 32 --refresh 75");
+  int fatalRuns = 0;
+  for (const EndingCase& c : ENDINGS) {
+    for (int run = 1; run <= c.runs; ++run) {
+      SCOPED_TRACE(std::string(c.name) + " run " + std::to_string(run));
+      startGame(std::string("game_") + c.name + "_" + std::to_string(run));
+      waitUntilPlaying();
+      if (HasFatalFailure()) return;
+      pid_t guardian = -1;
+      EXPECT_TRUE(eventually([&] { return (guardian = guardianOf(gamePid_)) > 0; }, 10))
+          << "no display-mode guardian beside the game";
+
+      int code = -1;
+      if (c.how == Ending::Signal) {
+        pause(100 + 170 * (run - 1));
+        ASSERT_EQ(kill(gamePid_, c.signalNumber), 0);
+        code = finishGame();
+        EXPECT_EQ(code, 128 + c.signalNumber) << "-1: the game hung\n" << gameErrors();
+        if (endsTheRunLikeEscape(c.signalNumber)) {
+          EXPECT_TRUE(parseReport(gameOutput()).found) << gameOutput();
+          // No box was shown (its text also goes to standard error).
+          EXPECT_EQ(gameErrors().find("FRAMERATE TEST"), std::string::npos) << gameErrors();
+        }
+        if (!endsTheRunLikeEscape(c.signalNumber)) ++fatalRuns;
+      } else {
+        if (c.how == Ending::Escape) {
+          pressEscape();
+        } else {
+          pressEscape([] { shell("xdotool key alt+F4"); });
+        }
+        std::string box;
+        EXPECT_TRUE(eventually([&] { return !(box = windowWithName("FRAMERATE TEST")).empty(); },
+                               GAME_SECONDS))
+            << gameErrors();
+        // Back in the desktop's mode before the box shows.
+        EXPECT_EQ(currentMode(), DESKTOP_MODE);
+        EXPECT_TRUE(parseReport(gameOutput()).found) << gameOutput();
+        closeBox(box);
+        code = finishGame();
+        EXPECT_EQ(code, 0) << gameErrors();
+      }
+      EXPECT_TRUE(eventually([&] { return currentMode() == DESKTOP_MODE; }, MODE_SECONDS))
+          << "the desktop stayed at " << currentMode() << "\n" << gameErrors();
+      if (guardian > 0) {
+        EXPECT_TRUE(eventually([&] { return processGone(guardian); }, MODE_SECONDS))
+            << "the guardian outlived the game";
+      }
+      std::printf("%-8s run %d: exit %d, desktop mode afterwards %s\n", c.name, run, code,
+                  currentMode().c_str());
+      std::fflush(stdout);
+    }
+  }
+  EXPECT_GE(fatalRuns, 10);
+}
+
+// --- A mode the display lacks --------------------------------------------------------------
+
+struct RefusedCase {
+  const char* settings;  // config's arguments
+  const char* asked;     // how the line names the mode
+  const char* offers;    // what it says the display offers at that size
+};
+
+const RefusedCase REFUSED[] = {
+    {"--resolution 1600x1200 --depth 32 --refresh 75", "1600x1200 at 75 Hz",
+     "at 1600x1200 it offers no mode"},
+    {"--resolution 1024x768 --depth 32 --refresh 85", "1024x768 at 85 Hz",
+     "at 1024x768 it offers 60 Hz, 75 Hz"},
+};
+
+TEST_F(DisplayModes, AModeTheDisplayLacksIsRefusedWithItsBoxAndTheModeNeverChanges) {
+  for (const RefusedCase& c : REFUSED) {
+    SCOPED_TRACE(c.settings);
+    configure(c.settings);
+    startGame();
+    std::set<std::string> modesSeen;
+    std::string box;
+    ASSERT_TRUE(eventually([&] {
+      modesSeen.insert(currentMode());
+      return !(box = windowWithName("SHUTDOWN ERROR")).empty();
+    }, GAME_SECONDS)) << gameErrors();
+    modesSeen.insert(currentMode());
+    EXPECT_EQ(modesSeen, std::set<std::string>{DESKTOP_MODE});
+    const std::string errors = gameErrors();
+    EXPECT_NE(errors.find("SHUTDOWN ERROR: AHH... It blew up creating the window!"),
+              std::string::npos)
+        << errors;
+    // One line says why.
+    std::istringstream lines(errors);
+    std::string line;
+    int why = 0;
+    while (std::getline(lines, line)) {
+      if (line.find("does not offer") == std::string::npos) continue;
+      ++why;
+      EXPECT_NE(line.find(c.asked), std::string::npos) << line;
+      EXPECT_NE(line.find(c.offers), std::string::npos) << line;
+      EXPECT_NE(line.find("config"), std::string::npos) << line;
+    }
+    EXPECT_EQ(why, 1) << errors;
+    closeBox(box);
+    EXPECT_EQ(finishGame(), 2) << errors;
+    EXPECT_EQ(currentMode(), DESKTOP_MODE);
+    EXPECT_EQ(gameOutput().find("FPS:"), std::string::npos);
+  }
+}
+
+// --- The configuration program's list ---------------------------------------------------
+
+TEST_F(DisplayModes, TheConfigurationListOffersExactlyTheTableModesTheDisplayHas) {
+  const std::string command = "cd '" + dir_.path().string() + "' && '" CONFIG_PROGRAM_PATH
+                              "' --list";
+  const std::string list = shell(command);
+  const std::vector<testsupport::OutputMode> modes = outputModes();
+  ASSERT_FALSE(modes.empty());
+  auto has = [&](const Resolution& r, int rate) {
+    for (const testsupport::OutputMode& mode : modes) {
+      if (mode.width != r.width || mode.height != r.height) continue;
+      if (rate == 0 || std::lround(mode.rate) == rate) return true;
+    }
+    return false;
+  };
+  int offered = 0;
+  for (int i = 0; i < RESOLUTION_COUNT; ++i) {
+    const bool there = has(RESOLUTIONS[i], 0);
+    offered += there ? 1 : 0;
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "  %d  %dx%-6d %s\n", i, RESOLUTIONS[i].width,
+                  RESOLUTIONS[i].height, there ? "offered" : "not offered");
+    EXPECT_NE(list.find(expected), std::string::npos) << expected << "in\n" << list;
+  }
+  // The server was set up with 640x480, 800x600, 1024x768 and 1280x1024, never 1600x1200.
+  EXPECT_GE(offered, 4);
+  EXPECT_FALSE(has(RESOLUTIONS[5], 0));
+  for (int i = 0; i < REFRESH_RATE_COUNT; ++i) {
+    std::string where;
+    for (int r = 0; r < RESOLUTION_COUNT; ++r) {
+      if (has(RESOLUTIONS[r], REFRESH_RATES[i])) {
+        where += " " + std::to_string(RESOLUTIONS[r].width) + "x" +
+                 std::to_string(RESOLUTIONS[r].height);
+      }
+    }
+    if (where.empty()) where = " none";
+    const std::string name = REFRESH_RATES[i] == 0 ? "default" : std::to_string(REFRESH_RATES[i]);
+    char expected[160];
+    std::snprintf(expected, sizeof expected, "  %d  %-8s%s\n", i, name.c_str(), where.c_str());
+    EXPECT_NE(list.find(expected), std::string::npos) << expected << "in\n" << list;
+  }
+  EXPECT_NE(list.find("This display runs at 1920x1080"), std::string::npos) << list;
+}
+
+// --- Minimised, and the focus coming back --------------------------------------------------
+
+TEST_F(DisplayModes, MinimisedTheGameRestsAndDrawsAgainOnceRestored) {
+  configure("--resolution 1024x768 --depth 32 --refresh 75");
+  startGame();
+  waitUntilPlaying();
+  if (HasFatalFailure()) return;
+
+  // Minimised, as a window manager marks it: SDL gives the desktop its mode back meanwhile.
+  shell("xprop -id " + window_ + " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN");
+  EXPECT_TRUE(eventually([&] { return currentMode() == DESKTOP_MODE; }, 10)) << currentMode();
+  pause(500);
+  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+  const auto start = std::chrono::steady_clock::now();
+  const long before = cpuTicks(gamePid_);
+  pause(3000);
+  const long after = cpuTicks(gamePid_);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_GE(before, 0);
+  ASSERT_GE(after, before);
+  const double share = double(after - before) / double(ticksPerSecond) / seconds;
+  std::printf("CPU while minimised: %.1f %% of one core over %.1f s\n", 100.0 * share, seconds);
+  EXPECT_LT(share, 0.05);
+
+  // Restored: the game's mode and the drawing come back. The skier's head looks around by
+  // itself, so frames drawn a moment apart differ.
+  shell("xprop -id " + window_ + " -remove _NET_WM_STATE");
+  EXPECT_TRUE(eventually([&] { return currentMode() == GAME_MODE; }, 10)) << currentMode();
+  std::string previous = screenshot(dir_ / "restored0.png");
+  int shot = 0;
+  EXPECT_TRUE(eventually([&] {
+    const std::string next = screenshot(dir_ / ("restored" + std::to_string(++shot) + ".png"));
+    const bool drawn = differingPixels(previous, next) > 0;
+    previous = next;
+    return drawn;
+  }, 20)) << "nothing drawn after the window came back";
+
+  shell("timeout 10 xdotool windowfocus --sync " + window_);
+  pressEscape();
+  std::string box;
+  ASSERT_TRUE(eventually([&] { return !(box = windowWithName("FRAMERATE TEST")).empty(); },
+                         GAME_SECONDS))
+      << gameErrors();
+  const Report report = parseReport(gameOutput());
+  ASSERT_TRUE(report.found) << gameOutput();
+  std::printf("Report after 3 s minimised: %s", gameOutput().c_str());
+  closeBox(box);
+  EXPECT_EQ(finishGame(), 0) << gameErrors();
+  EXPECT_EQ(currentMode(), DESKTOP_MODE);
+}
+
+TEST_F(DisplayModes, WhenTheFocusComesBackTheGameIsFullScreenInItsModeAgain) {
+  configure("--resolution 1024x768 --depth 32 --refresh 75");
+  startGame();
+  waitUntilPlaying();
+  if (HasFatalFailure()) return;
+
+  // Another program takes the focus; with no window manager SDL then gives the desktop its mode.
+  const testsupport::StartedProgram other = testsupport::startProgram(
+      {"/usr/bin/xmessage", "-geometry", "+1200+100", "another program"}, dir_.path().string(),
+      "xmessage");
+  ASSERT_GT(other.pid, 0);
+  std::string otherWindow;
+  ASSERT_TRUE(eventually([&] { return !(otherWindow = windowWithName("xmessage")).empty(); }, 20));
+  // SDL holds a focus change back for a moment before it acts on it, so a focus that moves on
+  // straight after the game got it can go unseen: give the game the focus, then take it away,
+  // until the desktop has its mode.
+  bool desktopBack = false;
+  for (int attempt = 0; attempt < 3 && !desktopBack; ++attempt) {
+    shell("timeout 10 xdotool windowfocus --sync " + window_);
+    pause(500);
+    shell("timeout 10 xdotool windowfocus --sync " + otherWindow);
+    desktopBack = eventually([&] { return currentMode() == DESKTOP_MODE; }, 5);
+  }
+  EXPECT_TRUE(desktopBack) << currentMode() << "; focus on " << shell("xdotool getwindowfocus");
+
+  // The player comes back to the game.
+  shell("timeout 10 xdotool windowfocus --sync " + window_);
+  EXPECT_TRUE(eventually([&] { return currentMode() == GAME_MODE; }, 10))
+      << "the game stayed a window on the desktop: " << currentMode();
+  const std::string geometry = shell("xwininfo -id " + window_);
+  EXPECT_NE(geometry.find("Absolute upper-left X:  0"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("Absolute upper-left Y:  0"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("Width: 1024"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("Height: 768"), std::string::npos) << geometry;
+  testsupport::killProgram(other.pid);
+
+  pressEscape();
+  std::string box;
+  ASSERT_TRUE(eventually([&] { return !(box = windowWithName("FRAMERATE TEST")).empty(); },
+                         GAME_SECONDS))
+      << gameErrors();
+  EXPECT_EQ(currentMode(), DESKTOP_MODE);
+  closeBox(box);
+  EXPECT_EQ(finishGame(), 0) << gameErrors();
+}
+
+}  // namespace
