@@ -27,3 +27,27 @@ function(tarnavel_add_test name)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
   endif()
 endfunction()
+
+# tarnavel_corpus_folder(VAR bmp) sets VAR to TARNAVEL_CORPORA's subfolder "bmp" when that
+# folder exists, and to "" otherwise.
+function(tarnavel_corpus_folder var sub)
+  if(TARNAVEL_CORPORA AND IS_DIRECTORY "${TARNAVEL_CORPORA}/${sub}")
+    set(${var} "${TARNAVEL_CORPORA}/${sub}" PARENT_SCOPE)
+  else()
+    set(${var} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# tarnavel_use_corpus(target MACRO sub) hands a test the corpus folder TARNAVEL_CORPORA/sub as
+# the string macro MACRO, and TARNAVEL_CORPORA itself (possibly "") as TARNAVEL_CORPORA, for
+# SKIP_WITHOUT_CORPUS in tests/support/corpora.h. The folder is looked for when the test runs.
+function(tarnavel_use_corpus target macro sub)
+  if(TARNAVEL_CORPORA)
+    set(_folder "${TARNAVEL_CORPORA}/${sub}")
+  else()
+    set(_folder "")
+  endif()
+  get_filename_component(_default "${CMAKE_SOURCE_DIR}/../shared/corpora" ABSOLUTE)
+  target_compile_definitions(${target} PRIVATE ${macro}="${_folder}"
+    TARNAVEL_CORPORA="${TARNAVEL_CORPORA}" TARNAVEL_CORPORA_DEFAULT="${_default}")
+endfunction()
