@@ -9,9 +9,10 @@ macro(tarnavel_add_subfolders)
   endforeach()
 endmacro()
 
-# tarnavel_add_test(NAME SOURCES a.cpp ... LIBS lib ... LABELS unit|render|e2e|threads ...)
-# A GoogleTest executable registered with CTest. Label "unit" tests also run under
-# AddressSanitizer+UBSan in `make test`; "threads" ones under ThreadSanitizer.
+# tarnavel_add_test(NAME SOURCES a.cpp ... LIBS lib ... LABELS unit|render|e2e|threads|peer ...)
+# A GoogleTest executable registered with CTest. Every test runs in the plain run of `make test`.
+# Label "unit" tests also run under AddressSanitizer+UBSan; "threads" ones under ThreadSanitizer;
+# "peer" ones (our readers against other programs' readers) only in the plain run.
 function(tarnavel_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
