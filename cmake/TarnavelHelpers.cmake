@@ -39,10 +39,14 @@ function(tarnavel_corpus_folder var sub)
   endif()
 endfunction()
 
-# tarnavel_use_corpus(target MACRO sub) hands a test the corpus folder TARNAVEL_CORPORA/sub as
-# the string macro MACRO, and TARNAVEL_CORPORA itself (possibly "") as TARNAVEL_CORPORA, for
-# SKIP_WITHOUT_CORPUS in tests/support/corpora.h. The folder is looked for when the test runs.
+# tarnavel_use_corpus(target MACRO sub [TESTS pattern]) hands a test the corpus folder
+# TARNAVEL_CORPORA/sub as the string macro MACRO, and TARNAVEL_CORPORA itself (possibly "") as
+# TARNAVEL_CORPORA, for SKIP_WITHOUT_CORPUS in tests/support/corpora.h. The folder is looked for
+# when the test runs. The GoogleTest cases matching `pattern` (all of them when it is absent) read
+# the corpus; CTest shows them as skipped when they skip. With a pattern they run as a CTest entry
+# of their own, <target>_corpus, so that the target's other cases still show as passed.
 function(tarnavel_use_corpus target macro sub)
+  cmake_parse_arguments(C "" "TESTS" "" ${ARGN})
   if(TARNAVEL_CORPORA)
     set(_folder "${TARNAVEL_CORPORA}/${sub}")
   else()
@@ -51,4 +55,15 @@ function(tarnavel_use_corpus target macro sub)
   get_filename_component(_default "${CMAKE_SOURCE_DIR}/../shared/corpora" ABSOLUTE)
   target_compile_definitions(${target} PRIVATE ${macro}="${_folder}"
     TARNAVEL_CORPORA="${TARNAVEL_CORPORA}" TARNAVEL_CORPORA_DEFAULT="${_default}")
+  set(_skipped "\\[  SKIPPED \\]")
+  if(C_TESTS)
+    get_test_property(${target} LABELS _labels)
+    add_test(NAME ${target}_corpus COMMAND ${target} --gtest_filter=${C_TESTS}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${target}_corpus PROPERTIES LABELS "${_labels}"
+      SKIP_REGULAR_EXPRESSION "${_skipped}")
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "GTEST_FILTER=-${C_TESTS}")
+  else()
+    set_tests_properties(${target} PROPERTIES SKIP_REGULAR_EXPRESSION "${_skipped}")
+  endif()
 endfunction()
