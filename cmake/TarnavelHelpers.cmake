@@ -20,11 +20,12 @@ function(tarnavel_use_backend target backend)
   target_link_libraries(${target} PRIVATE tarnavel_platform_${backend})
 endfunction()
 
-# tarnavel_add_test(NAME SOURCES a.cpp ... LIBS lib ... LABELS unit|render|e2e|threads ...
+# tarnavel_add_test(NAME SOURCES a.cpp ... LIBS lib ... LABELS unit|render|e2e|threads|peer ...
 #                   [BACKEND sdl|headless] [TIMEOUT seconds])
 # A GoogleTest executable registered with CTest, on the headless backend unless told otherwise.
-# Label "unit" tests also run under AddressSanitizer+UBSan in `make test`; "threads" ones under
-# ThreadSanitizer.
+# Every test runs in the plain run of `make test`. Label "unit" tests also run under
+# AddressSanitizer+UBSan; "threads" ones under ThreadSanitizer; "peer" ones (our readers against
+# other programs' readers) only in the plain run.
 function(tarnavel_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT;BACKEND" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_BACKEND)
@@ -42,5 +43,44 @@ function(tarnavel_add_test name)
   endif()
   if(T_TIMEOUT)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  endif()
+endfunction()
+
+# tarnavel_corpus_folder(VAR bmp) sets VAR to TARNAVEL_CORPORA's subfolder "bmp" when that
+# folder exists, and to "" otherwise.
+function(tarnavel_corpus_folder var sub)
+  if(TARNAVEL_CORPORA AND IS_DIRECTORY "${TARNAVEL_CORPORA}/${sub}")
+    set(${var} "${TARNAVEL_CORPORA}/${sub}" PARENT_SCOPE)
+  else()
+    set(${var} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# tarnavel_use_corpus(target MACRO sub [TESTS pattern]) hands a test the corpus folder
+# TARNAVEL_CORPORA/sub as the string macro MACRO, and TARNAVEL_CORPORA itself (possibly "") as
+# TARNAVEL_CORPORA, for SKIP_WITHOUT_CORPUS in tests/support/corpora.h. The folder is looked for
+# when the test runs. The GoogleTest cases matching `pattern` (all of them when it is absent) read
+# the corpus; CTest shows them as skipped when they skip. With a pattern they run as a CTest entry
+# of their own, <target>_corpus, so that the target's other cases still show as passed.
+function(tarnavel_use_corpus target macro sub)
+  cmake_parse_arguments(C "" "TESTS" "" ${ARGN})
+  if(TARNAVEL_CORPORA)
+    set(_folder "${TARNAVEL_CORPORA}/${sub}")
+  else()
+    set(_folder "")
+  endif()
+  get_filename_component(_default "${CMAKE_SOURCE_DIR}/../shared/corpora" ABSOLUTE)
+  target_compile_definitions(${target} PRIVATE ${macro}="${_folder}"
+    TARNAVEL_CORPORA="${TARNAVEL_CORPORA}" TARNAVEL_CORPORA_DEFAULT="${_default}")
+  set(_skipped "\\[  SKIPPED \\]")
+  if(C_TESTS)
+    get_test_property(${target} LABELS _labels)
+    add_test(NAME ${target}_corpus COMMAND ${target} --gtest_filter=${C_TESTS}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${target}_corpus PROPERTIES LABELS "${_labels}"
+      SKIP_REGULAR_EXPRESSION "${_skipped}")
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "GTEST_FILTER=-${C_TESTS}")
+  else()
+    set_tests_properties(${target} PROPERTIES SKIP_REGULAR_EXPRESSION "${_skipped}")
   endif()
 endfunction()

@@ -15,10 +15,11 @@
 
 #include "model/texture.h"
 #include "platform/headless/headless.h"
+#include "tests/support/corpora.h"
 
 namespace {
 
-const std::string CORPORA = BMP_CORPORA;  // absolute, set by the build
+const std::string CORPORA = BMP_CORPORA;  // absolute, set by the build; "" without corpora
 
 struct Picture {
   int width = 0;
@@ -157,6 +158,7 @@ const std::map<std::string, const char*>& suiteOutcomes() {
 }
 
 TEST(BmpSuite, EveryReferencedFileDecodesToItsReferenceOrIsRefusedAsListed) {
+  SKIP_WITHOUT_CORPUS(CORPORA);
   const auto table = readTable(CORPORA + "/bmpsuite/REFERENCES.tsv");
   ASSERT_GT(table.size(), 60u);
   int decoded = 0;
@@ -180,6 +182,7 @@ TEST(BmpSuite, EveryReferencedFileDecodesToItsReferenceOrIsRefusedAsListed) {
 
 // The bad files: refused with one message, or decoded to a whole picture; never a fault.
 TEST(BmpSuite, BadFilesAreRefusedOrDecodedWithoutFault) {
+  SKIP_WITHOUT_CORPUS(CORPORA);
   const std::map<std::string, const char*> outcomes = {
       {"badbitcount.bmp", CONVERSION}, {"badbitssize.bmp", DECODE},  // image size is not used
       {"baddens1.bmp", DECODE}, {"baddens2.bmp", DECODE},            // resolution is not used
@@ -206,6 +209,7 @@ TEST(BmpSuite, BadFilesAreRefusedOrDecodedWithoutFault) {
 }
 
 TEST(BmpSuite, LaterHeaderVersionsAreAnUnknownFormat) {
+  SKIP_WITHOUT_CORPUS(CORPORA);
   const char* const files[] = {"q/rgba32h56.bmp", "g/pal8v4.bmp", "g/pal8v5.bmp"};  // 56, 108, 124
   for (const char* file : files) {
     const Outcome out = load(CORPORA + "/bmpsuite/" + file);
@@ -216,6 +220,7 @@ TEST(BmpSuite, LaterHeaderVersionsAreAnUnknownFormat) {
 
 // ImageMagick and Pillow files, with and without the file header.
 TEST(EncodedFiles, EveryFileDecodesToItsExpectedRendering) {
+  SKIP_WITHOUT_CORPUS(CORPORA);
   const auto table = readTable(CORPORA + "/encoded/EXPECTED.tsv");
   ASSERT_GE(table.size(), 17u);
   for (const auto& [file, refs] : table) {
@@ -227,6 +232,7 @@ TEST(EncodedFiles, EveryFileDecodesToItsExpectedRendering) {
 }
 
 TEST(PillowFiles, DecodeOrRefuseCleanly) {
+  SKIP_WITHOUT_CORPUS(CORPORA);
   const std::string dir = CORPORA + "/pillow-extra/";
   // Rows with more data than fit are cut at the row's end.
   const Outcome rle = load(dir + "hopper_rle8.bmp");

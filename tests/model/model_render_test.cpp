@@ -15,6 +15,7 @@
 
 #include "model/mesh_model.h"
 #include "platform/headless/offscreen_gl.h"
+#include "tests/support/corpora.h"
 #include "tests/support/files.h"
 #include "tools/writers/bmp_writer.h"
 #include "tools/writers/byte_writer.h"
@@ -351,6 +352,7 @@ TEST_F(ModelRender, IndicesPastTheirArraysAreSkipped) {
 // Real files from other programs draw without a GL error and cover some pixels (the file with
 // the missing material has a single triangle whose corners are all one vertex: nothing shows).
 TEST_F(ModelRender, CorpusModelsDraw) {
+  SKIP_WITHOUT_CORPUS(MS3D_CORPUS);
   struct Case {
     const char* name;
     bool covers;

@@ -11,6 +11,7 @@
 
 #include "model/mesh_model.h"
 #include "model/mesh_walk.h"
+#include "tests/support/corpora.h"
 #include "tests/support/files.h"
 #include "tools/writers/byte_writer.h"
 #include "tools/writers/ms3d_writer.h"
@@ -466,6 +467,7 @@ TEST(Ms3dLoader, ClearEmptiesAndIsRepeatable) {
 
 // Files from other programs, with the counts their README lists.
 TEST(Ms3dCorpus, EveryFileLoadsWithItsCounts) {
+  SKIP_WITHOUT_CORPUS(MS3D_CORPUS);
   struct Case {
     const char* file;
     int vertices, triangles, groups, materials;
@@ -504,6 +506,7 @@ TEST(Ms3dCorpus, EveryFileLoadsWithItsCounts) {
 }
 
 TEST(Ms3dCorpus, GroupNamingAMissingMaterialDrawsWithoutOne) {
+  SKIP_WITHOUT_CORPUS(MS3D_CORPUS);
   Ms3dModel m;
   ASSERT_TRUE(m.load(MS3D_CORPUS "/assimp-InvalidMaterialIndex.ms3d", nullptr));
   ASSERT_EQ(m.meshCount, 1);
@@ -514,6 +517,7 @@ TEST(Ms3dCorpus, GroupNamingAMissingMaterialDrawsWithoutOne) {
 
 // Every prefix of a real file: refused up to the end of its materials, loaded from there on.
 TEST(Ms3dCorpus, EveryTruncationOfARealFile) {
+  SKIP_WITHOUT_CORPUS(MS3D_CORPUS);
   const std::string path = std::string(MS3D_CORPUS) + "/s3dw-Ukkelit-Model.ms3d";
   std::FILE* file = std::fopen(path.c_str(), "rb");
   ASSERT_NE(file, nullptr);

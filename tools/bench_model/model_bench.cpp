@@ -1,14 +1,17 @@
 // Loading an MS3D file: Ms3dModel::load against the Open Asset Import Library importing the same
 // file with no post-processing, and a plain read of the file as the floor. Both loaders start
 // from the file on disk and free the previous result as part of the next load. After the runs
-// the time of each loader is printed as a ratio of assimp's for the same file.
+// the time of each loader is printed as a ratio of assimp's for the same file. The files are the
+// five largest .ms3d files of MODEL_FOLDER (the real-file corpus, or the generated data/).
 //   model_bench [google benchmark flags]
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,11 +22,24 @@
 // NOLINTs on those loops.
 namespace {
 
-// The largest files of the corpus, largest first.
-const char* const FILES[] = {"soulsheng-tortoise.ms3d", "s3dw-dwarf2.ms3d", "assimp-Wuson.ms3d",
-                             "assimp-jeep1.ms3d", "h3dview-ninja.ms3d"};
+// The five largest model files of the folder, largest first (ties by name).
+std::vector<std::string> largestFiles() {
+  std::vector<std::pair<std::uintmax_t, std::string>> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(MODEL_FOLDER, error)) {
+    if (entry.path().extension() == ".ms3d" && entry.is_regular_file()) {
+      found.emplace_back(entry.file_size(), entry.path().filename().string());
+    }
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+  std::vector<std::string> names;
+  for (size_t i = 0; i < found.size() && i < 5; ++i) names.push_back(found[i].second);
+  return names;
+}
 
-std::string pathOf(const char* file) { return std::string(MS3D_CORPUS) + "/" + file; }
+std::string pathOf(const char* file) { return std::string(MODEL_FOLDER) + "/" + file; }
 
 void tarnavelLoad(benchmark::State& state, const char* file) {
   const std::string path = pathOf(file);
@@ -81,7 +97,14 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (const char* file : FILES) {
+  const std::vector<std::string> files = largestFiles();  // outlives every run
+  if (files.empty()) {
+    std::fprintf(stderr, "model_bench: no .ms3d files in %s\n", MODEL_FOLDER);
+    return 1;
+  }
+  std::printf("Models from %s\n", MODEL_FOLDER);
+  for (const std::string& name : files) {
+    const char* file = name.c_str();
     benchmark::RegisterBenchmark((std::string("Ms3dModel::load/") + file).c_str(), tarnavelLoad,
                                  file);
     benchmark::RegisterBenchmark((std::string("assimp ReadFile/") + file).c_str(), assimpImport,
@@ -95,7 +118,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   std::printf("\nMs3dModel::load time as a share of assimp's (aim: at most 0.20), wall / CPU\n");
-  for (const char* file : FILES) {
+  for (const std::string& name : files) {
+    const char* file = name.c_str();
     const auto ours = reporter.times.find(std::string("Ms3dModel::load/") + file);
     const auto theirs = reporter.times.find(std::string("assimp ReadFile/") + file);
     const auto floor = reporter.times.find(std::string("read file/") + file);
