@@ -5,6 +5,8 @@ set -euo pipefail
 
 # xfonts-base: SDL draws its message boxes with core X fonts, and Xvfb without them has none
 # (apt only recommends them), so the report and error boxes would fail to open.
+# dpkg-dev: dpkg-shlibdeps, which finds the .deb's dependencies (make package);
+# desktop-file-utils: desktop-file-validate for the menu entry's test.
 packages=(
   build-essential cmake pkg-config clang libclang-rt-dev
   libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev libegl-dev
@@ -12,6 +14,7 @@ packages=(
   xvfb xfonts-base xdotool x11-xserver-utils x11-utils imagemagick
   libstb-dev libassimp-dev fonts-dejavu-core
   clang-tidy cppcheck
+  dpkg-dev desktop-file-utils
 )
 
 missing=()
