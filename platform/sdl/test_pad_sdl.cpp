@@ -11,12 +11,13 @@ namespace {
 
 constexpr Uint32 FEED_INTERVAL_MS = 5;
 
-// The mapping of the virtual pad: control n of SDL's controller layout on button or axis n;
-// the triggers read only the positive half of their axes, so a trigger at rest reads 0.
+// The mapping of the virtual pad: control n of SDL's controller layout on button or axis n.
+// SDL reads a trigger from the whole range of its axis, so a trigger at rest is an axis at
+// its minimum, as on many real pads.
 constexpr const char* PAD_MAPPING =
     ",Tarnavel virtual pad,a:b0,b:b1,x:b2,y:b3,back:b4,guide:b5,start:b6,leftstick:b7,"
     "rightstick:b8,leftshoulder:b9,rightshoulder:b10,dpup:b11,dpdown:b12,dpleft:b13,"
-    "dpright:b14,leftx:a0,lefty:a1,rightx:a2,righty:a3,lefttrigger:+a4,righttrigger:+a5,";
+    "dpright:b14,leftx:a0,lefty:a1,rightx:a2,righty:a3,lefttrigger:a4,righttrigger:a5,";
 
 // The hook's state: the script file, how far it has been read, and its pad.
 struct TestPadScript {
@@ -72,6 +73,8 @@ bool VirtualPad::attach() {
     SDL_JoystickDetachVirtual(index);
     return false;
   }
+  setAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
+  setAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
   return true;
 }
 
@@ -94,6 +97,10 @@ bool VirtualPad::setButton(SDL_GameControllerButton button, bool down) {
 }
 
 bool VirtualPad::setAxis(SDL_GameControllerAxis axis, int value) {
+  if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+    if (value < 0) value = 0;
+    value = value * 2 - 32767;  // 0..32767 over the axis' whole range
+  }
   if (value < -32768) value = -32768;
   if (value > 32767) value = 32767;
   return joystick_ != nullptr && SDL_JoystickSetVirtualAxis(joystick_, axis, Sint16(value)) == 0;

@@ -36,7 +36,8 @@ class VirtualPad {
   void detach();
   bool attached() const { return joystick_ != nullptr; }
 
-  // The new state shows up as events at the next event pump. False when not attached.
+  // The new state shows up as events at the next event pump. False when not attached. Axes
+  // take SDL's controller values: sticks -32768..32767, triggers 0..32767.
   bool setButton(SDL_GameControllerButton button, bool down);
   bool setAxis(SDL_GameControllerAxis axis, int value);
 

@@ -9,6 +9,7 @@
 
 #include "app/desktop_window.h"
 #include "app/display_settings.h"
+#include "platform/headless/offscreen_gl.h"
 #include "tests/app/window_fixture.h"
 #include "tests/support/files.h"
 
@@ -97,6 +98,8 @@ TEST_F(DesktopWindowTest, AWindowThatCannotBeMadeIsReportedAndNothingStaysHeld) 
 
 TEST_F(DesktopWindowTest, ResizingTheWindowResizesTheViewport) {
   ASSERT_TRUE(openDesktopWindow("Tarnavel 3D", platform::currentInstance(), 800, 600));
+  platform::headless::OffscreenGl gl(64, 64);  // a real context to read the viewport back from
+  ASSERT_TRUE(gl.ok());
   windowProc(windowHandle, platform::WM_SIZE, 0, platform::makeSizeParam(640, 480));
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
