@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +130,8 @@ TEST_F(WindowedGame, PlaysInAWindowOfItsSizeThatFollowsAResizeAndLeavesTheModeAl
     return toScaled >= 0 && toCropped >= 0 && toScaled * 2 < toCropped;
   }, 30)) << "distance to the scaled picture " << toScaled << ", to the cropped one "
           << toCropped;
+  std::printf("640x480: distance to the scaled picture %.4f, to the cropped one %.4f\n",
+              toScaled, toCropped);
 
   // Larger again: the picture reaches every corner (a viewport left at 640 x 480 would leave
   // the top and the right black).

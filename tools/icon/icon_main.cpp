@@ -111,10 +111,10 @@ void drawScene(const Models& m) {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   // From in front of the skier, a little to its left and above.
-  glTranslatef(0, 0, -3.3f);
-  glRotatef(18, 1, 0, 0);
+  glTranslatef(0, 0, -3.5f);
+  glRotatef(32, 1, 0, 0);
   glRotatef(200, 0, 1, 0);
-  glTranslatef(0, -0.42f, 0);
+  glTranslatef(0, -0.5f, 0);
 
   for (int z = -4; z <= 3; ++z) {
     for (int x = -4; x <= 4; ++x) {
