@@ -46,9 +46,11 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Not libraries the programs link: the configuration dialog's font, and the core X fonts SDL
-# draws its message boxes (the report) with.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core | fonts-liberation | fonts-freefont-ttf")
+# What the programs do not link but need: libGL.so.1, which SDL opens at run time for its GLX
+# context, the configuration dialog's font, and (recommended) the core X fonts SDL draws its
+# message boxes (the report) with.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libgl1, fonts-dejavu-core | fonts-liberation | fonts-freefont-ttf")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

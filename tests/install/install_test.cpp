@@ -139,6 +139,8 @@ TEST_F(Installed, TheLauncherPlaysFromThePlayersFolderAndKeepsTheSettingsThere) 
   ASSERT_TRUE(eventually([&] { return !(dialog = windowWithName("Display settings")).empty(); },
                          GAME_SECONDS)) << err();
   shell("xdotool windowfocus --sync " + dialog + " key Return");
+  // (The dialog's own title begins with the game's.)
+  ASSERT_TRUE(eventually([&] { return windowWithName("Display settings").empty(); }, 20));
   std::string window;
   ASSERT_TRUE(eventually([&] { return !(window = windowWithName("Tarnavel 3D")).empty(); },
                          GAME_SECONDS)) << err();
@@ -177,7 +179,9 @@ TEST_F(Installed, TheDebianPackageNamesItsDependenciesAndHoldsTheGame) {
   ASSERT_FALSE(deb.empty()) << readWhole(log);
 
   const std::string depends = shell("dpkg-deb -f '" + deb.string() + "' Depends");
-  for (const char* library : {"libc6", "libsdl2-2.0-0", "libgl1", "libglu1-mesa", "libstdc++6"}) {
+  // Read from the programs (libOpenGL is what they link for gl*), and libGL, which SDL opens.
+  for (const char* library :
+       {"libc6", "libsdl2-2.0-0", "libopengl0", "libglu1-mesa", "libstdc++6", "libgl1,"}) {
     EXPECT_NE(depends.find(library), std::string::npos) << library << " in: " << depends;
   }
   EXPECT_NE(depends.find("fonts-dejavu-core"), std::string::npos) << depends;
