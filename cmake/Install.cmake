@@ -41,8 +41,9 @@ set(CPACK_PACKAGE_NAME tarnavel)
 set(CPACK_PACKAGE_VERSION 1.0.0)
 set(CPACK_PACKAGE_CONTACT "Tarnavel 3D team <tarnavel@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small 3D downhill skiing game")
+# The long description; CPack puts the summary above it and indents each line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "small 3D downhill skiing game\n Steer a skier down an endless forest slope along a winding piste; hitting a\n tree knocks the skier over. Plays full screen or in a window, with the\n keyboard or a game pad.")
+    "Steer a skier down an endless forest slope along a winding piste; hitting a\ntree knocks the skier over. Plays full screen or in a window, with the\nkeyboard or a game pad.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
