@@ -1,6 +1,8 @@
 // The game's command line: the window option and its size, help, and what is refused.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,7 @@ TEST_P(CommandLineTest, ReadsTheOptions) {
   std::vector<std::string> words = {"tarnavel"};
   words.insert(words.end(), c.arguments.begin(), c.arguments.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 

@@ -41,7 +41,7 @@ class DesktopWindowTest : public WindowTest {
   }
 
   static bool called(const std::string& call) {
-    const auto log = windowCallLog();
+    const auto& log = windowCallLog();
     return std::any_of(log.begin(), log.end(),
                        [&](const std::string& line) { return line.rfind(call, 0) == 0; });
   }

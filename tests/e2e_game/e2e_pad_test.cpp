@@ -26,7 +26,6 @@ using testsupport::differingPixels;
 using testsupport::eventually;
 using testsupport::readWhole;
 using testsupport::screenshot;
-using testsupport::shell;
 using testsupport::windowWithName;
 
 constexpr int GAME_SECONDS = 60;

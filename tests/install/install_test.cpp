@@ -124,7 +124,8 @@ TEST_F(Installed, TheLauncherPlaysFromThePlayersFolderAndKeepsTheSettingsThere) 
   const fs::path folder = home / ".config" / "tarnavel";
 
   // The launcher's environment: this HOME and no XDG_CONFIG_HOME, for the programs it starts.
-  const std::string oldHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+  const char* home0 = std::getenv("HOME");
+  const std::string oldHome = home0 != nullptr ? home0 : "";
   setenv("HOME", home.path().c_str(), 1);
   unsetenv("XDG_CONFIG_HOME");
   gamePid_ = testsupport::startProgram({installed("bin/tarnavel").string()},
