@@ -7,14 +7,18 @@
 #   make sanitize-session   the game under AddressSanitizer and ThreadSanitizer, each playing a
 #                scripted 20-second session on Xvfb; fails on any sanitizer report
 #   make tidy    clang-tidy (.clang-tidy) and cppcheck over every source of the build; fails on any finding
+#   make install install the game under PREFIX (default /usr/local), staged under DESTDIR if given
+#   make package build the Debian package (build/tarnavel_*.deb) with CPack
 
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 FUZZ_SECONDS ?= 600
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 CTEST      = ctest --output-on-failure -j $(JOBS)
 
-.PHONY: all deps build play test test-plain asan tsan fuzz fuzz-smoke bench sanitize-session tidy clean
+.PHONY: all deps build play install package test test-plain asan tsan fuzz fuzz-smoke bench sanitize-session tidy clean
 
 all: build
 
@@ -27,6 +31,12 @@ build: deps
 
 play: build
 	@scripts/play.sh $(BUILD)
+
+install: build
+	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 test-plain: build
 	cd $(BUILD) && $(CTEST)

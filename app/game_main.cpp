@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
+#include "app/command_line.h"
+#include "app/desktop_window.h"
 #include "app/display_settings.h"
 #include "app/render_window.h"
 #include "game/game_state.h"
@@ -89,7 +92,21 @@ bool writeTimerStats(const char* path, const platform::TimerStats& stats, double
   return std::fclose(file) == 0;
 }
 
-int gameMain(platform::InstanceHandle instance, int, char*[]) {
+int gameMain(platform::InstanceHandle instance, int argc, char* argv[]) {
+  GameOptions options;
+  std::string commandLineError;
+  switch (parseCommandLine(argc, argv, options, commandLineError)) {
+    case CommandLineResult::Help:
+      printUsage(stdout);
+      return 0;
+    case CommandLineResult::Error:
+      std::fprintf(stderr, "tarnavel: %s\n", commandLineError.c_str());
+      printUsage(stderr);
+      return EXIT_BAD_USAGE;
+    case CommandLineResult::Play:
+      break;
+  }
+
   quitRequested.store(0);
   platform::installSignalHandlers();
 
@@ -102,7 +119,11 @@ int gameMain(platform::InstanceHandle instance, int, char*[]) {
   // (and skip the report box) instead of ending the process with the mode changed.
   platform::deferEndingSignals(true);
   // Without a window there is no loop to run and nothing to report: the message has been shown.
-  if (!readDisplaySettings(GAME_TITLE, instance)) {
+  const bool opened = options.windowed ? openDesktopWindow(GAME_TITLE, instance,
+                                                           options.windowWidth,
+                                                           options.windowHeight)
+                                       : readDisplaySettings(GAME_TITLE, instance);
+  if (!opened) {
     platform::deferEndingSignals(false);  // a signal that came meanwhile ends the process now
     return 2;
   }

@@ -13,7 +13,9 @@ constexpr const char* GAME_TITLE = "Tarnavel 3D";
 
 // Runs the whole game and returns the process exit code: 0 after a normal end (Escape, or the
 // window closed), 1 when a model fails to load, 2 when no window could be opened, 3 when the
-// simulation timer cannot be started. The arguments are accepted and not used. Main thread.
+// simulation timer cannot be started. The arguments are the command line (app/command_line.h):
+// --help prints the usage and returns 0, a command line it does not understand prints the
+// usage on standard error and returns 2 before anything is loaded. Main thread.
 // SIGTERM, SIGINT or SIGHUP during the run end it as Escape does; the report line still goes to
 // standard output, but no box is shown and the process then ends by that signal (no return).
 //

@@ -48,8 +48,12 @@ bool createRenderWindow(const char* title, platform::InstanceHandle instance, in
     platform::hideCursor();
   }
 
-  // The window is a borderless popup, so its outer size is the client size width x height.
-  windowHandle = platform::createWindow(WINDOW_CLASS_NAME, title, width, height, instanceHandle);
+  // Full screen, the window is a borderless popup, so its outer size is the client size
+  // width x height; otherwise it is an ordinary desktop window the player may resize.
+  windowHandle = fullScreen ? platform::createWindow(WINDOW_CLASS_NAME, title, width, height,
+                                                     instanceHandle)
+                            : platform::createResizableWindow(WINDOW_CLASS_NAME, title, width,
+                                                              height, instanceHandle);
   if (windowHandle == nullptr) return failCreation();
 
   pixelFormat = platform::PixelFormatRequest{};

@@ -17,7 +17,7 @@ extern platform::InstanceHandle instanceHandle;  // the program's own instance
 extern platform::WindowHandle windowHandle;      // the game window; null while none
 extern platform::SurfaceHandle deviceContext;    // its drawing surface; the main loop swaps it
 extern platform::GlContextHandle renderContext;  // current on the main thread while held
-extern uint8_t fullScreen;                       // 1 from the start; always full screen
+extern uint8_t fullScreen;                       // 1 from the start; 0 for --window
 // 1 while the window is not minimised; the main loop draws only while it is set.
 extern uint8_t appActive;
 extern platform::PixelFormatRequest pixelFormat;  // the pixel format asked for the window
@@ -26,8 +26,9 @@ extern platform::PixelFormatRequest pixelFormat;  // the pixel format asked for 
 // format, context made current, window shown and focused, viewport, then initScene. On a
 // failure, releases what the earlier steps took and returns false without a message of its own
 // (the caller reports it). width x height is the display mode and the client size in pixels,
-// colourBits 16 or 32, refreshRate in Hz (0: the display's default). Called once by
-// readDisplaySettings.
+// colourBits 16 or 32, refreshRate in Hz (0: the display's default). With fullScreenFlag 0 the
+// display mode and the cursor are left alone and the window is a resizable desktop window of
+// that client size. Called once by readDisplaySettings or openDesktopWindow.
 bool createRenderWindow(const char* title, platform::InstanceHandle instance, int width,
                         int height, int colourBits, int refreshRate, uint8_t fullScreenFlag);
 

@@ -97,6 +97,11 @@ void showCursor();
 // that mode. Null on failure.
 WindowHandle createWindow(const char* className, const char* title, int width, int height,
                           InstanceHandle instance);
+// Creates a framed, resizable desktop window of the class with a client area of width x height,
+// placed by the desktop (centred), not yet visible and never tied to a display mode. Its size
+// changes arrive as WM_SIZE. Null on failure.
+WindowHandle createResizableWindow(const char* className, const char* title, int width,
+                                   int height, InstanceHandle instance);
 bool destroyWindow(WindowHandle window);
 
 // The window's drawing surface, held until releaseSurface. Null on failure.

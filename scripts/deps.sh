@@ -7,6 +7,8 @@ set -euo pipefail
 # (apt only recommends them), so the report and error boxes would fail to open.
 # xserver-xorg-core + xserver-xorg-video-dummy: the display-mode tests run Xorg with the dummy
 # driver, a desktop with real modes; libxrandr-dev: the display-mode guardian.
+# dpkg-dev: dpkg-shlibdeps, which finds the .deb's dependencies (make package);
+# desktop-file-utils: desktop-file-validate for the menu entry's test.
 packages=(
   build-essential cmake pkg-config clang libclang-rt-dev
   libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev libegl-dev
@@ -15,6 +17,7 @@ packages=(
   xserver-xorg-core xserver-xorg-video-dummy libxrandr-dev
   libstb-dev libassimp-dev fonts-dejavu-core
   clang-tidy cppcheck
+  dpkg-dev desktop-file-utils
 )
 
 missing=()

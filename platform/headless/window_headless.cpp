@@ -186,10 +186,18 @@ WindowHandle createWindow(const char* className, const char* title, int width, i
   if (!ok) return nullptr;
   theWindow.className = className;
   state.windowExists = true;
+  state.windowResizable = false;
   state.windowTitle = title ? title : "";
   state.windowWidth = width;
   state.windowHeight = height;
   return &theWindow;
+}
+
+WindowHandle createResizableWindow(const char* className, const char* title, int width,
+                                   int height, InstanceHandle instance) {
+  WindowHandle window = createWindow(className, title, width, height, instance);
+  state.windowResizable = window != nullptr;
+  return window;
 }
 
 bool destroyWindow(WindowHandle window) {

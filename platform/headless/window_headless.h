@@ -44,6 +44,7 @@ struct WindowSystemState {
   std::string windowTitle;
   int windowWidth = 0;
   int windowHeight = 0;
+  bool windowResizable = false;  // made by createResizableWindow
   bool windowShown = false;
   bool windowInFront = false;
   bool windowFocused = false;

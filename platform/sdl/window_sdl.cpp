@@ -10,6 +10,9 @@
 #include <string>
 
 #include "platform/common/window_backend.h"
+#include "platform/sdl/gamepad_sdl.h"
+#include "platform/sdl/key_holders.h"
+#include "platform/sdl/test_pad_sdl.h"
 #include "platform/sdl/virtual_keys_sdl.h"
 #include "platform/sdl/window_sdl_internal.h"
 #include "platform/virtual_keys.h"
@@ -26,6 +29,7 @@ struct WindowObject {
   std::string title;
   int width = 0;
   int height = 0;
+  bool resizable = false;  // a framed desktop window (createResizableWindow)
   SDL_Window* native = nullptr;
   bool surfaceHeld = false;
   bool pixelFormatSet = false;
@@ -105,6 +109,12 @@ void translateKey(const SDL_KeyboardEvent& event, std::deque<Message>& queue) {
   if (virtualKey == 0) return;
   const bool down = event.type == SDL_KEYDOWN;
   const bool system = sdl::isSystemKey(event.keysym, virtualKey);
+  // A key a pad still holds stays down when the keyboard lets go of it.
+  if (down) {
+    sdl::keyHolders().press(virtualKey, sdl::KEYBOARD);
+  } else if (!sdl::keyHolders().release(virtualKey, sdl::KEYBOARD)) {
+    return;
+  }
   intptr_t flags = 1;  // repeat count
   if ((event.keysym.mod & KMOD_ALT) != 0) flags |= KEY_ALT_DOWN;
   if (!down) flags |= KEY_RELEASED | KEY_WAS_DOWN;
@@ -164,8 +174,13 @@ namespace backend {
 
 void pumpEvents(std::deque<Message>& queue) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  sdl::feedTestPad();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
+    if (sdl::isPadEvent(event)) {
+      sdl::translatePadEvent(event, gameWindow, queue);
+      continue;
+    }
     switch (event.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
@@ -212,7 +227,10 @@ InstanceHandle currentInstance() { return &thisInstance; }
 
 bool registerWindowClass(const char* className, WindowProcedure procedure, InstanceHandle) {
   if (className == nullptr || procedure == nullptr || classes.count(className) != 0) return false;
-  if (classes.empty() && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (classes.empty()) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    sdl::startGamepads();
+  }
   classes[className] = procedure;
   return true;
 }
@@ -221,7 +239,10 @@ bool unregisterWindowClass(const char* className, InstanceHandle) {
   if (className == nullptr || classes.count(className) == 0) return false;
   if (gameWindow != nullptr && gameWindow->className == className) return false;
   classes.erase(className);
-  if (classes.empty()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (classes.empty()) {
+    sdl::stopGamepads();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
   return true;
 }
 
@@ -243,6 +264,13 @@ WindowHandle createWindow(const char* className, const char* title, int width, i
   if (width <= 0 || height <= 0) return nullptr;
   gameWindow = new WindowObject{className, title ? title : "", width, height};
   return gameWindow;
+}
+
+WindowHandle createResizableWindow(const char* className, const char* title, int width,
+                                   int height, InstanceHandle instance) {
+  WindowHandle window = createWindow(className, title, width, height, instance);
+  if (window != nullptr) window->resizable = true;
+  return window;
 }
 
 bool destroyWindow(WindowHandle window) {
@@ -294,9 +322,17 @@ bool setPixelFormat(SurfaceHandle surface, int format, const PixelFormatRequest&
   SDL_DisplayMode mode{};
   const bool fullScreen = sdl::heldDisplayMode(mode);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-  flags |= fullScreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_BORDERLESS;
-  window->native =
-      SDL_CreateWindow(window->title.c_str(), 0, 0, window->width, window->height, flags);
+  int position = 0;
+  if (fullScreen) {
+    flags |= SDL_WINDOW_FULLSCREEN;
+  } else if (window->resizable) {
+    flags |= SDL_WINDOW_RESIZABLE;
+    position = SDL_WINDOWPOS_CENTERED;
+  } else {
+    flags |= SDL_WINDOW_BORDERLESS;
+  }
+  window->native = SDL_CreateWindow(window->title.c_str(), position, position, window->width,
+                                    window->height, flags);
   if (window->native == nullptr) return false;
   if (fullScreen && SDL_SetWindowDisplayMode(window->native, &mode) != 0) {
     SDL_DestroyWindow(window->native);

@@ -1,0 +1,75 @@
+#include "app/command_line.h"
+
+#include <cctype>
+
+namespace {
+
+// A decimal number of at most five digits within MIN_WINDOW_SIDE..MAX_WINDOW_SIDE.
+bool parseSide(const std::string& text, int& side) {
+  if (text.empty() || text.size() > 5) return false;
+  int value = 0;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < MIN_WINDOW_SIDE || value > MAX_WINDOW_SIDE) return false;
+  side = value;
+  return true;
+}
+
+}  // namespace
+
+bool parseWindowSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  int w = 0, h = 0;
+  if (!parseSide(text.substr(0, x), w) || !parseSide(text.substr(x + 1), h)) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+CommandLineResult parseCommandLine(int argc, char* argv[], GameOptions& options,
+                                   std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i] != nullptr ? argv[i] : "";
+    if (argument == "--help" || argument == "-h") return CommandLineResult::Help;
+    if (argument == "--window" || argument.rfind("--window=", 0) == 0) {
+      options.windowed = true;
+      std::string size;
+      if (argument.size() > 8) {
+        size = argument.substr(9);
+      } else if (i + 1 < argc && argv[i + 1] != nullptr && argv[i + 1][0] != '-') {
+        size = argv[++i];
+      } else {
+        continue;  // the default size
+      }
+      if (!parseWindowSize(size, options.windowWidth, options.windowHeight)) {
+        error = "bad window size \"" + size + "\" (expected WIDTHxHEIGHT, each side " +
+                std::to_string(MIN_WINDOW_SIDE) + " to " + std::to_string(MAX_WINDOW_SIDE) + ")";
+        return CommandLineResult::Error;
+      }
+      continue;
+    }
+    error = "unknown option \"" + argument + "\"";
+    return CommandLineResult::Error;
+  }
+  return CommandLineResult::Play;
+}
+
+void printUsage(std::FILE* out) {
+  std::fprintf(out,
+               "Usage: tarnavel [--window [WIDTHxHEIGHT]]\n"
+               "Tarnavel 3D, a downhill skiing game.\n"
+               "\n"
+               "  (no option)            play full screen in the display mode stored in QVX.cfg\n"
+               "                         in the working folder; when it is missing, the\n"
+               "                         configuration program \"config\" runs first to choose it\n"
+               "  --window [WxH]         play in a resizable desktop window, 1024x768 unless a\n"
+               "                         size is given; the display mode is never changed\n"
+               "  -h, --help             show this and exit\n"
+               "\n"
+               "Keys: Up start / get up, Left and Right turn, Down or Shift brake,\n"
+               "numeric-pad + and - camera closer and farther, A switch the skier,\n"
+               "Escape end the run. A game pad works too (see the README).\n");
+}

@@ -1,0 +1,37 @@
+// The game's command line: full screen (no options) or a desktop window.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// What the command line asks for.
+struct GameOptions {
+  bool windowed = false;  // --window: a resizable desktop window, the display mode left alone
+  int windowWidth = 1024;   // client size of that window in pixels
+  int windowHeight = 768;
+};
+
+// The smallest and largest window --window accepts, per side, in pixels.
+constexpr int MIN_WINDOW_SIDE = 64;
+constexpr int MAX_WINDOW_SIDE = 16384;
+
+enum class CommandLineResult {
+  Play,   // start the game with the options
+  Help,   // print the usage on standard output and end with 0
+  Error,  // print the message and the usage on standard error and end with EXIT_BAD_USAGE
+};
+
+// The exit code for a command line the game does not understand.
+constexpr int EXIT_BAD_USAGE = 2;
+
+// Reads argv[1..argc-1]: nothing, "--window", "--window WxH", "--window=WxH", "--help" or "-h".
+// On Error, `error` says what was wrong. Main thread, before anything else runs.
+CommandLineResult parseCommandLine(int argc, char* argv[], GameOptions& options,
+                                   std::string& error);
+
+// Reads "WIDTHxHEIGHT" (decimal, each side MIN_WINDOW_SIDE..MAX_WINDOW_SIDE). False, leaving
+// width and height alone, for anything else.
+bool parseWindowSize(const std::string& text, int& width, int& height);
+
+// Writes the usage text (options and what they do) to `out`.
+void printUsage(std::FILE* out);

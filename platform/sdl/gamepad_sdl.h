@@ -1,0 +1,46 @@
+// Internal to the SDL backend: game pads through SDL's game-controller layer, turned into the
+// same key messages the keyboard gives, so the game sees a pad as keys of its key table:
+//
+//   d-pad left/right, left stick (past its dead zone)   Left / Right arrow
+//   south button (A)                                     Up arrow
+//   east button (B), left trigger                        Down arrow
+//   right shoulder / left shoulder                       numeric-pad + / -
+//   north button (Y)                                     A
+//   Start                                                Escape
+//
+// Pads may come and go while the game runs; a pad that goes lets go of every key it held.
+#pragma once
+
+#include <SDL.h>
+
+#include <deque>
+
+#include "platform/window.h"
+
+namespace platform::sdl {
+
+// Starts SDL's game-controller layer (pads already plugged in arrive as added-device events).
+// Pad input counts while the game is in the background too, so that a button let go meanwhile
+// is never missed and left held. Called when the first window class is registered, after the
+// video layer; a failure only means no pads. Main thread.
+void startGamepads();
+// Closes every pad and stops the layer. Called when the last window class goes.
+void stopGamepads();
+
+// Whether the event is one of the game-controller events translatePadEvent takes.
+bool isPadEvent(const SDL_Event& event);
+
+// Opens an added pad, closes a removed one (queueing the key-ups of what it held), and turns a
+// button or axis change into WM_KEYDOWN / WM_KEYUP messages for `window`. Main thread, from
+// the event pump.
+void translatePadEvent(const SDL_Event& event, WindowHandle window, std::deque<Message>& queue);
+
+// The stick's dead zone and the left trigger's threshold, in SDL's axis units (stick
+// -32768..32767, trigger 0..32767). A control counts as pressed past PRESS and as let go again
+// below RELEASE, so a stick resting near the edge does not chatter.
+constexpr int STICK_PRESS = 12000;
+constexpr int STICK_RELEASE = 9000;
+constexpr int TRIGGER_PRESS = 10000;
+constexpr int TRIGGER_RELEASE = 7000;
+
+}  // namespace platform::sdl

@@ -1,0 +1,54 @@
+// Internal to the SDL backend, for tests only: a game pad made in software with SDL's virtual
+// joystick, so pad input can be tested on a machine without one.
+//
+// The game itself attaches one only when the environment variable TARNAVEL_TEST_PAD names a
+// file: a test appends lines to that file while the game runs, and the game plays them on the
+// pad as they come (checked every few milliseconds):
+//
+//   attach                  plug the pad in
+//   detach                  pull it out
+//   button NAME 1|0         press / let go: a b x y back guide start leftstick rightstick
+//                           leftshoulder rightshoulder dpup dpdown dpleft dpright
+//   axis NAME VALUE         leftx lefty rightx righty (-32768..32767), lefttrigger
+//                           righttrigger (0..32767)
+//
+// Without the variable none of this runs.
+#pragma once
+
+#include <SDL.h>
+
+namespace platform::sdl {
+
+// One virtual pad with the standard controller layout: its buttons and axes are numbered as
+// SDL numbers the controller's (SDL_CONTROLLER_BUTTON_*, SDL_CONTROLLER_AXIS_*), and a mapping
+// saying so is registered for it, which is what makes SDL take it as a game controller.
+// Needs the game-controller layer started. Main thread.
+class VirtualPad {
+ public:
+  VirtualPad() = default;
+  VirtualPad(const VirtualPad&) = delete;
+  VirtualPad& operator=(const VirtualPad&) = delete;
+  ~VirtualPad() { detach(); }
+
+  // Plugs the pad in; false, with SDL's reason on standard error, when it cannot.
+  bool attach();
+  // Pulls it out (nothing when it is not in).
+  void detach();
+  bool attached() const { return joystick_ != nullptr; }
+
+  // The new state shows up as events at the next event pump. False when not attached. Axes
+  // take SDL's controller values: sticks -32768..32767, triggers 0..32767.
+  bool setButton(SDL_GameControllerButton button, bool down);
+  bool setAxis(SDL_GameControllerAxis axis, int value);
+
+ private:
+  SDL_Joystick* joystick_ = nullptr;
+};
+
+// The TARNAVEL_TEST_PAD hook: started and stopped with the game-controller layer, fed from
+// the event pump.
+void startTestPad();
+void stopTestPad();
+void feedTestPad();
+
+}  // namespace platform::sdl

@@ -1,0 +1,84 @@
+// The game's command line: the window option and its size, help, and what is refused.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace {
+
+struct CommandLineCase {
+  std::vector<std::string> arguments;  // after the program name
+  CommandLineResult result;
+  bool windowed;
+  int width, height;
+};
+
+const CommandLineCase CASES[] = {
+    {{}, CommandLineResult::Play, false, 1024, 768},
+    {{"--window"}, CommandLineResult::Play, true, 1024, 768},
+    {{"--window", "800x600"}, CommandLineResult::Play, true, 800, 600},
+    {{"--window=640x480"}, CommandLineResult::Play, true, 640, 480},
+    {{"--window", "1920X1080"}, CommandLineResult::Play, true, 1920, 1080},
+    {{"--window", "64x16384"}, CommandLineResult::Play, true, 64, 16384},
+    {{"--help"}, CommandLineResult::Help, false, 1024, 768},
+    {{"-h"}, CommandLineResult::Help, false, 1024, 768},
+    {{"--window", "800x600", "--help"}, CommandLineResult::Help, true, 800, 600},
+    {{"--fullscreen"}, CommandLineResult::Error, false, 1024, 768},
+    {{"800x600"}, CommandLineResult::Error, false, 1024, 768},
+    {{"--window", "800"}, CommandLineResult::Error, true, 1024, 768},
+    {{"--window", "800x"}, CommandLineResult::Error, true, 1024, 768},
+    {{"--window", "x600"}, CommandLineResult::Error, true, 1024, 768},
+    {{"--window", "0x0"}, CommandLineResult::Error, true, 1024, 768},
+    {{"--window", "63x600"}, CommandLineResult::Error, true, 1024, 768},
+    {{"--window", "800x16385"}, CommandLineResult::Error, true, 1024, 768},
+    {{"--window", "99999999999x600"}, CommandLineResult::Error, true, 1024, 768},
+    {{"--window", "+800x600"}, CommandLineResult::Error, true, 1024, 768},
+    {{"--window", "800x600x32"}, CommandLineResult::Error, true, 1024, 768},
+    {{"--window="}, CommandLineResult::Error, true, 1024, 768},
+    {{"--window", "--help"}, CommandLineResult::Help, true, 1024, 768},
+    {{"--window", "-1x600"}, CommandLineResult::Error, true, 1024, 768},
+    {{""}, CommandLineResult::Error, false, 1024, 768},
+};
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTest, ReadsTheOptions) {
+  const CommandLineCase& c = GetParam();
+  std::vector<std::string> words = {"tarnavel"};
+  words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  GameOptions options;
+  std::string error;
+  EXPECT_EQ(parseCommandLine(int(words.size()), argv.data(), options, error), c.result);
+  EXPECT_EQ(options.windowed, c.windowed);
+  EXPECT_EQ(options.windowWidth, c.width);
+  EXPECT_EQ(options.windowHeight, c.height);
+  EXPECT_EQ(error.empty(), c.result != CommandLineResult::Error) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTest, ::testing::ValuesIn(CASES));
+
+TEST(CommandLineUsageTest, NamesEveryOption) {
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* out = open_memstream(&text, &size);
+  ASSERT_NE(out, nullptr);
+  printUsage(out);
+  std::fclose(out);
+  const std::string usage(text, size);
+  std::free(text);
+  EXPECT_EQ(usage.rfind("Usage: tarnavel [--window [WIDTHxHEIGHT]]", 0), 0u) << usage;
+  for (const char* option : {"--window", "--help", "QVX.cfg", "1024x768"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// Game pads reach the game's key table as the keys they stand for, through the real SDL backend
+// and the real window procedure, with a pad made by SDL's virtual joystick (no device and no
+// display needed: SDL's dummy video driver).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/render_window.h"
+#include "game/game_state.h"
+#include "platform/sdl/gamepad_sdl.h"
+#include "platform/sdl/test_pad_sdl.h"
+#include "platform/virtual_keys.h"
+#include "platform/window.h"
+
+namespace {
+
+using namespace platform;
+
+// Takes every message waiting to the window procedure; a few rounds, since SDL turns the
+// virtual pad's new state into events while it pumps.
+void pump() {
+  for (int round = 0; round < 5; ++round) {
+    Message message;
+    while (peekMessage(message)) dispatchMessage(message);
+    SDL_Delay(2);
+  }
+}
+
+// The keys of the key table that are down.
+std::set<int> keysDown() {
+  std::set<int> down;
+  for (int key = 0; key < 256; ++key) {
+    if (keys[key].load() != 0) down.insert(key);
+  }
+  return down;
+}
+
+class GamepadTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_TRUE(registerWindowClass(WINDOW_CLASS_NAME, windowProc, currentInstance()))
+        << SDL_GetError();
+    windowHandle = createWindow(WINDOW_CLASS_NAME, "pad test", 640, 480, currentInstance());
+    ASSERT_NE(windowHandle, nullptr);
+  }
+
+  static void TearDownTestSuite() {
+    destroyWindow(windowHandle);
+    windowHandle = nullptr;
+    unregisterWindowClass(WINDOW_CLASS_NAME, currentInstance());
+  }
+
+  void SetUp() override {
+    for (auto& key : keys) key = 0;
+    ASSERT_TRUE(pad_.attach());
+    pump();
+    ASSERT_EQ(SDL_NumJoysticks(), 1);
+    ASSERT_TRUE(SDL_IsGameController(0)) << "the virtual pad is not taken as a game controller";
+    ASSERT_EQ(keysDown(), std::set<int>{}) << "a pad at rest holds keys";
+  }
+
+  void TearDown() override {
+    pad_.detach();
+    pump();
+  }
+
+  sdl::VirtualPad pad_;
+};
+
+// One control moved to a value, and the key it gives (0: none).
+struct ControlCase {
+  const char* name;  // SDL's name of the button or axis
+  bool axis;
+  int value;  // for an axis
+  int key;
+};
+
+const ControlCase CONTROL_CASES[] = {
+    {"dpleft", false, 1, VK_LEFT},
+    {"dpright", false, 1, VK_RIGHT},
+    {"a", false, 1, VK_UP},
+    {"b", false, 1, VK_DOWN},
+    {"rightshoulder", false, 1, VK_ADD},
+    {"leftshoulder", false, 1, VK_SUBTRACT},
+    {"y", false, 1, VK_A},
+    {"start", false, 1, VK_ESCAPE},
+    {"x", false, 1, 0},
+    {"back", false, 1, 0},
+    {"dpup", false, 1, 0},
+    {"dpdown", false, 1, 0},
+    {"leftx", true, -32768, VK_LEFT},
+    {"leftx", true, 32767, VK_RIGHT},
+    {"leftx", true, -sdl::STICK_PRESS + 1000, 0},  // inside the dead zone
+    {"leftx", true, sdl::STICK_PRESS - 1000, 0},
+    {"lefty", true, -32768, 0},
+    {"rightx", true, 32767, 0},
+    {"lefttrigger", true, 32767, VK_DOWN},
+    {"lefttrigger", true, sdl::TRIGGER_PRESS - 1000, 0},
+    {"righttrigger", true, 32767, 0},
+};
+
+TEST_F(GamepadTest, EachControlReachesTheKeyTableAsItsKeyAndLetsGoAgain) {
+  for (const ControlCase& c : CONTROL_CASES) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
+    if (c.axis) {
+      ASSERT_TRUE(pad_.setAxis(SDL_GameControllerGetAxisFromString(c.name), c.value));
+    } else {
+      ASSERT_TRUE(pad_.setButton(SDL_GameControllerGetButtonFromString(c.name), true));
+    }
+    pump();
+    EXPECT_EQ(keysDown(), c.key == 0 ? std::set<int>{} : std::set<int>{c.key});
+    if (c.axis) {
+      pad_.setAxis(SDL_GameControllerGetAxisFromString(c.name), 0);
+    } else {
+      pad_.setButton(SDL_GameControllerGetButtonFromString(c.name), false);
+    }
+    pump();
+    EXPECT_EQ(keysDown(), std::set<int>{});
+  }
+}
+
+TEST_F(GamepadTest, TheStickLetsGoOnlyWellInsideItsDeadZone) {
+  pad_.setAxis(SDL_CONTROLLER_AXIS_LEFTX, -(sdl::STICK_PRESS + 1000));
+  pump();
+  EXPECT_EQ(keysDown(), std::set<int>{VK_LEFT});
+  pad_.setAxis(SDL_CONTROLLER_AXIS_LEFTX, -(sdl::STICK_RELEASE + 1000));
+  pump();
+  EXPECT_EQ(keysDown(), std::set<int>{VK_LEFT}) << "let go between the two thresholds";
+  pad_.setAxis(SDL_CONTROLLER_AXIS_LEFTX, -(sdl::STICK_RELEASE - 1000));
+  pump();
+  EXPECT_EQ(keysDown(), std::set<int>{});
+  // Straight across: left lets go and right takes over.
+  pad_.setAxis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  pump();
+  pad_.setAxis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  pump();
+  EXPECT_EQ(keysDown(), std::set<int>{VK_RIGHT});
+}
+
+TEST_F(GamepadTest, TwoControlsOnOneKeyHoldItUntilBothLetGo) {
+  pad_.setButton(SDL_CONTROLLER_BUTTON_B, true);
+  pad_.setAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+  pump();
+  EXPECT_EQ(keysDown(), std::set<int>{VK_DOWN});
+  pad_.setButton(SDL_CONTROLLER_BUTTON_B, false);
+  pump();
+  EXPECT_EQ(keysDown(), std::set<int>{VK_DOWN}) << "the trigger still brakes";
+  pad_.setAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
+  pump();
+  EXPECT_EQ(keysDown(), std::set<int>{});
+}
+
+TEST_F(GamepadTest, UnpluggingLetsGoOfWhatThePadHeldAndPluggingInAgainWorks) {
+  pad_.setButton(SDL_CONTROLLER_BUTTON_A, true);
+  pad_.setButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  pad_.setAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+  pad_.setButton(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+  pump();
+  EXPECT_EQ(keysDown(), (std::set<int>{VK_UP, VK_LEFT, VK_DOWN, VK_ADD}));
+
+  pad_.detach();
+  pump();
+  EXPECT_EQ(keysDown(), std::set<int>{});
+
+  ASSERT_TRUE(pad_.attach());
+  pump();
+  pad_.setButton(SDL_CONTROLLER_BUTTON_Y, true);
+  pump();
+  EXPECT_EQ(keysDown(), std::set<int>{VK_A});
+  pad_.setButton(SDL_CONTROLLER_BUTTON_Y, false);
+  pump();
+  EXPECT_EQ(keysDown(), std::set<int>{});
+}
+
+TEST_F(GamepadTest, TwoPadsHoldTheSameKeyEachOnItsOwn) {
+  sdl::VirtualPad second;
+  ASSERT_TRUE(second.attach());
+  pump();
+  pad_.setButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  second.setAxis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  pump();
+  EXPECT_EQ(keysDown(), std::set<int>{VK_RIGHT});
+  second.detach();  // unplugging one pad leaves the other's hold
+  pump();
+  EXPECT_EQ(keysDown(), std::set<int>{VK_RIGHT});
+  pad_.setButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+  pump();
+  EXPECT_EQ(keysDown(), std::set<int>{});
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The real game in a desktop window (tarnavel --window): the window has the size asked for,
+// the display mode and the settings are left alone, the picture follows the window when it is
+// resized, and a command line the game does not understand is refused with the usage.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/game_run.h"
+#include "tests/support/polling.h"
+#include "tests/support/programs.h"
+#include "tests/support/x_server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::eventually;
+using testsupport::pictureDistance;
+using testsupport::pixelOf;
+using testsupport::readWhole;
+using testsupport::screenshot;
+using testsupport::shell;
+using testsupport::windowSize;
+using testsupport::windowWithName;
+
+constexpr int GAME_SECONDS = 60;
+
+void pause(int millis) { std::this_thread::sleep_for(std::chrono::milliseconds(millis)); }
+
+testsupport::XServer xServer({"-br"});
+
+class WindowedGame : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(xServer.start()) << "Xvfb did not start"; }
+  static void TearDownTestSuite() { xServer.stop(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(dir_.made());
+    fs::create_directory_symlink(GAME_DATA_DIR, dir_ / "data");
+    // A configuration program that only leaves a mark: a window needs no display mode.
+    std::ofstream(dir_ / "config.exe") << "#!/bin/sh\ntouch config_ran\n";
+    chmod((dir_ / "config.exe").c_str(), 0755);
+  }
+
+  void TearDown() override {
+    testsupport::killProgram(gamePid_);
+    if (HasFailure()) dir_.keep();
+  }
+
+  // Runs the game to its end with `arguments`; its exit code.
+  int runGame(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {GAME_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    gamePid_ = testsupport::startProgram(command, dir_.path().string(), "game").pid;
+    const int code = testsupport::finishProgram(gamePid_, GAME_SECONDS);
+    gamePid_ = -1;
+    return code;
+  }
+
+  std::string out() const { return readWhole(dir_ / "game.out"); }
+  std::string err() const { return readWhole(dir_ / "game.err"); }
+  bool gameRunning() const { return gamePid_ > 0 && waitpid(gamePid_, nullptr, WNOHANG) == 0; }
+
+  // A screenshot of the game window once it shows the size asked for.
+  std::string windowShot(const std::string& window, const std::string& name) {
+    return screenshot(dir_ / (name + ".png"), window);
+  }
+
+  testsupport::ScratchFolder dir_{"e2e_windowed"};
+  pid_t gamePid_ = -1;
+};
+
+TEST_F(WindowedGame, BadCommandLinesAreRefusedWithTheUsageAndHelpListsTheOptions) {
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"--fullscreen"}, {"--window", "800"}, {"--window", "0x600"},
+        {"--window=huge"}, {"800x600"}}) {
+    EXPECT_EQ(runGame(bad), 2) << bad[0];
+    EXPECT_NE(err().find("Usage: tarnavel"), std::string::npos) << err();
+    EXPECT_EQ(out(), "");
+  }
+  EXPECT_EQ(runGame({"--help"}), 0);
+  EXPECT_NE(out().find("Usage: tarnavel [--window [WIDTHxHEIGHT]]"), std::string::npos) << out();
+  EXPECT_NE(out().find("--help"), std::string::npos) << out();
+  EXPECT_EQ(err(), "");
+  // None of them got as far as the settings.
+  EXPECT_FALSE(fs::exists(dir_ / "config_ran"));
+  EXPECT_FALSE(fs::exists(dir_ / "QVX.cfg"));
+}
+
+TEST_F(WindowedGame, PlaysInAWindowOfItsSizeThatFollowsAResizeAndLeavesTheModeAlone) {
+  const std::string desktop = testsupport::screenSize();
+  ASSERT_NE(desktop.find("1024x768"), std::string::npos) << desktop;
+  gamePid_ = testsupport::startProgram({GAME_PATH, "--window", "800x600"},
+                                       dir_.path().string(), "game").pid;
+  ASSERT_GT(gamePid_, 0);
+  std::string window;
+  ASSERT_TRUE(eventually([&] { return !(window = windowWithName("Tarnavel 3D")).empty(); },
+                         GAME_SECONDS)) << err();
+  EXPECT_EQ(windowSize(window), "800x600");
+  EXPECT_EQ(testsupport::screenSize(), desktop);
+  ASSERT_TRUE(eventually([&] {
+    return pixelOf(windowShot(window, "first"), 400, 100) != "#000000";
+  }, GAME_SECONDS)) << "nothing drawn";
+  pause(1000);  // the skier stands: the picture is still but for the head looking around
+  const std::string large = windowShot(window, "800x600");
+  shell("convert '" + large + "' -resize 640x480! '" + (dir_ / "scaled.png").string() + "'");
+  // What a viewport left at 800 x 600 would show in a 640 x 480 window: its bottom-left part.
+  shell("convert '" + large + "' -crop 640x480+0+120 +repage '" + (dir_ / "cropped.png").string() +
+        "'");
+
+  shell("xdotool windowsize " + window + " 640 480");
+  ASSERT_TRUE(eventually([&] { return windowSize(window) == "640x480"; }, 20));
+  // The picture shrinks with the window: it looks like the large one scaled down, not like a
+  // part of it.
+  double toScaled = -1, toCropped = -1;
+  EXPECT_TRUE(eventually([&] {
+    const std::string small = windowShot(window, "640x480");
+    toScaled = pictureDistance(small, (dir_ / "scaled.png").string());
+    toCropped = pictureDistance(small, (dir_ / "cropped.png").string());
+    return toScaled >= 0 && toCropped >= 0 && toScaled * 2 < toCropped;
+  }, 30)) << "distance to the scaled picture " << toScaled << ", to the cropped one "
+          << toCropped;
+  std::printf("640x480: distance to the scaled picture %.4f, to the cropped one %.4f\n",
+              toScaled, toCropped);
+
+  // Larger again: the picture reaches every corner (a viewport left at 640 x 480 would leave
+  // the top and the right black).
+  shell("xdotool windowsize " + window + " 960 720");
+  ASSERT_TRUE(eventually([&] { return windowSize(window) == "960x720"; }, 20));
+  EXPECT_TRUE(eventually([&] {
+    const std::string big = windowShot(window, "960x720");
+    return pixelOf(big, 955, 5) != "#000000" && pixelOf(big, 5, 5) != "#000000" &&
+           pixelOf(big, 955, 715) != "#000000";
+  }, 30)) << "the picture does not fill the larger window";
+  EXPECT_EQ(testsupport::screenSize(), desktop);
+
+  shell("timeout 10 xdotool windowfocus --sync " + window);
+  std::string box;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    testsupport::holdKey("Escape");
+    if (eventually([&] { return !(box = windowWithName("FRAMERATE TEST")).empty() ||
+                                !gameRunning(); }, 5)) {
+      break;
+    }
+  }
+  ASSERT_TRUE(eventually([&] { return !(box = windowWithName("FRAMERATE TEST")).empty(); },
+                         GAME_SECONDS)) << err();
+  EXPECT_TRUE(eventually([&] { return testsupport::parseGameReport(out()).found; }, 20)) << out();
+  testsupport::closeMessageBox(box);
+  EXPECT_EQ(testsupport::finishProgram(gamePid_, GAME_SECONDS), 0) << err();
+  gamePid_ = -1;
+  EXPECT_EQ(testsupport::screenSize(), desktop);
+  EXPECT_FALSE(fs::exists(dir_ / "config_ran")) << "the configuration program ran";
+  EXPECT_FALSE(fs::exists(dir_ / "QVX.cfg"));
+}
+
+}  // namespace
