@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "game/game_state.h"
+#include "game/random.h"
 #include "game/run_state.h"
 #include "game/slope.h"
 #include "model/mesh_model.h"

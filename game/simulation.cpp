@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/game_state.h"
+#include "game/random.h"
 #include "game/virtual_keys.h"
 
 namespace {

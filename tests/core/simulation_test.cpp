@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/game_state.h"
+#include "game/random.h"
 #include "game/run_state.h"
 #include "game/simulation.h"
 #include "game/virtual_keys.h"
