@@ -11,6 +11,7 @@
 #include "game/scene.h"
 #include "game/simulation.h"
 #include "model/mesh_model.h"
+#include "model/ms3d_model.h"
 #include "platform/dialogs.h"
 #include "platform/timer.h"
 

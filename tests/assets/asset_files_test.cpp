@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/mesh_model.h"
+#include "model/ms3d_model.h"
 #include "model/texture.h"
 #include "platform/headless/headless.h"
 #include "tests/support/files.h"

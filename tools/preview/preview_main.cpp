@@ -28,6 +28,7 @@
 
 #include "game/scene.h"
 #include "model/mesh_model.h"
+#include "model/ms3d_model.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/offscreen_gl.h"
 

@@ -11,6 +11,7 @@
 
 #include "game/scene.h"
 #include "model/mesh_model.h"
+#include "model/ms3d_model.h"
 
 namespace scenetools {
 
