@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "model/dib_decoder.h"
 #include "model/mesh_model.h"
 #include "model/ms3d_model.h"
 #include "model/texture.h"
