@@ -64,13 +64,14 @@ void approach(float& angle, float target) {
   }
 }
 
-void relaxLeg(float& yaw) {
-  if (yaw > 0.0f) {
-    yaw -= LEG_RELAX;
-    if (yaw < 0.0f) yaw = 0.0f;
-  } else if (yaw < 0.0f) {
-    yaw += LEG_RELAX;
-    if (yaw > 0.0f) yaw = 0.0f;
+// Moves a value toward 0 by one step, ending exactly on 0.
+void moveTowardZero(float& value, float step) {
+  if (value > 0.0f) {
+    value -= step;
+    if (value < 0.0f) value = 0.0f;
+  } else if (value < 0.0f) {
+    value += step;
+    if (value > 0.0f) value = 0.0f;
   }
 }
 
@@ -202,13 +203,7 @@ void limitAndStraightenHeading(bool braking) {
     if (heading > 90.0f) heading = 90.0f;
     if (heading < -90.0f) heading = -90.0f;
   }
-  if (heading > 0.0f) {
-    heading -= HEADING_RETURN;
-    if (heading < 0.0f) heading = 0.0f;
-  } else if (heading < 0.0f) {
-    heading += HEADING_RETURN;
-    if (heading > 0.0f) heading = 0.0f;
-  }
+  moveTowardZero(heading, HEADING_RETURN);
 }
 
 // The head turns toward its targets in every state; once it rests on both it waits out the
@@ -234,8 +229,8 @@ void moveLegsAndFall() {
     if (legYawRight > -60.0f) legYawRight -= 0.25f;
     if (legYawLeft < 60.0f) legYawLeft += 0.25f;
   }
-  relaxLeg(legYawRight);
-  relaxLeg(legYawLeft);
+  moveTowardZero(legYawRight, LEG_RELAX);
+  moveTowardZero(legYawLeft, LEG_RELAX);
   if (crashTilt > 0.0f) {
     crashTilt += 0.25f;
     if (crashTilt > 90.0f) crashTilt = 90.0f;

@@ -84,6 +84,17 @@ bool takeCount(Cursor& in, size_t recordSize, size_t& count) {
   return in.has(count, recordSize);
 }
 
+// A section's count, then its array of exactly that many records (left for the caller to fill)
+// and the model's count of them.
+template <class T>
+bool beginSection(Cursor& in, size_t recordSize, T*& array, int32_t& arrayCount, size_t& count) {
+  if (!takeCount(in, recordSize, count)) return false;
+  array = allocate<T>(count);
+  if (count && !array) return false;
+  arrayCount = static_cast<int32_t>(count);
+  return true;
+}
+
 // The identifier and a version of 3 or 4.
 bool readHeader(Cursor& in) {
   const uint8_t* header = in.take(HEADER_SIZE);
@@ -94,10 +105,7 @@ bool readHeader(Cursor& in) {
 
 bool readVertices(Cursor& in, MeshModel& model) {
   size_t count = 0;
-  if (!takeCount(in, VERTEX_RECORD, count)) return false;
-  model.vertices = allocate<Vertex>(count);
-  if (count && !model.vertices) return false;
-  model.vertexCount = static_cast<int32_t>(count);
+  if (!beginSection(in, VERTEX_RECORD, model.vertices, model.vertexCount, count)) return false;
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* r = in.take(VERTEX_RECORD);
     Vertex& v = model.vertices[i];
@@ -109,10 +117,7 @@ bool readVertices(Cursor& in, MeshModel& model) {
 
 bool readTriangles(Cursor& in, MeshModel& model) {
   size_t count = 0;
-  if (!takeCount(in, TRIANGLE_RECORD, count)) return false;
-  model.triangles = allocate<Triangle>(count);
-  if (count && !model.triangles) return false;
-  model.triangleCount = static_cast<int32_t>(count);
+  if (!beginSection(in, TRIANGLE_RECORD, model.triangles, model.triangleCount, count)) return false;
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* r = in.take(TRIANGLE_RECORD);
     Triangle& t = model.triangles[i];
@@ -145,12 +150,9 @@ bool readGroup(Cursor& in, Mesh& mesh) {
 // Groups are of variable length, so each record's size is checked as it is reached.
 bool readGroups(Cursor& in, MeshModel& model) {
   size_t count = 0;
-  if (!takeCount(in, GROUP_FIXED, count)) return false;
-  model.meshes = allocate<Mesh>(count);
-  if (count && !model.meshes) return false;
+  if (!beginSection(in, GROUP_FIXED, model.meshes, model.meshCount, count)) return false;
   // Mesh fields are set before anything can fail, so clear() frees only what exists.
   for (size_t i = 0; i < count; ++i) model.meshes[i] = Mesh{-1, 0, nullptr};
-  model.meshCount = static_cast<int32_t>(count);
   for (size_t i = 0; i < count; ++i) {
     if (!readGroup(in, model.meshes[i])) return false;
   }
@@ -179,11 +181,9 @@ bool readMaterial(const uint8_t* r, const char* textureOverride, size_t override
 // Whatever follows the materials (animation, joints) is never looked at.
 bool readMaterials(Cursor& in, MeshModel& model, const char* textureOverride) {
   size_t count = 0;
-  if (!takeCount(in, MATERIAL_RECORD, count)) return false;
-  model.materials = allocate<Material>(count);
-  if (count && !model.materials) return false;
+  if (!beginSection(in, MATERIAL_RECORD, model.materials, model.materialCount, count)) return false;
+  // Names are null before anything can fail, so clear() frees only what exists.
   for (size_t i = 0; i < count; ++i) model.materials[i].textureFileName = nullptr;
-  model.materialCount = static_cast<int32_t>(count);
   const size_t overrideLength = textureOverride ? std::strlen(textureOverride) : 0;
   for (size_t i = 0; i < count; ++i) {
     if (!readMaterial(in.take(MATERIAL_RECORD), textureOverride, overrideLength,
