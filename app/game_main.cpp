@@ -10,8 +10,6 @@
 #include "game/game_state.h"
 #include "game/scene.h"
 #include "game/simulation.h"
-#include "model/mesh_model.h"
-#include "model/ms3d_model.h"
 #include "platform/dialogs.h"
 #include "platform/timer.h"
 
@@ -20,30 +18,6 @@ namespace {
 constexpr const char* MODEL_LOAD_ERROR = "Couldn't load the model data\\model.ms3d";
 
 platform::PeriodicTimer tickTimer;
-
-// Creates a model, stores it in its handle, then loads it: the handle holds the model even when
-// the load fails.
-bool createAndLoad(MeshModel*& handle, const char* fileName, const char* textureOverride) {
-  handle = new Ms3dModel();
-  return handle->load(fileName, textureOverride);
-}
-
-// All 24 models, in the order the game always loads them; stops at the first failure.
-bool loadAllModels() {
-  char name[32];
-  for (int i = 1; i <= 10; ++i) {
-    std::snprintf(name, sizeof name, "Snow%d.bmp", i);
-    if (!createAndLoad(snowModels[i - 1], "data/SnowSquare.ms3d", name)) return false;
-  }
-  for (int i = 1; i <= 10; ++i) {
-    std::snprintf(name, sizeof name, "data/Tree%d.ms3d", i);
-    if (!createAndLoad(treeModels[i - 1], name, nullptr)) return false;
-  }
-  return createAndLoad(skierHeadModel, "data/Skier_head.ms3d", nullptr) &&
-         createAndLoad(skierLegModel, "data/Skier_leg.ms3d", nullptr) &&
-         createAndLoad(skierBodyModel, "data/Skier.ms3d", nullptr) &&
-         createAndLoad(skierSingleModel, "data/SkierSingle.ms3d", nullptr);
-}
 
 }  // namespace
 
@@ -85,7 +59,7 @@ bool writeTimerStats(const char* path, const platform::TimerStats& stats, double
 int gameMain(platform::InstanceHandle instance, int, char*[]) {
   quitRequested.store(0);
 
-  if (!loadAllModels()) {
+  if (loadSceneModels() != nullptr) {
     platform::showMessageBox(MODEL_LOAD_ERROR, "Error", platform::MessageIcon::Error);
     return 1;
   }
