@@ -13,7 +13,6 @@
 #include "game/game_state.h"
 #include "game/scene.h"
 #include "game/simulation.h"
-#include "model/mesh_model.h"
 #include "platform/dialogs.h"
 #include "platform/signals.h"
 #include "platform/timer.h"
@@ -30,30 +29,6 @@ constexpr int IDLE_WAIT_MILLIS = 10;
 constexpr int RESTING_TICKS_PER_WAKE = 10;
 
 platform::PeriodicTimer tickTimer;
-
-// Creates a model, stores it in its handle, then loads it: the handle holds the model even when
-// the load fails.
-bool createAndLoad(MeshModel*& handle, const char* fileName, const char* textureOverride) {
-  handle = new Ms3dModel();
-  return handle->load(fileName, textureOverride);
-}
-
-// All 24 models, in the order the game always loads them; stops at the first failure.
-bool loadAllModels() {
-  char name[32];
-  for (int i = 1; i <= 10; ++i) {
-    std::snprintf(name, sizeof name, "Snow%d.bmp", i);
-    if (!createAndLoad(snowModels[i - 1], "data/SnowSquare.ms3d", name)) return false;
-  }
-  for (int i = 1; i <= 10; ++i) {
-    std::snprintf(name, sizeof name, "data/Tree%d.ms3d", i);
-    if (!createAndLoad(treeModels[i - 1], name, nullptr)) return false;
-  }
-  return createAndLoad(skierHeadModel, "data/Skier_head.ms3d", nullptr) &&
-         createAndLoad(skierLegModel, "data/Skier_leg.ms3d", nullptr) &&
-         createAndLoad(skierBodyModel, "data/Skier.ms3d", nullptr) &&
-         createAndLoad(skierSingleModel, "data/SkierSingle.ms3d", nullptr);
-}
 
 }  // namespace
 
@@ -110,7 +85,7 @@ int gameMain(platform::InstanceHandle instance, int argc, char* argv[]) {
   quitRequested.store(0);
   platform::installSignalHandlers();
 
-  if (!loadAllModels()) {
+  if (loadSceneModels() != nullptr) {
     platform::showMessageBox(MODEL_LOAD_ERROR, "Error", platform::MessageIcon::Error);
     return 1;
   }

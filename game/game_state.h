@@ -18,7 +18,8 @@ constexpr int GRID_COLUMNS = 39;  // columns 0..38, left to right on screen
 constexpr int GRID_ROWS = 30;     // rows 0 (far end, where new rows enter) .. 29 (nearest)
 constexpr int SKIER_ROW = 27;     // the row the skier stands in
 
-// Guards every variable below except keys and quitRequested.
+// Guards every variable below except keys and quitRequested, and the random generator
+// (game/random.h).
 extern std::mutex gameLock;
 
 // Skier and crash.
@@ -63,13 +64,6 @@ extern int16_t nextPisteEdge;                         // edge of the next genera
 extern std::atomic<uint8_t> keys[256];
 // Set to 1 to end the main loop: by the tick on Escape, by the loop on a quit message.
 extern std::atomic<int32_t> quitRequested;
-
-// The one random generator of the game: seed = seed * 214013 + 2531011 (mod 2^32), each draw
-// (seed >> 16) & 0x7FFF. Drawn from under gameLock, so a seed and a key sequence replay exactly.
-extern uint32_t randSeed;
-void seedRandom(uint32_t seed);
-int randomDraw();          // 0..32767
-int randomBelow(int n);    // (draw * n) / 32768, so 0..n-1
 
 // Adds one to a 16-bit counter of the report, stopping at 32767 instead of wrapping negative.
 inline void incrementSaturating(int16_t& counter) {

@@ -1,6 +1,7 @@
 #include "game/run_state.h"
 
 #include "game/game_state.h"
+#include "game/random.h"
 #include "game/slope.h"
 
 void resetRunState() {

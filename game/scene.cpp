@@ -7,9 +7,11 @@
 #include <ctime>
 
 #include "game/game_state.h"
+#include "game/random.h"
 #include "game/run_state.h"
 #include "game/slope.h"
 #include "model/mesh_model.h"
+#include "model/ms3d_model.h"
 #include "platform/window.h"
 
 MeshModel* snowModels[10];
@@ -18,6 +20,33 @@ MeshModel* skierBodyModel;
 MeshModel* skierHeadModel;
 MeshModel* skierLegModel;
 MeshModel* skierSingleModel;
+
+const SceneModel sceneModels[SCENE_MODEL_COUNT] = {
+    {&snowModels[0], "data/SnowSquare.ms3d", "Snow1.bmp"},
+    {&snowModels[1], "data/SnowSquare.ms3d", "Snow2.bmp"},
+    {&snowModels[2], "data/SnowSquare.ms3d", "Snow3.bmp"},
+    {&snowModels[3], "data/SnowSquare.ms3d", "Snow4.bmp"},
+    {&snowModels[4], "data/SnowSquare.ms3d", "Snow5.bmp"},
+    {&snowModels[5], "data/SnowSquare.ms3d", "Snow6.bmp"},
+    {&snowModels[6], "data/SnowSquare.ms3d", "Snow7.bmp"},
+    {&snowModels[7], "data/SnowSquare.ms3d", "Snow8.bmp"},
+    {&snowModels[8], "data/SnowSquare.ms3d", "Snow9.bmp"},
+    {&snowModels[9], "data/SnowSquare.ms3d", "Snow10.bmp"},
+    {&treeModels[0], "data/Tree1.ms3d", nullptr},
+    {&treeModels[1], "data/Tree2.ms3d", nullptr},
+    {&treeModels[2], "data/Tree3.ms3d", nullptr},
+    {&treeModels[3], "data/Tree4.ms3d", nullptr},
+    {&treeModels[4], "data/Tree5.ms3d", nullptr},
+    {&treeModels[5], "data/Tree6.ms3d", nullptr},
+    {&treeModels[6], "data/Tree7.ms3d", nullptr},
+    {&treeModels[7], "data/Tree8.ms3d", nullptr},
+    {&treeModels[8], "data/Tree9.ms3d", nullptr},
+    {&treeModels[9], "data/Tree10.ms3d", nullptr},
+    {&skierHeadModel, "data/Skier_head.ms3d", nullptr},
+    {&skierLegModel, "data/Skier_leg.ms3d", nullptr},
+    {&skierBodyModel, "data/Skier.ms3d", nullptr},
+    {&skierSingleModel, "data/SkierSingle.ms3d", nullptr},
+};
 
 namespace {
 
@@ -57,15 +86,24 @@ void takeSnapshot(FrameSnapshot& s) {
   std::memcpy(s.tileVariant, tileVariant, sizeof s.tileVariant);
 }
 
-using DrawOperation = void (MeshModel::*)() const;
+// The game's own drawing: the model operations, straight to OpenGL.
+class ImmediateDrawer final : public ModelDrawer {
+ public:
+  void drawLit(const MeshModel& model) override { model.render(); }
+  void drawShadow(const MeshModel& model) override { model.renderShadow(); }
+};
+
+ImmediateDrawer immediate;
+
+using DrawOperation = void (ModelDrawer::*)(const MeshModel&);
 
 // The skier in the current matrix: the single-piece model, or body, head and both legs.
-void drawSkierFigure(const FrameSnapshot& s, DrawOperation draw) {
+void drawSkierFigure(const FrameSnapshot& s, ModelDrawer& drawer, DrawOperation draw) {
   if (s.articulatedSkier == 0) {
-    (skierSingleModel->*draw)();
+    (drawer.*draw)(*skierSingleModel);
     return;
   }
-  (skierBodyModel->*draw)();
+  (drawer.*draw)(*skierBodyModel);
 
   glPushMatrix();
   glTranslatef(0.0f, 0.0f, -0.175f);
@@ -74,38 +112,37 @@ void drawSkierFigure(const FrameSnapshot& s, DrawOperation draw) {
   if (s.headPitch != 0.0f) glRotatef(s.headPitch, 1.0f, 0.0f, 0.0f);
   glRotatef(-s.heading, 0.0f, 1.0f, 0.0f);  // in every pose, crashed or not
   if (s.headYaw != 0.0f) glRotatef(s.headYaw, 0.0f, 1.0f, 0.0f);
-  (skierHeadModel->*draw)();
+  (drawer.*draw)(*skierHeadModel);
   glPopMatrix();
 
   glPushMatrix();
   glTranslatef(0.0f, 0.0f, -0.089f);
   glTranslatef(0.063f, 0.0f, 0.0f);
   glRotatef(s.legYawRight, 0.0f, 1.0f, 0.0f);
-  (skierLegModel->*draw)();
+  (drawer.*draw)(*skierLegModel);
   glPopMatrix();
 
   glPushMatrix();
   glTranslatef(0.0f, 0.0f, -0.089f);
   glTranslatef(-0.063f, 0.0f, 0.0f);
   glRotatef(s.legYawLeft, 0.0f, 1.0f, 0.0f);
-  (skierLegModel->*draw)();
+  (drawer.*draw)(*skierLegModel);
   glPopMatrix();
 }
 
-// The visible trapezoid of the grid: all 39 columns in the far rows, one fewer at each side
-// every three rows nearer, 900 cells in all.
-void drawSlope(const FrameSnapshot& s) {
+// The visible trapezoid of the grid (see visibleInset), far row first.
+void drawSlope(const FrameSnapshot& s, ModelDrawer& drawer) {
   glTranslatef(-20.5f, 0.0f, s.scrollOffset * 0.1f - 21.5f);
   for (int g = 0; g < GRID_ROWS; ++g) {
-    const int h = g / 3;
+    const int h = visibleInset(g);
     if (h > 0) glTranslatef(static_cast<float>(h), 0.0f, 0.0f);
     for (int c = h; c <= GRID_COLUMNS - 1 - h; ++c) {
       glTranslatef(1.0f, 0.0f, 0.0f);
-      snowModels[s.tileVariant[c][g]]->render();
+      drawer.drawLit(*snowModels[s.tileVariant[c][g]]);
       const int tree = s.tileTree[c][g];
       if (tree != 0) {
         glTranslatef(0.5f, 0.0f, 0.5f);
-        treeModels[tree - 1]->render();
+        drawer.drawLit(*treeModels[tree - 1]);
         glTranslatef(-0.5f, 0.0f, -0.5f);
       }
     }
@@ -114,7 +151,57 @@ void drawSlope(const FrameSnapshot& s) {
   }
 }
 
+// The camera: a look-at from cameraDistance, lifted and shifted to follow the zoom, then tilted
+// so that the slope lies in y = 0 with z running toward the viewer.
+void placeCamera(const FrameSnapshot& s) {
+  glLoadIdentity();
+  gluLookAt(0.0, 0.0, s.cameraDistance, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+  glTranslatef(0.0f, (s.cameraDistance - 20.0f) * -1.0f * 0.33333334f, 0.0f);
+  glTranslatef((s.skierX + 0.5f) * ((s.cameraDistance - 20.0f) * 0.1f), 0.0f, 0.0f);
+  glRotatef(45.0f, 1.0f, 0.0f, 0.0f);
+}
+
+// The skier on the slope, lit or as its shadow: turned by its heading, or tipped over by
+// crashTilt while crashed (the shadow the other way). The shadow is the same figure flattened
+// onto a plane just above the snow.
+void drawSkier(const FrameSnapshot& s, ModelDrawer& drawer, DrawOperation draw) {
+  const bool shadow = draw == &ModelDrawer::drawShadow;
+  glPushMatrix();
+  glTranslatef(s.skierX + 0.5f, 0.0f, 6.0f);
+  if (s.crashTimer == 0) {
+    glRotatef(s.heading, 0.0f, 1.0f, 0.0f);
+  } else {
+    glRotatef(shadow ? -s.crashTilt : s.crashTilt, 1.0f, 0.0f, 0.0f);
+  }
+  if (shadow) {
+    glTranslatef(0.0f, 0.001f, 0.0f);
+    glScalef(1.0f, 0.0f, 1.0f);
+  }
+  drawSkierFigure(s, drawer, draw);
+  glPopMatrix();
+}
+
+void drawFrame(const FrameSnapshot& s, ModelDrawer& drawer) {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  placeCamera(s);
+  drawSkier(s, drawer, &ModelDrawer::drawLit);
+  drawSkier(s, drawer, &ModelDrawer::drawShadow);
+  drawSlope(s, drawer);
+}
+
 }  // namespace
+
+const SceneModel* loadSceneModels() {
+  for (const SceneModel& model : sceneModels) {
+    *model.handle = new Ms3dModel();
+    if (!(*model.handle)->load(model.fileName, model.textureOverride)) return &model;
+  }
+  return nullptr;
+}
+
+void loadSceneTextures() {
+  for (const SceneModel& model : sceneModels) (*model.handle)->loadTextures();
+}
 
 int initScene() { return initSceneWithSeed(static_cast<uint32_t>(std::time(nullptr))); }
 
@@ -129,12 +216,7 @@ int initSceneWithSeed(uint32_t seed) {
   }
 
   // Textures need the context, which did not exist when the models were loaded.
-  for (MeshModel* m : snowModels) m->loadTextures();
-  for (MeshModel* m : treeModels) m->loadTextures();
-  skierHeadModel->loadTextures();
-  skierLegModel->loadTextures();
-  skierBodyModel->loadTextures();
-  skierSingleModel->loadTextures();
+  loadSceneTextures();
 
   setFixedGlState();
   return 1;
@@ -162,39 +244,14 @@ int renderFrame() {
     scrollSlope();
     takeSnapshot(frame);
   }
-  const FrameSnapshot& s = frame;
-
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glLoadIdentity();
-  gluLookAt(0.0, 0.0, s.cameraDistance, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
-  glTranslatef(0.0f, (s.cameraDistance - 20.0f) * -1.0f * 0.33333334f, 0.0f);
-  glTranslatef((s.skierX + 0.5f) * ((s.cameraDistance - 20.0f) * 0.1f), 0.0f, 0.0f);
-  glRotatef(45.0f, 1.0f, 0.0f, 0.0f);
-
-  // The skier, lit: turned by its heading, or tipped over while crashed.
-  glPushMatrix();
-  glTranslatef(s.skierX + 0.5f, 0.0f, 6.0f);
-  if (s.crashTimer == 0) {
-    glRotatef(s.heading, 0.0f, 1.0f, 0.0f);
-  } else {
-    glRotatef(s.crashTilt, 1.0f, 0.0f, 0.0f);
-  }
-  drawSkierFigure(s, &MeshModel::render);
-  glPopMatrix();
-
-  // Its shadow: the same figure flattened onto a plane just above the snow.
-  glPushMatrix();
-  glTranslatef(s.skierX + 0.5f, 0.0f, 6.0f);
-  if (s.crashTimer == 0) {
-    glRotatef(s.heading, 0.0f, 1.0f, 0.0f);
-  } else {
-    glRotatef(-s.crashTilt, 1.0f, 0.0f, 0.0f);
-  }
-  glTranslatef(0.0f, 0.001f, 0.0f);
-  glScalef(1.0f, 0.0f, 1.0f);
-  drawSkierFigure(s, &MeshModel::renderShadow);
-  glPopMatrix();
-
-  drawSlope(s);
+  drawFrame(frame, immediate);
   return 1;
+}
+
+void drawScene(ModelDrawer& drawer) {
+  {
+    std::lock_guard<std::mutex> lock(gameLock);
+    takeSnapshot(frame);
+  }
+  drawFrame(frame, drawer);
 }

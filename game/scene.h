@@ -1,18 +1,47 @@
-// The scene: the 24 model handles, the start of a run, and the drawing of one frame.
-// Main thread only, with the rendering context current.
+// The scene: the 24 models and their handles, the start of a run, and the drawing of one frame.
+// Main thread only, with the rendering context current where drawing is involved.
 #pragma once
 
 #include <cstdint>
 
 class MeshModel;
 
-// Filled by the entry routine before any window exists, never freed.
+// The model handles. Filled by loadSceneModels before any window exists, never freed.
 extern MeshModel* snowModels[10];   // snowModels[v] draws a snow tile of variant v
 extern MeshModel* treeModels[10];   // treeModels[t - 1] draws a tree of type t
 extern MeshModel* skierBodyModel;
 extern MeshModel* skierHeadModel;
 extern MeshModel* skierLegModel;
 extern MeshModel* skierSingleModel;
+
+// One model of the scene: the handle it goes into, the file it is read from (below the working
+// folder, "data/..."), and the texture file that replaces every material's own (null: keep the
+// file's own).
+struct SceneModel {
+  MeshModel** handle;
+  const char* fileName;
+  const char* textureOverride;
+};
+
+constexpr int SCENE_MODEL_COUNT = 24;
+
+// Every model of the scene in the order it is loaded and its textures are made: the ten snow
+// tiles (one file, textures "Snow1.bmp".."Snow10.bmp"), the ten trees, then the skier's head,
+// leg, body and single-piece figure.
+extern const SceneModel sceneModels[SCENE_MODEL_COUNT];
+
+// Creates each model of sceneModels in turn, stores it in its handle and then loads it, so a
+// handle holds its model even when the load fails; stops at the first model that will not load.
+// Returns null when all 24 loaded, otherwise the entry that failed (its handle holds the empty
+// model; the handles after it are left as they were). Called by the entry routine before any
+// window exists, and by the offscreen tools; main thread. Without a current context the
+// textures are only checked; initScene makes them.
+const SceneModel* loadSceneModels();
+
+// Makes the textures of all 24 models again (MeshModel::loadTextures), in the order of
+// sceneModels. Called by initSceneWithSeed, and by the model preview; main thread, context
+// current, every handle holding a model.
+void loadSceneTextures();
 
 // Resets the run, generates the slope, reloads every model's textures and sets the fixed GL
 // state, with the random generator seeded from the calendar time in whole seconds. Called once
@@ -34,3 +63,26 @@ void setFixedGlState();
 // Scrolls the slope when a row is due, then draws the whole scene into the back buffer.
 // Called by the main loop on every idle pass while the window is active. Returns 1.
 int renderFrame();
+
+// The visible part of the slope is a trapezoid: row r shows the columns from
+// visibleInset(r) to GRID_COLUMNS - 1 - visibleInset(r), all 39 in the far rows and one fewer
+// at each side every three rows nearer, 900 cells in all.
+constexpr int visibleInset(int row) { return row / 3; }
+
+// What a frame does with each model once it has set the model's matrix: draw it lit, or draw
+// it as the skier's flat black shadow. renderFrame uses MeshModel::render and
+// MeshModel::renderShadow; the scene benchmark draws the same triangles from vertex arrays, so
+// that both place every model through the same code.
+class ModelDrawer {
+ public:
+  virtual void drawLit(const MeshModel& model) = 0;
+  virtual void drawShadow(const MeshModel& model) = 0;
+
+ protected:
+  ~ModelDrawer() = default;
+};
+
+// Draws the scene as the game state stands, without scrolling: the frame renderFrame draws
+// after its scroll, each model handed to `drawer`. Takes gameLock only to copy the state.
+// Main thread, context current and every handle holding a model.
+void drawScene(ModelDrawer& drawer);

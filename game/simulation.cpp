@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/game_state.h"
+#include "game/random.h"
 #include "game/virtual_keys.h"
 
 namespace {
@@ -63,13 +64,14 @@ void approach(float& angle, float target) {
   }
 }
 
-void relaxLeg(float& yaw) {
-  if (yaw > 0.0f) {
-    yaw -= LEG_RELAX;
-    if (yaw < 0.0f) yaw = 0.0f;
-  } else if (yaw < 0.0f) {
-    yaw += LEG_RELAX;
-    if (yaw > 0.0f) yaw = 0.0f;
+// Moves a value toward 0 by one step, ending exactly on 0.
+void moveTowardZero(float& value, float step) {
+  if (value > 0.0f) {
+    value -= step;
+    if (value < 0.0f) value = 0.0f;
+  } else if (value < 0.0f) {
+    value += step;
+    if (value > 0.0f) value = 0.0f;
   }
 }
 
@@ -96,26 +98,14 @@ void getUp() {
   }
 }
 
-void lookAround() {
-  approach(headPitch, headPitchTarget);
-  approach(headYaw, headYawTarget);
-  if (headPitch == headPitchTarget && headYaw == headYawTarget) {
-    if (lookCountdown > 0) {
-      --lookCountdown;
-    } else {
-      headPitchTarget = static_cast<float>(randomBelow(41) - 20);
-      headYawTarget = static_cast<float>(randomBelow(181) - 90);
-      lookCountdown = static_cast<int16_t>(randomBelow(300));
-    }
-  }
-}
-
-}  // namespace
-
-void simulationTick() {
-  // 1-4: quit, brake key, camera zoom.
+// Escape ends the game; Shift brakes in every tick it is down.
+void readQuitAndShift() {
   if (isDown(KEY_ESCAPE)) quitRequested.store(1);
   brakeShift = isDown(KEY_SHIFT) ? 1 : 0;
+}
+
+// Numeric-pad + brings the camera closer, down to 10; numeric-pad - takes it farther, up to 20.
+void zoomCamera() {
   if (isDown(KEY_ADD)) {
     cameraDistance -= CAMERA_STEP;
     if (cameraDistance < 10.0f) cameraDistance = 10.0f;
@@ -124,8 +114,10 @@ void simulationTick() {
     cameraDistance += CAMERA_STEP;
     if (cameraDistance > 20.0f) cameraDistance = 20.0f;
   }
+}
 
-  // 5: the skier model switches once per press of A.
+// The skier model switches once per press of A.
+void switchSkierModel() {
   if (isDown(KEY_A)) {
     if (articulatedLatch == 0) {
       articulatedLatch = 1;
@@ -134,8 +126,11 @@ void simulationTick() {
   } else {
     articulatedLatch = 0;
   }
+}
 
-  // 6-7: turning swings both legs into the turn, the outer one faster and further.
+// Turning, unless crashed, swings both legs into the turn, the outer one faster and further.
+// With both arrows down both turns run.
+void steer() {
   if (isDown(KEY_RIGHT) && crashTimer == 0) {
     heading -= TURN_RATE;
     if (legYawRight > -20.0f) legYawRight -= 0.1f;
@@ -146,8 +141,11 @@ void simulationTick() {
     if (legYawRight < 30.0f) legYawRight += 0.125f;
     if (legYawLeft < 20.0f) legYawLeft += 0.1f;
   }
+}
 
-  // 8: Up is taken once per press, and again whenever the held counter wraps.
+// Up is taken once per press, and again whenever its held counter wraps: it gets a skier who
+// is ready up, or starts a standing one; while crashed the press is spent.
+void takeUpPress() {
   if (!isDown(KEY_UP)) {
     upLatch = 0;
   } else if (upLatch == 0) {
@@ -158,8 +156,11 @@ void simulationTick() {
     }
     upLatch = 1;
   }
+}
 
-  // 9-11: Down brakes while held, except in the one tick in 250 where its counter wraps.
+// Down brakes while held, except in the one tick in 250 where its counter wraps. Counts both
+// held keys, Up first, and tells whether the skier brakes in this tick.
+bool readBrake() {
   if (!isDown(KEY_DOWN)) {
     downHold = 0;
   } else if (downHold == 0) {
@@ -167,9 +168,12 @@ void simulationTick() {
   }
   countHeld(upLatch);
   countHeld(downHold);
-  const bool braking = brakeShift == 1 || downHold != 0;
+  return brakeShift == 1 || downHold != 0;
+}
 
-  // 12: speed.
+// A crashed skier slows down; a skiing one speeds up, or snowploughs and slows down while
+// braking; a standing one keeps its speed.
+void changeSpeed(bool braking) {
   if (crashTimer > 0) {
     speed -= ACCELERATION;
     if (speed < 0.0f) speed = 0.0f;
@@ -184,8 +188,11 @@ void simulationTick() {
     speed -= BRAKING;
     if (speed < 0.0f) speed = 0.0f;
   }
+}
 
-  // 13-14: heading limits, then the pull back toward straight down the slope.
+// Without braking a heading beyond 45 degrees either way is turned back by a turn step; while
+// braking it is only held within 90. Then, always, the pull back toward straight down the slope.
+void limitAndStraightenHeading(bool braking) {
   if (!braking) {
     if (heading > 45.0f) {
       heading -= TURN_RATE;
@@ -196,61 +203,94 @@ void simulationTick() {
     if (heading > 90.0f) heading = 90.0f;
     if (heading < -90.0f) heading = -90.0f;
   }
-  if (heading > 0.0f) {
-    heading -= HEADING_RETURN;
-    if (heading < 0.0f) heading = 0.0f;
-  } else if (heading < 0.0f) {
-    heading += HEADING_RETURN;
-    if (heading > 0.0f) heading = 0.0f;
+  moveTowardZero(heading, HEADING_RETURN);
+}
+
+// The head turns toward its targets in every state; once it rests on both it waits out the
+// countdown, then draws new targets and a new countdown, in that order.
+void lookAround() {
+  approach(headPitch, headPitchTarget);
+  approach(headYaw, headYawTarget);
+  if (headPitch == headPitchTarget && headYaw == headYawTarget) {
+    if (lookCountdown > 0) {
+      --lookCountdown;
+    } else {
+      headPitchTarget = static_cast<float>(randomBelow(41) - 20);
+      headYawTarget = static_cast<float>(randomBelow(181) - 90);
+      lookCountdown = static_cast<int16_t>(randomBelow(300));
+    }
   }
+}
 
-  // 15: the head looks around in every state.
-  lookAround();
-
-  // 16-18: a crashed skier's legs splay, every leg relaxes, a fallen skier tips further over.
+// A crashed skier's legs splay, every leg relaxes toward straight, and a fallen skier tips
+// further over, to lying flat at 90 degrees.
+void moveLegsAndFall() {
   if (crashTimer != 0) {
     if (legYawRight > -60.0f) legYawRight -= 0.25f;
     if (legYawLeft < 60.0f) legYawLeft += 0.25f;
   }
-  relaxLeg(legYawRight);
-  relaxLeg(legYawLeft);
+  moveTowardZero(legYawRight, LEG_RELAX);
+  moveTowardZero(legYawLeft, LEG_RELAX);
   if (crashTilt > 0.0f) {
     crashTilt += 0.25f;
     if (crashTilt > 90.0f) crashTilt = 90.0f;
   }
+}
 
-  // 19: sideways motion. One expression in double, rounded once to single when stored; the
-  // constants are the single-precision values of 1/45 and 0.0075.
-  if (skiing == 1) {
-    const double share = static_cast<double>(speed) * 8.0 * static_cast<double>(heading) *
-                         static_cast<double>(1.0f / 45.0f) * static_cast<double>(0.0075f);
-    skierX = static_cast<float>(static_cast<double>(skierX) - share);
-    if (skierX < LEFT_LIMIT) {
-      skierX = LEFT_LIMIT;
-      heading -= 0.5f;
-    }
-    if (skierX > RIGHT_LIMIT) {
-      skierX = RIGHT_LIMIT;
-      heading += 0.5f;
-    }
+// A skiing skier drifts sideways by a share of its speed set by the heading, and is stopped at
+// either side of the slope with the heading pushed back a little.
+void slideSideways() {
+  if (skiing != 1) return;
+  // One expression in double, rounded once to single when stored; the constants are the
+  // single-precision values of 1/45 and 0.0075.
+  const double share = static_cast<double>(speed) * 8.0 * static_cast<double>(heading) *
+                       static_cast<double>(1.0f / 45.0f) * static_cast<double>(0.0075f);
+  skierX = static_cast<float>(static_cast<double>(skierX) - share);
+  if (skierX < LEFT_LIMIT) {
+    skierX = LEFT_LIMIT;
+    heading -= 0.5f;
   }
+  if (skierX > RIGHT_LIMIT) {
+    skierX = RIGHT_LIMIT;
+    heading += 0.5f;
+  }
+}
 
-  // 20: a tree in the skier's cell.
+// A tree in the skier's cell knocks over a skier who is not already down, standing or not.
+void hitTree() {
   if (treeAt(columnAt(skierX), SKIER_ROW) && crashTimer == 0) {
     incrementSaturating(crashCount);
     crashTimer = CRASH_TICKS;
     skiing = 0;
     crashTilt = 1.0f;
   }
+}
 
-  // 21: the crash runs down, but a sliding skier cannot get up.
+// The crash runs down to 1, ready to get up, but a skier still sliding is held at 2.
+void runDownCrash() {
   if (crashTimer > 1) {
     --crashTimer;
     if (crashTimer == 1 && speed > 0.0f) crashTimer = 2;
   }
+}
 
-  // 22: the slope moves on by the speed; the frame scrolls whole rows.
-  scrollOffset += speed;
+}  // namespace
+
+void simulationTick() {
+  readQuitAndShift();
+  zoomCamera();
+  switchSkierModel();
+  steer();
+  takeUpPress();
+  const bool braking = readBrake();
+  changeSpeed(braking);
+  limitAndStraightenHeading(braking);
+  lookAround();
+  moveLegsAndFall();
+  slideSideways();
+  hitTree();
+  runDownCrash();
+  scrollOffset += speed;  // the slope moves on by the speed; the frame scrolls whole rows
 }
 
 void runLockedTick() {

@@ -1,5 +1,5 @@
-// The bitmap decoder behind loadDibImage, working on bytes already in memory (a mapped file, a
-// benchmark's buffer, a fuzzer's input).
+// The bitmap decoder: loadDibImage reads a BMP/DIB file, decodeDib works on bytes already in
+// memory (a mapped file, a benchmark's buffer, a fuzzer's input).
 #pragma once
 
 #include <cstddef>
@@ -25,3 +25,8 @@ const char* dibErrorMessage(DibError error);
 
 // The largest picture the decoder makes, in pixels; anything larger is "Out of memory.".
 constexpr int64_t DIB_MAX_PIXELS = int64_t{1} << 26;
+
+// Maps the BMP/DIB file at `path` (a backslash separates folders) and decodes it. On failure
+// reports one message box under "Error" (the open failure with the path, or the decoder's
+// reason) and returns null. Called by loadBitmap; main thread.
+RgbImage* loadDibImage(const char* path);

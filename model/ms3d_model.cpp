@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "model/mesh_model.h"
+#include "model/ms3d_model.h"
 #include "platform/files.h"
 
 namespace {
@@ -74,6 +74,126 @@ T* allocate(size_t count) {
   return count ? new (std::nothrow) T[count] : nullptr;
 }
 
+// A section's record count, taken only when that many records of recordSize bytes follow it:
+// each section is checked whole before anything of it is allocated, so a count that runs past
+// the end costs nothing.
+bool takeCount(Cursor& in, size_t recordSize, size_t& count) {
+  const uint8_t* field = in.take(2);
+  if (!field) return false;
+  count = u16At(field);
+  return in.has(count, recordSize);
+}
+
+// A section's count, then its array of exactly that many records (left for the caller to fill)
+// and the model's count of them.
+template <class T>
+bool beginSection(Cursor& in, size_t recordSize, T*& array, int32_t& arrayCount, size_t& count) {
+  if (!takeCount(in, recordSize, count)) return false;
+  array = allocate<T>(count);
+  if (count && !array) return false;
+  arrayCount = static_cast<int32_t>(count);
+  return true;
+}
+
+// The identifier and a version of 3 or 4.
+bool readHeader(Cursor& in) {
+  const uint8_t* header = in.take(HEADER_SIZE);
+  if (!header || std::memcmp(header, IDENTIFIER, sizeof IDENTIFIER) != 0) return false;
+  const int32_t version = static_cast<int32_t>(u32At(header + 10));
+  return version >= 3 && version <= 4;
+}
+
+bool readVertices(Cursor& in, MeshModel& model) {
+  size_t count = 0;
+  if (!beginSection(in, VERTEX_RECORD, model.vertices, model.vertexCount, count)) return false;
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* r = in.take(VERTEX_RECORD);
+    Vertex& v = model.vertices[i];
+    floatsAt(r + 1, v.position, 3);
+    v.boneId = static_cast<int8_t>(r[13]);
+  }
+  return true;
+}
+
+bool readTriangles(Cursor& in, MeshModel& model) {
+  size_t count = 0;
+  if (!beginSection(in, TRIANGLE_RECORD, model.triangles, model.triangleCount, count)) return false;
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* r = in.take(TRIANGLE_RECORD);
+    Triangle& t = model.triangles[i];
+    for (size_t c = 0; c < 3; ++c) t.vertexIndices[c] = u16At(r + 2 + 2 * c);
+    floatsAt(r + 8, &t.normals[0][0], 9);
+    floatsAt(r + 44, t.s, 3);
+    for (size_t c = 0; c < 3; ++c) t.t[c] = 1.0f - f32At(r + 56 + 4 * c);
+  }
+  return true;
+}
+
+// One group record: flags, name, index count, the indices and the material byte.
+bool readGroup(Cursor& in, Mesh& mesh) {
+  const uint8_t* fixed = in.take(35);  // flags, name, index count
+  if (!fixed) return false;
+  const size_t n = u16At(fixed + 33);
+  const uint8_t* indices = in.take(2 * n);
+  const uint8_t* materialByte = indices ? in.take(1) : nullptr;
+  if (!materialByte) return false;
+  mesh.triangleIndices = allocate<int32_t>(n);
+  if (n && !mesh.triangleIndices) return false;
+  mesh.triangleCount = static_cast<int32_t>(n);
+  for (size_t k = 0; k < n; ++k) mesh.triangleIndices[k] = u16At(indices + 2 * k);
+  // A signed byte: 128..255 become negative, which means no material.
+  // NOLINTNEXTLINE(bugprone-signed-char-misuse)
+  mesh.materialIndex = static_cast<int8_t>(materialByte[0]);
+  return true;
+}
+
+// Groups are of variable length, so each record's size is checked as it is reached.
+bool readGroups(Cursor& in, MeshModel& model) {
+  size_t count = 0;
+  if (!beginSection(in, GROUP_FIXED, model.meshes, model.meshCount, count)) return false;
+  // Mesh fields are set before anything can fail, so clear() frees only what exists.
+  for (size_t i = 0; i < count; ++i) model.meshes[i] = Mesh{-1, 0, nullptr};
+  for (size_t i = 0; i < count; ++i) {
+    if (!readGroup(in, model.meshes[i])) return false;
+  }
+  return true;
+}
+
+// One material record; its texture file name is textureOverride when that is not null.
+bool readMaterial(const uint8_t* r, const char* textureOverride, size_t overrideLength,
+                  Material& m) {
+  floatsAt(r + 32, m.ambient, 4);
+  floatsAt(r + 48, m.diffuse, 4);
+  floatsAt(r + 64, m.specular, 4);
+  floatsAt(r + 80, m.emissive, 4);
+  m.shininess = f32At(r + 96);
+  m.textureName = 0;
+  if (textureOverride) {
+    m.textureFileName = copyText(textureOverride, overrideLength);
+  } else {
+    // A field without a NUL ends at the end of the field.
+    const char* field = reinterpret_cast<const char*>(r + 105);
+    m.textureFileName = copyText(field, strnlen(field, TEXTURE_FIELD));
+  }
+  return m.textureFileName != nullptr;
+}
+
+// Whatever follows the materials (animation, joints) is never looked at.
+bool readMaterials(Cursor& in, MeshModel& model, const char* textureOverride) {
+  size_t count = 0;
+  if (!beginSection(in, MATERIAL_RECORD, model.materials, model.materialCount, count)) return false;
+  // Names are null before anything can fail, so clear() frees only what exists.
+  for (size_t i = 0; i < count; ++i) model.materials[i].textureFileName = nullptr;
+  const size_t overrideLength = textureOverride ? std::strlen(textureOverride) : 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (!readMaterial(in.take(MATERIAL_RECORD), textureOverride, overrideLength,
+                      model.materials[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool Ms3dModel::load(const char* fileName, const char* textureOverride) {
@@ -104,105 +224,11 @@ bool Ms3dModel::load(const char* fileName, const char* textureOverride) {
 bool Ms3dModel::parse(const uint8_t* data, size_t size, const char* textureOverride) {
   clear();
   Cursor in(data, size);
-
-  const uint8_t* header = in.take(HEADER_SIZE);
-  if (!header || std::memcmp(header, IDENTIFIER, sizeof IDENTIFIER) != 0) return false;
-  const int32_t version = static_cast<int32_t>(u32At(header + 10));
-  if (version < 3 || version > 4) return false;
-
-  // Each section is checked whole before anything of it is allocated, so a count that runs past
-  // the end costs nothing; whatever was filled before is freed by clear() on the way out.
-  auto refuse = [this] {
-    clear();
-    return false;
-  };
-
-  // Vertices.
-  const uint8_t* countField = in.take(2);
-  if (!countField) return refuse();
-  size_t count = u16At(countField);
-  if (!in.has(count, VERTEX_RECORD)) return refuse();
-  vertices = allocate<Vertex>(count);
-  if (count && !vertices) return refuse();
-  vertexCount = static_cast<int32_t>(count);
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t* r = in.take(VERTEX_RECORD);
-    Vertex& v = vertices[i];
-    floatsAt(r + 1, v.position, 3);
-    v.boneId = static_cast<int8_t>(r[13]);
+  if (!readHeader(in)) return false;
+  if (readVertices(in, *this) && readTriangles(in, *this) && readGroups(in, *this) &&
+      readMaterials(in, *this, textureOverride)) {
+    return true;
   }
-
-  // Triangles.
-  countField = in.take(2);
-  if (!countField) return refuse();
-  count = u16At(countField);
-  if (!in.has(count, TRIANGLE_RECORD)) return refuse();
-  triangles = allocate<Triangle>(count);
-  if (count && !triangles) return refuse();
-  triangleCount = static_cast<int32_t>(count);
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t* r = in.take(TRIANGLE_RECORD);
-    Triangle& t = triangles[i];
-    for (size_t c = 0; c < 3; ++c) t.vertexIndices[c] = u16At(r + 2 + 2 * c);
-    floatsAt(r + 8, &t.normals[0][0], 9);
-    floatsAt(r + 44, t.s, 3);
-    for (size_t c = 0; c < 3; ++c) t.t[c] = 1.0f - f32At(r + 56 + 4 * c);
-  }
-
-  // Groups: variable length, so each record's size is checked as it is reached.
-  countField = in.take(2);
-  if (!countField) return refuse();
-  count = u16At(countField);
-  if (!in.has(count, GROUP_FIXED)) return refuse();
-  meshes = allocate<Mesh>(count);
-  if (count && !meshes) return refuse();
-  // Mesh fields are set before anything can fail, so clear() frees only what exists.
-  for (size_t i = 0; i < count; ++i) meshes[i] = Mesh{-1, 0, nullptr};
-  meshCount = static_cast<int32_t>(count);
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t* fixed = in.take(35);  // flags, name, index count
-    if (!fixed) return refuse();
-    const size_t n = u16At(fixed + 33);
-    const uint8_t* indices = in.take(2 * n);
-    const uint8_t* materialByte = indices ? in.take(1) : nullptr;
-    if (!materialByte) return refuse();
-    Mesh& mesh = meshes[i];
-    mesh.triangleIndices = allocate<int32_t>(n);
-    if (n && !mesh.triangleIndices) return refuse();
-    mesh.triangleCount = static_cast<int32_t>(n);
-    for (size_t k = 0; k < n; ++k) mesh.triangleIndices[k] = u16At(indices + 2 * k);
-    // A signed byte: 128..255 become negative, which means no material.
-    // NOLINTNEXTLINE(bugprone-signed-char-misuse)
-    mesh.materialIndex = static_cast<int8_t>(materialByte[0]);
-  }
-
-  // Materials. Whatever follows them (animation, joints) is never looked at.
-  countField = in.take(2);
-  if (!countField) return refuse();
-  count = u16At(countField);
-  if (!in.has(count, MATERIAL_RECORD)) return refuse();
-  materials = allocate<Material>(count);
-  if (count && !materials) return refuse();
-  for (size_t i = 0; i < count; ++i) materials[i].textureFileName = nullptr;
-  materialCount = static_cast<int32_t>(count);
-  const size_t overrideLength = textureOverride ? std::strlen(textureOverride) : 0;
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t* r = in.take(MATERIAL_RECORD);
-    Material& m = materials[i];
-    floatsAt(r + 32, m.ambient, 4);
-    floatsAt(r + 48, m.diffuse, 4);
-    floatsAt(r + 64, m.specular, 4);
-    floatsAt(r + 80, m.emissive, 4);
-    m.shininess = f32At(r + 96);
-    m.textureName = 0;
-    if (textureOverride) {
-      m.textureFileName = copyText(textureOverride, overrideLength);
-    } else {
-      // A field without a NUL ends at the end of the field.
-      const char* field = reinterpret_cast<const char*>(r + 105);
-      m.textureFileName = copyText(field, strnlen(field, TEXTURE_FIELD));
-    }
-    if (!m.textureFileName) return refuse();
-  }
-  return true;
+  clear();  // frees whatever the sections before the refused one filled
+  return false;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "model/dib_decoder.h"
 #include "platform/files.h"
 #include "platform/gl_context.h"
 

@@ -15,7 +15,6 @@ struct RgbImage {
 // Decodes "data/<fileName>" and uploads it as a GL_TEXTURE_2D; returns its name, or 0 when no
 // texture was made (missing or broken file, or no GL context current on this thread).
 uint32_t loadTexture(const char* fileName);
-// Returns null, silently, when the file cannot be opened; otherwise loadDibImage(path).
+// Returns null, silently, when the file cannot be opened; otherwise loadDibImage(path)
+// (model/dib_decoder.h).
 RgbImage* loadBitmap(const char* path);
-// Decodes a BMP/DIB file. On failure reports one message box under "Error" and returns null.
-RgbImage* loadDibImage(const char* path);

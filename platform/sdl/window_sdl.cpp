@@ -168,6 +168,8 @@ bool leaveFullScreen() {
   return SDL_SetWindowFullscreen(gameWindow->native, 0) == 0;
 }
 
+SDL_Window* gameNativeWindow() { return gameWindow != nullptr ? gameWindow->native : nullptr; }
+
 }  // namespace sdl
 
 namespace backend {

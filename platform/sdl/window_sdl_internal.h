@@ -12,4 +12,8 @@ bool heldDisplayMode(SDL_DisplayMode& mode);
 // when there is no window.
 bool leaveFullScreen();
 
+// The game window's SDL window, or null while there is none (before setPixelFormat has made it,
+// and after destroyWindow). Message boxes take it as their parent. Main thread.
+SDL_Window* gameNativeWindow();
+
 }  // namespace platform::sdl

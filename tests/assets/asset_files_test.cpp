@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "model/dib_decoder.h"
 #include "model/mesh_model.h"
+#include "model/ms3d_model.h"
 #include "model/texture.h"
 #include "platform/headless/headless.h"
 #include "tests/support/files.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "model/dib_decoder.h"
 #include "model/texture.h"
 #include "platform/headless/headless.h"
 #include "tests/support/corpora.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/dib_decoder.h"
 #include "model/texture.h"
 #include "platform/headless/headless.h"
 #include "tools/writers/bmp_writer.h"

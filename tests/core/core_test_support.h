@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/game_state.h"
+#include "game/random.h"
 #include "tools/replay/replay_script.h"
 
 // Every game-state variable back to zero, every key up, as at program start.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game_state.h"
+#include "game/random.h"
 
 TEST(RandomGenerator, SeedOneGivesTheClassicSequence) {
   // The well-known first ten values of this linear congruential generator from seed 1.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/game_state.h"
+#include "game/random.h"
 #include "game/run_state.h"
 #include "game/slope.h"
 #include "game/virtual_keys.h"

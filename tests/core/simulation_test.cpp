@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/game_state.h"
+#include "game/random.h"
 #include "game/run_state.h"
 #include "game/simulation.h"
 #include "game/virtual_keys.h"
@@ -275,7 +276,8 @@ TEST_F(TickTest, SidewaysStepIsRoundedOnce) {
     if (speed > 0.12f) speed = 0.12f - 0.0001f * static_cast<float>(i % 7);
     heading = 1.0f + 0.0973f * static_cast<float>(i);
     skierX = (i % 2 == 0) ? 0.0f : -3.0f + 0.01717f * static_cast<float>(i);
-    // What steps 12 and 14 leave for step 19: one more acceleration, the heading return.
+    // What the speed change and the heading return leave for the sideways step: one more
+    // acceleration, and the heading pulled back by 0.1.
     const float s = speed + 0.0001f;
     const float h = heading - 0.1f;
     const float x = skierX;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/game_state.h"
+#include "game/random.h"
 #include "game/slope.h"
 #include "tests/core/core_test_support.h"
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "game/game_state.h"
+#include "game/random.h"
 #include "game/run_state.h"
 #include "game/simulation.h"
 #include "game/slope.h"

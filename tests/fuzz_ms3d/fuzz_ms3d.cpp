@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "model/mesh_model.h"
+#include "model/ms3d_model.h"
 #include "model/mesh_walk.h"
 
 namespace {

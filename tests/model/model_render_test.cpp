@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/mesh_model.h"
+#include "model/ms3d_model.h"
 #include "platform/headless/offscreen_gl.h"
 #include "tests/support/corpora.h"
 #include "tests/support/files.h"

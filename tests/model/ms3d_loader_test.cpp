@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/mesh_model.h"
+#include "model/ms3d_model.h"
 #include "model/mesh_walk.h"
 #include "tests/support/corpora.h"
 #include "tests/support/files.h"

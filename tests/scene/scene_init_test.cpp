@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "game/random.h"
 #include "game/slope.h"
 #include "game/virtual_keys.h"
 #include "platform/headless/window_headless.h"

@@ -148,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(EveryType, TreeOnTile,
                                            TreeCase{10, 5}));
 
 // The slope frame follows the camera of the game at every zoom and skier position: a tree and
-// the scroll progress land where the design's camera puts them.
+// the scroll progress land where the look-at camera, lifted and shifted by the zoom and tilted
+// by 45 degrees, puts them.
 struct CameraCase {
   float distance, skierX, scroll;
 };

@@ -26,6 +26,7 @@
 #include "game/game_state.h"
 #include "game/scene.h"
 #include "model/mesh_model.h"
+#include "model/ms3d_model.h"
 #include "platform/headless/offscreen_gl.h"
 #include "tests/support/files.h"
 #include "tools/writers/bmp_writer.h"

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/game_state.h"
+#include "game/random.h"
 #include "game/run_state.h"
 #include "game/simulation.h"
 #include "game/slope.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/mesh_model.h"
+#include "model/ms3d_model.h"
 
 // The analyzer takes the `_` of benchmark's `for (auto _ : state)` for a dead store; hence the
 // NOLINTs on those loops.

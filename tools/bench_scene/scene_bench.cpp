@@ -2,9 +2,10 @@
 // 1024 x 768 from the generated data in Mesa's offscreen software renderer while a recorded
 // input (Up held, a turn now and then) drives the simulation between frames, and times each
 // frame to the end of its rasterisation (glFinish). Beside every such frame it draws the same
-// geometry, with the same transforms and material changes, from vertex arrays (one
-// glDrawArrays per mesh, so one per snow tile, one per shadow model), as the limit of what the
-// renderer could do with the same scene; the ratio of the two is the cost of immediate mode.
+// frame again through the scene's own drawing (drawScene), with the same transforms and
+// material changes, but each model from vertex arrays (one glDrawArrays per mesh, so one per
+// snow tile, one per shadow model), as the limit of what the renderer could do with the same
+// scene; the ratio of the two is the cost of immediate mode.
 //
 //   scene_bench [--data FOLDER] [--frames N] [--seed N]
 //
@@ -20,8 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/viewport.h"
@@ -30,6 +31,7 @@
 #include "game/simulation.h"
 #include "game/virtual_keys.h"
 #include "model/mesh_model.h"
+#include "model/mesh_walk.h"
 #include "platform/headless/offscreen_gl.h"
 #include "tools/snapshot/scene_setup.h"
 
@@ -42,42 +44,43 @@ namespace {
 constexpr int WIDTH = 1024, HEIGHT = 768;
 constexpr const char* TOOL = "scene_bench";
 
-// One model's triangles as an interleaved T2F_N3F_V3F array, meshes one after the other.
+// One model's triangles as an interleaved T2F_N3F_V3F array, meshes one after the other, in
+// the order and with the skipping of MeshModel::render (model/mesh_walk.h).
 struct ArrayMesh {
-  int materialIndex;
+  const Material* material;  // null: drawn untextured with the current material
   GLint first;
   GLsizei count;
 };
 struct ArrayModel {
-  const MeshModel* source = nullptr;
   std::vector<float> vertices;  // s, t, nx, ny, nz, x, y, z per corner
   std::vector<ArrayMesh> meshes;
   GLsizei corners = 0;
 };
 
+// Collects the walk's corners into an ArrayModel.
+class ArrayBuilder {
+ public:
+  explicit ArrayBuilder(ArrayModel& out) : out_(out) {}
+  void beginMesh(const Mesh&, const Material* material) {
+    out_.meshes.push_back({material, out_.corners, 0});
+  }
+  void corner(const Triangle& t, int c, const Vertex& v) {
+    const float* p = v.position;
+    out_.vertices.insert(out_.vertices.end(), {t.s[c], t.t[c], t.normals[c][0], t.normals[c][1],
+                                               t.normals[c][2], p[0], p[1], p[2]});
+    ++out_.meshes.back().count;
+    ++out_.corners;
+  }
+  void endMesh() {}
+
+ private:
+  ArrayModel& out_;
+};
+
 ArrayModel buildArrayModel(const MeshModel& m) {
   ArrayModel a;
-  a.source = &m;
-  for (int i = 0; i < m.meshCount; ++i) {
-    const Mesh& mesh = m.meshes[i];
-    ArrayMesh out{mesh.materialIndex, a.corners, 0};
-    for (int k = 0; k < mesh.triangleCount; ++k) {
-      const int ti = mesh.triangleIndices[k];
-      if (ti < 0 || ti >= m.triangleCount) continue;
-      const Triangle& t = m.triangles[ti];
-      bool inside = true;  // skipped whole, as the model's own drawing does
-      for (int vi : t.vertexIndices) inside = inside && vi >= 0 && vi < m.vertexCount;
-      if (!inside) continue;
-      for (int c = 0; c < 3; ++c) {
-        const float* p = m.vertices[t.vertexIndices[c]].position;
-        a.vertices.insert(a.vertices.end(), {t.s[c], t.t[c], t.normals[c][0], t.normals[c][1],
-                                             t.normals[c][2], p[0], p[1], p[2]});
-      }
-      out.count += 3;
-    }
-    a.corners += out.count;
-    a.meshes.push_back(out);
-  }
+  ArrayBuilder builder(a);
+  meshwalk::walk(m, builder);
   return a;
 }
 
@@ -86,10 +89,10 @@ void drawArrays(const ArrayModel& a) {
   const GLboolean textured = glIsEnabled(GL_TEXTURE_2D);
   glInterleavedArrays(GL_T2F_N3F_V3F, 0, a.vertices.data());
   for (const ArrayMesh& mesh : a.meshes) {
-    if (mesh.materialIndex < 0 || mesh.materialIndex >= a.source->materialCount) {
+    if (mesh.material == nullptr) {
       glDisable(GL_TEXTURE_2D);
     } else {
-      const Material& mat = a.source->materials[mesh.materialIndex];
+      const Material& mat = *mesh.material;
       glMaterialfv(GL_FRONT, GL_AMBIENT, mat.ambient);
       glMaterialfv(GL_FRONT, GL_DIFFUSE, mat.diffuse);
       glMaterialfv(GL_FRONT, GL_SPECULAR, mat.specular);
@@ -121,75 +124,21 @@ void drawArraysShadow(const ArrayModel& a) {
   if (textured) glEnable(GL_TEXTURE_2D);
 }
 
-struct ArrayScene {
-  ArrayModel snow[10], trees[10], body, head, leg, single;
+// The scene's models as arrays, drawn in place of the model operations: the frame itself, with
+// its camera, skier and slope, is the game's own (drawScene).
+class ArrayDrawer final : public ModelDrawer {
+ public:
+  ArrayDrawer() {
+    for (const SceneModel& model : sceneModels) {
+      arrays_.emplace(*model.handle, buildArrayModel(**model.handle));
+    }
+  }
+  void drawLit(const MeshModel& model) override { drawArrays(arrays_.at(&model)); }
+  void drawShadow(const MeshModel& model) override { drawArraysShadow(arrays_.at(&model)); }
+
+ private:
+  std::unordered_map<const MeshModel*, ArrayModel> arrays_;
 };
-
-using ArrayDraw = void (*)(const ArrayModel&);
-
-void drawFigure(const ArrayScene& s, ArrayDraw draw) {
-  if (articulatedSkier == 0) {
-    draw(s.single);
-    return;
-  }
-  draw(s.body);
-  glPushMatrix();
-  glTranslatef(0.0f, 0.54f, -0.175f);
-  glRotatef(-25.0f, 1.0f, 0.0f, 0.0f);
-  if (headPitch != 0.0f) glRotatef(headPitch, 1.0f, 0.0f, 0.0f);
-  glRotatef(-heading, 0.0f, 1.0f, 0.0f);
-  if (headYaw != 0.0f) glRotatef(headYaw, 0.0f, 1.0f, 0.0f);
-  draw(s.head);
-  glPopMatrix();
-  for (int side = 0; side < 2; ++side) {
-    glPushMatrix();
-    glTranslatef(side == 0 ? 0.063f : -0.063f, 0.0f, -0.089f);
-    glRotatef(side == 0 ? legYawRight : legYawLeft, 0.0f, 1.0f, 0.0f);
-    draw(s.leg);
-    glPopMatrix();
-  }
-}
-
-// The frame of renderFrame, with the same transforms, from the arrays. Single thread: reads the
-// state directly.
-void drawArrayFrame(const ArrayScene& s) {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glLoadIdentity();
-  gluLookAt(0.0, 0.0, cameraDistance, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
-  glTranslatef((skierX + 0.5f) * ((cameraDistance - 20.0f) * 0.1f),
-               (cameraDistance - 20.0f) * -1.0f * 0.33333334f, 0.0f);
-  glRotatef(45.0f, 1.0f, 0.0f, 0.0f);
-  for (int pass = 0; pass < 2; ++pass) {
-    glPushMatrix();
-    glTranslatef(skierX + 0.5f, 0.0f, 6.0f);
-    if (crashTimer == 0) {
-      glRotatef(heading, 0.0f, 1.0f, 0.0f);
-    } else {
-      glRotatef(pass == 0 ? crashTilt : -crashTilt, 1.0f, 0.0f, 0.0f);
-    }
-    if (pass == 1) {
-      glTranslatef(0.0f, 0.001f, 0.0f);
-      glScalef(1.0f, 0.0f, 1.0f);
-    }
-    drawFigure(s, pass == 0 ? drawArrays : drawArraysShadow);
-    glPopMatrix();
-  }
-  glTranslatef(-20.5f, 0.0f, scrollOffset * 0.1f - 21.5f);
-  for (int g = 0; g < GRID_ROWS; ++g) {
-    const int h = g / 3;
-    if (h > 0) glTranslatef(static_cast<float>(h), 0.0f, 0.0f);
-    for (int c = h; c <= GRID_COLUMNS - 1 - h; ++c) {
-      glTranslatef(1.0f, 0.0f, 0.0f);
-      drawArrays(s.snow[tileVariant[c][g]]);
-      if (tileTree[c][g] != 0) {
-        glTranslatef(0.5f, 0.0f, 0.5f);
-        drawArrays(s.trees[tileTree[c][g] - 1]);
-        glTranslatef(-0.5f, 0.0f, -0.5f);
-      }
-    }
-    glTranslatef(-static_cast<float>(GRID_COLUMNS - h), 0.0f, 1.0f);
-  }
-}
 
 // The recorded input between two frames: twenty ticks (a frame every 20 ms of game time) with Up
 // held, and Left or Right held in alternating stretches so the skier weaves down the slope.
@@ -219,7 +168,8 @@ Summary summarise(std::vector<double>& ms) {
 int countTrees() {
   int n = 0;
   for (int g = 0; g < GRID_ROWS; ++g)
-    for (int c = g / 3; c <= GRID_COLUMNS - 1 - g / 3; ++c) n += tileTree[c][g] != 0;
+    for (int c = visibleInset(g); c <= GRID_COLUMNS - 1 - visibleInset(g); ++c)
+      n += tileTree[c][g] != 0;
   return n;
 }
 
@@ -263,28 +213,20 @@ int main(int argc, char* argv[]) {
   resizeViewport(WIDTH, HEIGHT);
   initSceneWithSeed(seed);
 
-  ArrayScene arrays;
-  for (int i = 0; i < 10; ++i) {
-    arrays.snow[i] = buildArrayModel(*snowModels[i]);
-    arrays.trees[i] = buildArrayModel(*treeModels[i]);
-  }
-  arrays.body = buildArrayModel(*skierBodyModel);
-  arrays.head = buildArrayModel(*skierHeadModel);
-  arrays.leg = buildArrayModel(*skierLegModel);
-  arrays.single = buildArrayModel(*skierSingleModel);
+  ArrayDrawer arrays;
 
   std::vector<double> immediate(frames), limit(frames);
   long trees = 0;
   using Clock = std::chrono::steady_clock;
   for (int warm = 0; warm < 5; ++warm) {  // textures resident, caches and JIT warm
     renderFrame();
-    drawArrayFrame(arrays);
+    drawScene(arrays);
     glFinish();
   }
   // Both kinds must draw the same picture for the comparison to mean anything.
   renderFrame();
   const std::vector<uint8_t> first = gl.readRgb();
-  drawArrayFrame(arrays);
+  drawScene(arrays);
   const std::vector<uint8_t> second = gl.readRgb();
   size_t differing = 0;
   for (size_t i = 0; i < first.size(); i += 3) {
@@ -302,7 +244,7 @@ int main(int argc, char* argv[]) {
     renderFrame();
     glFinish();
     const auto t1 = Clock::now();
-    drawArrayFrame(arrays);
+    drawScene(arrays);
     glFinish();
     const auto t2 = Clock::now();
     immediate[f] = std::chrono::duration<double, std::milli>(t1 - t0).count();

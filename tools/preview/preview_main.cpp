@@ -5,9 +5,10 @@
 //
 //   preview ROOT sheet OUT.png                 all 15 model files, one cell each, labelled
 //   preview ROOT model FILE.ms3d OUT.png [TEX] one model from four angles (TEX overrides textures)
-//   preview ROOT scene OUT.png                 a stretch of slope with trees and the skier,
-//                                              through the game's camera
-// ROOT is the folder holding data/ (the build folder after a build).
+//   preview ROOT scene OUT.png                 the first frame of a run (seed 1), drawn by the
+//                                              game's own renderFrame
+// ROOT is the folder holding data/ (the build folder after a build). The scene's 24 models are
+// loaded first, as the game loads them (game/scene.h); the snow under every view is theirs.
 #include <unistd.h>
 
 #include <GL/gl.h>
@@ -27,9 +28,12 @@
 #include <stb/stb_image_write.h>
 
 #include "game/scene.h"
+#include "app/viewport.h"
 #include "model/mesh_model.h"
+#include "model/ms3d_model.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/offscreen_gl.h"
+#include "tools/snapshot/scene_setup.h"
 
 namespace {
 
@@ -68,35 +72,25 @@ std::unique_ptr<Ms3dModel> loadModel(const std::string& file, const char* textur
   return m;  // load() has made the textures: the context is already current
 }
 
-// The fixed state the game sets up once before its first frame, and a scissor so that each
-// cell clears only itself (every cell sets its own clear colour).
+// The fixed state the game sets up once before its first frame, the scene's textures, and a
+// scissor so that each cell clears only itself (every cell sets its own clear colour).
 void setGameState() {
   setFixedGlState();
+  loadSceneTextures();
   glEnable(GL_SCISSOR_TEST);
 }
 
-// The ten snow tiles the game makes from one file.
-struct Snow {
-  std::vector<std::unique_ptr<Ms3dModel>> tiles;
-  bool load() {
-    for (int i = 1; i <= 10; ++i) {
-      std::string texture = "Snow" + std::to_string(i) + ".bmp";
-      tiles.push_back(loadModel("data/SnowSquare.ms3d", texture.c_str()));
-      if (!tiles.back()) return false;
+// A patch of the game's snow tiles around the origin, with the origin at a tile's centre as
+// trees stand.
+void drawSnowPatch(int half) {
+  for (int z = -half; z <= half; ++z)
+    for (int x = -half; x <= half; ++x) {
+      glPushMatrix();
+      glTranslatef(x - 0.5f, 0, z - 0.5f);
+      snowModels[(x * 7 + z * 3 + 100) % 10]->render();
+      glPopMatrix();
     }
-    return true;
-  }
-  // A patch of tiles around the origin, with the origin at a tile's centre as trees stand.
-  void drawPatch(int half) const {
-    for (int z = -half; z <= half; ++z)
-      for (int x = -half; x <= half; ++x) {
-        glPushMatrix();
-        glTranslatef(x - 0.5f, 0, z - 0.5f);
-        tiles[static_cast<size_t>((x * 7 + z * 3 + 100) % 10)]->render();
-        glPopMatrix();
-      }
-  }
-};
+}
 
 void beginCell(int x, int y, int w, int h, float r, float g, float b) {
   glViewport(x, y, w, h);
@@ -176,34 +170,41 @@ bool writePng(const platform::headless::OffscreenGl& gl, const std::string& path
 
 bool isSkierFile(const std::string& name) { return name.find("Skier") != std::string::npos; }
 
+// The name of a model file without its folder and extension ("data/Tree1.ms3d" gives "Tree1").
+std::string baseName(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  return file.substr(start, file.rfind('.') - start);
+}
+
+// One cell per model file of the scene, in the order the game loads them; a file loaded more
+// than once (the snow tile) shows its first model.
 int contactSheet(const std::string& out) {
-  const int cell = 256, columns = 5, rows = 3;
+  const int cell = 256, columns = 5;
+  std::vector<std::string> names;
+  std::vector<const MeshModel*> models;
+  for (const SceneModel& entry : sceneModels) {
+    const std::string name = baseName(entry.fileName);
+    if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+    names.push_back(name);
+    models.push_back(*entry.handle);
+  }
+  const int rows = (static_cast<int>(names.size()) + columns - 1) / columns;
   platform::headless::OffscreenGl gl(cell * columns, cell * rows);
   if (!gl.ok()) return 1;
   setGameState();
-  Snow snow;
-  if (!snow.load()) return 1;
 
-  std::vector<std::string> names = {"SnowSquare", "Skier", "Skier_head", "Skier_leg",
-                                    "SkierSingle"};
-  for (int i = 1; i <= 10; ++i) names.push_back("Tree" + std::to_string(i));
-  std::vector<std::unique_ptr<Ms3dModel>> models;
-  for (const std::string& n : names) {
-    models.push_back(loadModel("data/" + n + ".ms3d", nullptr));
-    if (!models.back()) return 1;
-  }
   // Trees share one framing so their sizes compare; so do the skier's pieces.
   Box trees, skier;
   for (size_t i = 0; i < names.size(); ++i)
     (isSkierFile(names[i]) ? skier : trees).add(boundsOf(*models[i]));
-  skier.add(boundsOf(*models[1]));
 
   for (size_t i = 0; i < names.size(); ++i) {
     int col = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
     int x = col * cell, y = (rows - 1 - row) * cell;
     beginCell(x, y, cell, cell, 0.16f, 0.2f, 0.27f);
     const MeshModel& m = *models[i];
-    if (i == 0) {
+    if (&m == snowModels[0]) {
       const float centre[3] = {0.5f, 0, 0.5f};
       camera(cell, cell, 2.4f, 45, 0, centre);
       m.render();
@@ -211,7 +212,7 @@ int contactSheet(const std::string& out) {
       const Box& frame = isSkierFile(names[i]) ? skier : trees;
       const float centre[3] = {0, 0.45f * frame.hi[1], 0};
       camera(cell, cell, frame.radius() * 2.5f, 45, 0, centre);
-      snow.drawPatch(1);
+      drawSnowPatch(1);
       m.render();
       if (isSkierFile(names[i])) drawShadow(m);
     }
@@ -226,8 +227,6 @@ int modelViews(const std::string& file, const std::string& out, const char* text
   platform::headless::OffscreenGl gl(cell * 2, cell * 2);
   if (!gl.ok()) return 1;
   setGameState();
-  Snow snow;
-  if (!snow.load()) return 1;
   std::unique_ptr<Ms3dModel> m = loadModel(file, textureOverride);
   if (!m) return 1;
   Box b = boundsOf(*m);
@@ -246,7 +245,7 @@ int modelViews(const std::string& file, const std::string& out, const char* text
     beginCell(x, y, cell, cell, 0.16f, 0.2f, 0.27f);
     camera(cell, cell, std::max(b.radius(), 0.3f) * 2.7f, views[i].elevation, views[i].turn,
            centre);
-    snow.drawPatch(1);
+    drawSnowPatch(1);
     m->render();
     drawShadow(*m);
     label(x, y, cell, cell, views[i].name);
@@ -254,94 +253,14 @@ int modelViews(const std::string& file, const std::string& out, const char* text
   return writePng(gl, out) ? 0 : 1;
 }
 
-// A stretch of slope drawn as the game draws its frame at the start zoom: trees beside a
-// piste, and the four-piece skier with its shadow.
+// The first frame of a run, exactly as the game draws it: initScene with seed 1 under the
+// window's projection, then renderFrame.
 int scene(const std::string& out) {
   platform::headless::OffscreenGl gl(800, 600);
   if (!gl.ok()) return 1;
-  setGameState();
-  Snow snow;
-  if (!snow.load()) return 1;
-  std::vector<std::unique_ptr<Ms3dModel>> trees;
-  for (int i = 1; i <= 10; ++i) {
-    trees.push_back(loadModel("data/Tree" + std::to_string(i) + ".ms3d", nullptr));
-    if (!trees.back()) return 1;
-  }
-  auto body = loadModel("data/Skier.ms3d", nullptr);
-  auto head = loadModel("data/Skier_head.ms3d", nullptr);
-  auto leg = loadModel("data/Skier_leg.ms3d", nullptr);
-  if (!body || !head || !leg) return 1;
-
-  beginCell(0, 0, 800, 600, 0, 0, 0);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(45.0, 800.0 / 600.0, 1.0, 1200.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  const float distance = 15.0f;
-  gluLookAt(0, 0, distance, 0, 0, 0, 0, 1, 0);
-  glTranslatef(0, (distance - 20) * -1 * 0.33333334f, 0);
-  glTranslatef(0.5f * ((distance - 20) * 0.1f), 0, 0);
-  glRotatef(45, 1, 0, 0);
-
-  const float legYaw = 12.0f, heading = 12.0f;
-  auto figure = [&](bool shadow) {
-    auto draw = [shadow](const MeshModel& m) { shadow ? m.renderShadow() : m.render(); };
-    draw(*body);
-    glPushMatrix();
-    glTranslatef(0, 0, -0.175f);
-    glTranslatef(0, 0.54f, 0);
-    glRotatef(-25, 1, 0, 0);
-    glRotatef(-heading, 0, 1, 0);
-    draw(*head);
-    glPopMatrix();
-    for (int side = 1; side >= -1; side -= 2) {
-      glPushMatrix();
-      glTranslatef(0, 0, -0.089f);
-      glTranslatef(0.063f * side, 0, 0);
-      glRotatef(legYaw, 0, 1, 0);
-      draw(*leg);
-      glPopMatrix();
-    }
-  };
-  glPushMatrix();
-  glTranslatef(0.5f, 0, 6);
-  glRotatef(heading, 0, 1, 0);
-  figure(false);
-  glPopMatrix();
-  glPushMatrix();
-  glTranslatef(0.5f, 0, 6);
-  glRotatef(heading, 0, 1, 0);
-  glTranslatef(0, 0.001f, 0);
-  glScalef(1, 0, 1);
-  figure(true);
-  glPopMatrix();
-
-  // The slope: the game's trapezoid of 39 x 30 cells, with a winding tree-free piste.
-  uint32_t seed = 12345;
-  auto draw = [&seed](int n) {
-    seed = seed * 214013u + 2531011u;
-    return static_cast<int>(((seed >> 16) & 0x7FFF) * static_cast<uint32_t>(n) / 32768u);
-  };
-  glTranslatef(-20.5f, 0, -21.5f);
-  for (int g = 0; g < 30; ++g) {
-    int h = g / 3;
-    int pisteLeft = 16 + static_cast<int>(std::lround(2.5 * std::sin(g * 0.25)));
-    if (h > 0) glTranslatef(static_cast<float>(h), 0, 0);
-    for (int c = h; c <= 38 - h; ++c) {
-      glTranslatef(1, 0, 0);
-      snow.tiles[static_cast<size_t>(draw(10))]->render();
-      bool onPiste = c >= pisteLeft && c < pisteLeft + 6;
-      int tree = !onPiste && draw(100) < 45 ? 1 + draw(10) : 0;
-      if (tree > 0) {
-        glTranslatef(0.5f, 0, 0.5f);
-        trees[static_cast<size_t>(tree - 1)]->render();
-        glTranslatef(-0.5f, 0, -0.5f);
-      }
-    }
-    glTranslatef(-static_cast<float>(39 - h), 0, 0);
-    glTranslatef(0, 0, 1);
-  }
+  resizeViewport(800, 600);
+  initSceneWithSeed(1);
+  renderFrame();
   return writePng(gl, out) ? 0 : 1;
 }
 
@@ -369,6 +288,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string mode = argv[2];
+  const bool known = ((mode == "sheet" || mode == "scene") && argc == 4) ||
+                     (mode == "model" && (argc == 5 || argc == 6));
+  if (!known) return usage();
+  // As in the game, the models are loaded before there is a context; each mode makes the
+  // textures once its context is current.
+  if (!scenetools::loadSceneModels("preview")) return 1;
   if (mode == "sheet" && argc == 4) return contactSheet(outPath(argv[3]));
   if (mode == "scene" && argc == 4) return scene(outPath(argv[3]));
   if (mode == "model" && (argc == 5 || argc == 6)) {

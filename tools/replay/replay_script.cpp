@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "game/game_state.h"
+#include "game/random.h"
 #include "game/run_state.h"
 #include "game/simulation.h"
 #include "game/slope.h"

@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "game/scene.h"
-#include "model/mesh_model.h"
 
 namespace scenetools {
 
@@ -61,25 +60,10 @@ bool DataFolder::enter(const std::string& folder, const char* tool) {
 }
 
 bool loadSceneModels(const char* tool) {
-  auto load = [tool](MeshModel*& handle, const char* file, const char* texture) {
-    handle = new Ms3dModel();
-    if (handle->load(file, texture)) return true;
-    std::fprintf(stderr, "%s: cannot load %s\n", tool, file);
-    return false;
-  };
-  char name[32];
-  for (int i = 0; i < 10; ++i) {
-    std::snprintf(name, sizeof name, "Snow%d.bmp", i + 1);
-    if (!load(snowModels[i], "data/SnowSquare.ms3d", name)) return false;
-  }
-  for (int i = 0; i < 10; ++i) {
-    std::snprintf(name, sizeof name, "data/Tree%d.ms3d", i + 1);
-    if (!load(treeModels[i], name, nullptr)) return false;
-  }
-  return load(skierHeadModel, "data/Skier_head.ms3d", nullptr) &&
-         load(skierLegModel, "data/Skier_leg.ms3d", nullptr) &&
-         load(skierBodyModel, "data/Skier.ms3d", nullptr) &&
-         load(skierSingleModel, "data/SkierSingle.ms3d", nullptr);
+  const SceneModel* failed = ::loadSceneModels();
+  if (failed == nullptr) return true;
+  std::fprintf(stderr, "%s: cannot load %s\n", tool, failed->fileName);
+  return false;
 }
 
 std::string absolutePath(const std::string& path) {

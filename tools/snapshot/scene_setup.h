@@ -1,6 +1,6 @@
-// What the offscreen scene tools share: entering a data folder and loading the 24 models as the
-// game's entry routine does. (The window's projection is resizeViewport, app/viewport.h.) Main
-// thread; messages on stderr.
+// What the offscreen scene tools share: entering a data folder and loading the scene's 24 models
+// (game/scene.h) with a message on failure. (The window's projection is resizeViewport,
+// app/viewport.h.) Main thread; messages on stderr.
 #pragma once
 
 #include <string>
@@ -22,9 +22,8 @@ class DataFolder {
   std::string scratch_;
 };
 
-// Creates and loads the 24 models into the scene's handles, in the game's order and with its
-// texture names ("Snow1.bmp".. for the ten snow tiles). Run it before any context exists, as the
-// game does. False, with a message naming the file, at the first model that will not load.
+// The scene's loadSceneModels, as the game runs it: before any context exists. False, with a
+// message naming the file, at the first model that will not load.
 bool loadSceneModels(const char* tool);
 
 // An absolute form of a path relative to the current folder (for use after enter()).
