@@ -5,6 +5,8 @@ set -euo pipefail
 
 # xfonts-base: SDL draws its message boxes with core X fonts, and Xvfb without them has none
 # (apt only recommends them), so the report and error boxes would fail to open.
+# zenity: with its Wayland driver SDL shows message boxes only through zenity.
+# weston, xwayland: the Wayland end-to-end tests run the game in a nested Weston.
 packages=(
   build-essential cmake pkg-config clang libclang-rt-dev
   libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev libegl-dev
@@ -12,6 +14,7 @@ packages=(
   xvfb xfonts-base xdotool x11-xserver-utils x11-utils imagemagick
   libstb-dev libassimp-dev fonts-dejavu-core
   clang-tidy cppcheck
+  zenity weston xwayland
 )
 
 missing=()
