@@ -6,6 +6,8 @@ set -euo pipefail
 # xfonts-base: SDL draws its message boxes with core X fonts, and Xvfb without them has none
 # (apt only recommends them), so the report and error boxes would fail to open.
 # zenity: with its Wayland driver SDL shows message boxes only through zenity.
+# libdecor-0-plugin-1-cairo: the title bar SDL draws for its windows there (the configuration
+# dialog's); without it they have none, and every start says "No plugins found".
 # weston, xwayland: the Wayland end-to-end tests run the game in a nested Weston.
 packages=(
   build-essential cmake pkg-config clang libclang-rt-dev
@@ -14,7 +16,7 @@ packages=(
   xvfb xfonts-base xdotool x11-xserver-utils x11-utils imagemagick
   libstb-dev libassimp-dev fonts-dejavu-core
   clang-tidy cppcheck
-  zenity weston xwayland
+  zenity libdecor-0-plugin-1-cairo weston xwayland
 )
 
 missing=()

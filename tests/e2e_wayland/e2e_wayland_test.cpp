@@ -107,29 +107,40 @@ class WaylandEndToEnd : public ::testing::TestWithParam<Variant> {
 
   // The game, with the environment a client of this compositor has.
   void startGame() {
-    std::vector<std::string> arguments = {"/usr/bin/env",
-                                          "WAYLAND_DISPLAY=" + weston_.socket(),
-                                          "XDG_RUNTIME_DIR=" + weston_.runtimeFolder()};
+    std::vector<std::string> arguments = {"/usr/bin/env"};
     if (GetParam().driver == Driver::Wayland) {
       arguments.insert(arguments.end(), {"-u", "DISPLAY", "SDL_VIDEODRIVER=wayland"});
     } else {
       arguments.insert(arguments.end(),
                        {"DISPLAY=" + weston_.xwaylandDisplay(), "SDL_VIDEODRIVER=x11"});
     }
-    arguments.push_back(GAME_PATH);
+    arguments.insert(arguments.end(), {"WAYLAND_DISPLAY=" + weston_.socket(),
+                                       "XDG_RUNTIME_DIR=" + weston_.runtimeFolder(), GAME_PATH});
     gamePid_ = testsupport::startProgram(arguments, dir_.path().string(), "game").pid;
     ASSERT_GT(gamePid_, 0);
   }
 
-  bool gameRunning() const { return gamePid_ > 0 && waitpid(gamePid_, nullptr, WNOHANG) == 0; }
+  // Whether the game still runs; once it has ended, its exit code is kept in exitCode_ (128 +
+  // the signal when a signal ended it).
+  bool gameRunning() {
+    if (gamePid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(gamePid_, &status, WNOHANG) != gamePid_) return true;
+    exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    gamePid_ = -1;
+    return false;
+  }
   std::string gameOutput() const { return readWhole(dir_ / "game.out"); }
   std::string gameErrors() const { return readWhole(dir_ / "game.err"); }
 
   // The exit code, or -1 when the game did not end (it is then killed).
   int finishGame(int seconds = GAME_SECONDS) {
-    const int code = testsupport::finishProgram(gamePid_, seconds);
-    gamePid_ = -1;
-    return code;
+    if (!eventually([&] { return !gameRunning(); }, seconds)) {
+      testsupport::killProgram(gamePid_);
+      gamePid_ = -1;
+      return -1;
+    }
+    return exitCode_;
   }
 
   // A key held for `millis` on the keyboard Weston reads: its output window on the outer Xvfb.
@@ -197,6 +208,7 @@ class WaylandEndToEnd : public ::testing::TestWithParam<Variant> {
   testsupport::ScratchFolder dir_{"e2e_wayland"};
   testsupport::WaylandServer weston_{GetParam().driver == Driver::XWayland};
   pid_t gamePid_ = -1;
+  int exitCode_ = -1;
   std::string desktop_;
 };
 
