@@ -80,6 +80,12 @@ class WaylandEndToEnd : public ::testing::TestWithParam<Variant> {
     ASSERT_TRUE(dir_.made());
     fs::copy(GAME_DATA_DIR, dir_ / "data", fs::copy_options::recursive);
     if (!weston_.start()) GTEST_SKIP() << "Weston did not start: " << weston_.failure();
+    // The keyboard and the pointer on Weston's window from the start, as on a desktop where
+    // the compositor is all there is. (Weston drops its keyboard focus while its window lacks
+    // the X focus and restores the one it had when the focus comes back, which would be none
+    // for a game that opened meanwhile.)
+    shell("timeout 10 xdotool windowfocus --sync " + weston_.outputWindow() +
+          " mousemove --window " + weston_.outputWindow() + " 512 384");
     // What the desktop looks like before the game: Weston's background and panel, once its
     // shell has drawn them (the screen is no longer black and holds still).
     std::string previous = screenshot("desktop0.png");
@@ -231,6 +237,15 @@ TEST_P(WaylandEndToEnd, TheGameStartsSkisAndEscapeGivesTheReportAndExitZero) {
   pause(2000);
   EXPECT_TRUE(gameRunning()) << "the report box did not wait for the player\n" << gameErrors();
   EXPECT_EQ(gameErrors().find("could not be shown"), std::string::npos) << gameErrors();
+  if (GetParam().driver == Driver::Wayland) {
+    EXPECT_NE(shell("pgrep -x -P " + std::to_string(gamePid_) + " zenity"), "")
+        << "no zenity shows the box";
+  } else {
+    EXPECT_NE(shell("DISPLAY=" + weston_.xwaylandDisplay() + " xwininfo -root -tree")
+                  .find("\"FRAMERATE TEST\""),
+              std::string::npos)
+        << "no report box on XWayland's display";
+  }
   screenshot("report_box.png");
 
   closeReportBox();

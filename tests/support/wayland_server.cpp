@@ -74,7 +74,9 @@ bool WaylandServer::start() {
 bool WaylandServer::fail(const std::string& reason) {
   failure_ = reason;
   const std::string log = readWhole(log_);
-  if (!log.empty()) failure_ += "\n--- end of Weston's log ---\n" + lastLines(log, 12);
+  if (!log.empty()) {
+    std::fprintf(stderr, "--- the end of Weston's log ---\n%s\n", lastLines(log, 12).c_str());
+  }
   return false;
 }
 

@@ -34,7 +34,7 @@ class WaylandServer {
   // The id of the X window that shows Weston's output on the outer X server; keys sent there
   // (xdotool) reach Weston's keyboard, and from it the Wayland client that has the focus.
   const std::string& outputWindow() const { return outputWindow_; }
-  // Why start() failed: the reason and the end of Weston's log.
+  // Why start() failed, in one line (the end of Weston's log goes to standard error).
   const std::string& failure() const { return failure_; }
 
  private:
