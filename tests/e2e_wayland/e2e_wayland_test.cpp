@@ -100,7 +100,7 @@ class WaylandEndToEnd : public ::testing::TestWithParam<Variant> {
 
   // A black picture of the screen's size, to compare with.
   std::string blackScreen() const {
-    const std::string path = (dir_ / "black.png").string();
+    std::string path = (dir_ / "black.png").string();
     if (!fs::exists(path)) shell("convert -size 1024x768 xc:black '" + path + "'");
     return path;
   }
@@ -158,7 +158,7 @@ class WaylandEndToEnd : public ::testing::TestWithParam<Variant> {
   }
 
   std::string screenshot(const std::string& name) const {
-    const std::string path = (dir_ / name).string();
+    std::string path = (dir_ / name).string();
     shell("import -window root '" + path + "'");
     return path;
   }
