@@ -9,6 +9,10 @@ set -euo pipefail
 # driver, a desktop with real modes; libxrandr-dev: the display-mode guardian.
 # dpkg-dev: dpkg-shlibdeps, which finds the .deb's dependencies (make package);
 # desktop-file-utils: desktop-file-validate for the menu entry's test.
+# zenity: with its Wayland driver SDL shows message boxes only through zenity.
+# libdecor-0-plugin-1-cairo: the title bar SDL draws for its windows there (the configuration
+# dialog's); without it they have none, and every start says "No plugins found".
+# weston, xwayland: the Wayland end-to-end tests run the game in a nested Weston.
 packages=(
   build-essential cmake pkg-config clang libclang-rt-dev
   libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev libegl-dev
@@ -18,6 +22,7 @@ packages=(
   libstb-dev libassimp-dev fonts-dejavu-core
   clang-tidy cppcheck
   dpkg-dev desktop-file-utils
+  zenity libdecor-0-plugin-1-cairo weston xwayland
 )
 
 missing=()

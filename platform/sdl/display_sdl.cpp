@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/display.h"
 #include "platform/posix/mode_guardian.h"
@@ -24,11 +25,23 @@ bool ensureVideo() {
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
+// On a Wayland desktop the compositor owns the output's mode. SDL's Wayland driver offers the
+// output's own size and smaller ones, and shows a full-screen window of a smaller size scaled
+// to the output; XWayland (whose outputs are named "XWAYLAND0", ...) does the same for an X
+// client's mode change. Neither can set the rate the output runs at, so a rate asked for is
+// neither given nor refused there: the game runs at the compositor's rate.
+bool compositorOwnsTheMode() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "wayland") == 0) return true;
+  const char* name = SDL_GetDisplayName(0);
+  return name != nullptr && std::strncmp(name, "XWAYLAND", 8) == 0;
+}
+
 // Only when the mode is changed by the X server for everyone is there something to put back
 // after the game has gone: a Wayland compositor owns the mode and drops the game's with it.
 bool desktopModeNeedsGuarding() {
   const char* driver = SDL_GetCurrentVideoDriver();
-  return driver != nullptr && SDL_strcmp(driver, "x11") == 0;
+  return driver != nullptr && std::strcmp(driver, "x11") == 0 && !compositorOwnsTheMode();
 }
 
 // Starts the guardian that puts `desktop` back should the process end without restoring it.
@@ -63,11 +76,14 @@ void installExitHook() {
 std::vector<DisplayMode> availableDisplayModes() {
   std::vector<DisplayMode> modes;
   if (!ensureVideo()) return modes;
+  // Where no rate can be chosen, the modes are listed as reporting none (0).
+  const bool anyRate = compositorOwnsTheMode();
   const int count = SDL_GetNumDisplayModes(0);
   for (int i = 0; i < count; ++i) {
     SDL_DisplayMode mode{};
     if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
-    modes.push_back({mode.w, mode.h, int(SDL_BITSPERPIXEL(mode.format)), mode.refresh_rate});
+    modes.push_back({mode.w, mode.h, int(SDL_BITSPERPIXEL(mode.format)),
+                     anyRate ? 0 : mode.refresh_rate});
   }
   return modes;
 }

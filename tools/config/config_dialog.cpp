@@ -1,9 +1,12 @@
 #include "tools/config/config_dialog.h"
 
 #include <SDL.h>
+#include <langinfo.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -337,7 +340,30 @@ class Dialog {
   int height() const { return height_; }
 };
 
+bool characterSetIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr &&
+         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
 }  // namespace
+
+const char* configDialogTitle(bool utf8Characters) {
+  return utf8Characters ? "Tarnavel 3D \xE2\x80\x93 Display settings"
+                        : "Tarnavel 3D - Display settings";
+}
+
+// SDL's X11 backend hands the title to XmbTextListToTextProperty, which reads it in the C
+// library's character set. A program that never sets its locale runs in the "C" locale, which
+// Xlib takes as ISO 8859-1: the three UTF-8 bytes of the dash became three Latin-1 characters
+// in WM_NAME ("Tarnavel 3D â" on screen), and the UTF-8 title (_NET_WM_NAME), which
+// window managers show first, was not set at all.
+bool useUtf8Characters() {
+  if (std::setlocale(LC_CTYPE, "") != nullptr && characterSetIsUtf8()) return true;
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr && characterSetIsUtf8()) return true;
+  std::setlocale(LC_CTYPE, "C");
+  return false;
+}
 
 DialogResult showConfigDialog(const DisplaySettings* current, DisplaySettings& chosen) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -349,7 +375,7 @@ DialogResult showConfigDialog(const DisplaySettings* current, DisplaySettings& c
   Dialog dialog(current, platform::availableDisplayModes(), desktop, haveDesktop);
 
   DialogResult result = DialogResult::Failed;
-  SDL_Window* window = SDL_CreateWindow("Tarnavel 3D \xE2\x80\x93 Display settings",
+  SDL_Window* window = SDL_CreateWindow(configDialogTitle(characterSetIsUtf8()),
                                         SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH,
                                         400, SDL_WINDOW_HIDDEN);
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;

@@ -161,6 +161,7 @@ int runDialog() {
                  "--refresh (see --help)\n");
     return EXIT_NO_DIALOG;
   }
+  useUtf8Characters();
   DisplaySettings settings = defaultSettings();
   DisplaySettings current;
   const bool haveCurrent = readCurrentSettings(SETTINGS_FILE_NAME, current);

@@ -1,0 +1,114 @@
+// The configuration dialog's title as a window manager reads it: the UTF-8 title (_NET_WM_NAME)
+// that window managers show, and the older WM_NAME, each read back from the X server with
+// xprop, whatever locale the player runs in.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/polling.h"
+#include "tests/support/programs.h"
+#include "tests/support/x_server.h"
+
+namespace {
+
+using testsupport::eventually;
+using testsupport::readWhole;
+using testsupport::shell;
+using testsupport::windowWithName;
+
+// "Tarnavel 3D", an en dash, "Display settings", in UTF-8.
+const std::string TITLE = "Tarnavel 3D \xE2\x80\x93 Display settings";
+
+testsupport::XServer xServer;
+
+// The quoted value of one property as xprop prints it in a UTF-8 locale, where it shows
+// every text type (STRING, UTF8_STRING, the locale's own) in UTF-8; "(none)" when the window
+// lacks it.
+std::string titleProperty(const std::string& window, const std::string& property) {
+  const std::string line = shell("LC_ALL=C.UTF-8 xprop -id " + window + " " + property);
+  const size_t open = line.find(" = \"");
+  const size_t close = line.rfind('"');
+  if (open == std::string::npos || close <= open + 3) return "(none): " + line;
+  return line.substr(open + 4, close - open - 4);
+}
+
+struct LocaleCase {
+  const char* name;
+  std::vector<std::string> environment;  // for env(1): settings and -u NAME
+};
+
+void PrintTo(const LocaleCase& locale, std::ostream* out) { *out << locale.name; }
+
+// The locale the player runs in must not matter: a desktop's UTF-8 one, none at all (the C
+// locale, where the title used to come out as "Tarnavel 3D â"), an explicit C, and one this
+// machine does not have.
+const LocaleCase LOCALES[] = {
+    {"a UTF-8 locale", {"-u", "LC_ALL", "-u", "LC_CTYPE", "LANG=C.UTF-8"}},
+    {"no locale set", {"-u", "LC_ALL", "-u", "LC_CTYPE", "-u", "LANG"}},
+    {"the C locale", {"LC_ALL=C"}},
+    {"a missing Latin-1 locale", {"-u", "LC_CTYPE", "LC_ALL=xx_XX.ISO-8859-1"}},
+};
+
+class ConfigDialogTitle : public ::testing::TestWithParam<LocaleCase> {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(xServer.start()) << "Xvfb did not start"; }
+  static void TearDownTestSuite() { xServer.stop(); }
+
+  void TearDown() override {
+    testsupport::killProgram(pid_);
+    if (HasFailure()) dir_.keep();
+  }
+
+  testsupport::ScratchFolder dir_{"config_dialog"};
+  pid_t pid_ = -1;
+};
+
+TEST_P(ConfigDialogTitle, ReadsTheSameUtf8TitleInEveryProperty) {
+  ASSERT_TRUE(dir_.made());
+  std::vector<std::string> arguments = {"/usr/bin/env"};
+  arguments.insert(arguments.end(), GetParam().environment.begin(), GetParam().environment.end());
+  arguments.push_back(CONFIG_PROGRAM_PATH);
+  const testsupport::StartedProgram config =
+      testsupport::startProgram(arguments, dir_.path().string(), "config");
+  pid_ = config.pid;
+  ASSERT_GT(pid_, 0);
+
+  std::string window;
+  ASSERT_TRUE(eventually([&] { return !(window = windowWithName("Display settings")).empty(); }))
+      << readWhole(config.err);
+  EXPECT_EQ(titleProperty(window, "_NET_WM_NAME"), TITLE);
+  EXPECT_EQ(titleProperty(window, "WM_NAME"), TITLE);
+
+  // Escape cancels: exit code 1 and no settings file. With no window manager the focus is set
+  // by hand, and on a busy machine the key can overtake it, so it is pressed until taken.
+  int status = -1;
+  for (int attempt = 0; attempt < 5 && status == -1; ++attempt) {
+    shell("timeout 10 xdotool windowfocus --sync " + window + " key Escape");
+    eventually([&] {
+      int ended = 0;
+      if (waitpid(pid_, &ended, WNOHANG) != pid_) return false;
+      status = ended;
+      return true;
+    }, 5);
+  }
+  ASSERT_NE(status, -1) << "Escape did not end the dialog";
+  pid_ = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << readWhole(config.err);
+  EXPECT_EQ(readWhole(dir_ / "QVX.cfg"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ConfigDialogTitle, ::testing::ValuesIn(LOCALES),
+                         [](const ::testing::TestParamInfo<LocaleCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c != '\0'; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           }
+                           return name;
+                         });
+
+}  // namespace

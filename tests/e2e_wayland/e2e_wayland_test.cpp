@@ -1,0 +1,260 @@
+// The game on a Wayland desktop: Weston nested in a private Xvfb, the game once with SDL's own
+// Wayland driver (a pure Wayland session: no X display at all) and once as an X client through
+// XWayland (as SDL picks by default on a Wayland desktop, which offers both).
+//
+// Keys go where a keyboard's would: into Weston's output window on the outer Xvfb (xdotool
+// there), from which Weston hands them to whichever of its clients has the keyboard focus: the
+// game, and after Escape the report box. On Wayland SDL shows that box through zenity.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/polling.h"
+#include "tests/support/programs.h"
+#include "tests/support/wayland_server.h"
+#include "tests/support/x_server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::eventually;
+using testsupport::readWhole;
+using testsupport::shell;
+
+// The limit of a wait on the game itself: it loads 24 models and draws in software, here
+// through a compositor that draws in software too.
+constexpr int GAME_SECONDS = 90;
+// A screen where more pixels than this changed shows something else (of 1024 x 768).
+constexpr long WHOLE_SCREEN_CHANGED = 300000;
+constexpr long SLOPE_MOVED = 10000;
+
+void pause(int millis) { std::this_thread::sleep_for(std::chrono::milliseconds(millis)); }
+
+testsupport::XServer xServer({"-br"});
+
+enum class Driver { Wayland, XWayland };
+
+struct Variant {
+  const char* name;
+  Driver driver;
+  char resolutionIndex;  // into the game's table: 1 is 800 x 600, 2 is 1024 x 768
+};
+
+void PrintTo(const Variant& variant, std::ostream* out) { *out << variant.name; }
+
+// All at 32 bits and 75 Hz, a rate the compositor does not run at: on Wayland the compositor
+// owns the mode, and the game runs at its rate instead of refusing to start. 1024 x 768 is the
+// output's own size; 800 x 600 is shown scaled to the output.
+const Variant VARIANTS[] = {
+    {"SdlWaylandDriver", Driver::Wayland, 2},
+    {"SdlWaylandDriverScaled800x600", Driver::Wayland, 1},
+    {"ThroughXWayland", Driver::XWayland, 2},
+};
+
+bool reportFound(const std::string& text, int& rows) {
+  const size_t at = text.find("FPS: ");
+  double fps = 0;
+  int crashes = 0;
+  return at != std::string::npos &&
+         std::sscanf(text.c_str() + at, "FPS: %lf  Offtas: %d  Distance covered: %d", &fps,
+                     &crashes, &rows) == 3;
+}
+
+class WaylandEndToEnd : public ::testing::TestWithParam<Variant> {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(xServer.start()) << "Xvfb did not start"; }
+  static void TearDownTestSuite() { xServer.stop(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(dir_.made());
+    fs::copy(GAME_DATA_DIR, dir_ / "data", fs::copy_options::recursive);
+    if (!weston_.start()) GTEST_SKIP() << "Weston did not start: " << weston_.failure();
+    // The keyboard and the pointer on Weston's window from the start, as on a desktop where
+    // the compositor is all there is. (Weston drops its keyboard focus while its window lacks
+    // the X focus and restores the one it had when the focus comes back, which would be none
+    // for a game that opened meanwhile.)
+    shell("timeout 10 xdotool windowfocus --sync " + weston_.outputWindow() +
+          " mousemove --window " + weston_.outputWindow() + " 512 384");
+    // What the desktop looks like before the game: Weston's background and panel, once its
+    // shell has drawn them (the screen is no longer black and holds still).
+    std::string previous = screenshot("desktop0.png");
+    ASSERT_TRUE(eventually([&] {
+      desktop_ = screenshot("desktop.png");
+      const bool settled = differingPixels(previous, desktop_) == 0 &&
+                           differingPixels(desktop_, blackScreen()) > WHOLE_SCREEN_CHANGED;
+      previous = screenshot("desktop0.png");
+      return settled;
+    }, GAME_SECONDS)) << "Weston's desktop never appeared";
+  }
+
+  // A black picture of the screen's size, to compare with.
+  std::string blackScreen() const {
+    std::string path = (dir_ / "black.png").string();
+    if (!fs::exists(path)) shell("convert -size 1024x768 xc:black '" + path + "'");
+    return path;
+  }
+
+  void TearDown() override {
+    testsupport::killProgram(gamePid_);
+    weston_.stop();
+    if (HasFailure()) dir_.keep();
+  }
+
+  // The game, with the environment a client of this compositor has.
+  void startGame() {
+    std::vector<std::string> arguments = {"/usr/bin/env"};
+    if (GetParam().driver == Driver::Wayland) {
+      arguments.insert(arguments.end(), {"-u", "DISPLAY", "SDL_VIDEODRIVER=wayland"});
+    } else {
+      arguments.insert(arguments.end(),
+                       {"DISPLAY=" + weston_.xwaylandDisplay(), "SDL_VIDEODRIVER=x11"});
+    }
+    arguments.insert(arguments.end(), {"WAYLAND_DISPLAY=" + weston_.socket(),
+                                       "XDG_RUNTIME_DIR=" + weston_.runtimeFolder(), GAME_PATH});
+    gamePid_ = testsupport::startProgram(arguments, dir_.path().string(), "game").pid;
+    ASSERT_GT(gamePid_, 0);
+  }
+
+  // Whether the game still runs; once it has ended, its exit code is kept in exitCode_ (128 +
+  // the signal when a signal ended it).
+  bool gameRunning() {
+    if (gamePid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(gamePid_, &status, WNOHANG) != gamePid_) return true;
+    exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    gamePid_ = -1;
+    return false;
+  }
+  std::string gameOutput() const { return readWhole(dir_ / "game.out"); }
+  std::string gameErrors() const { return readWhole(dir_ / "game.err"); }
+
+  // The exit code, or -1 when the game did not end (it is then killed).
+  int finishGame(int seconds = GAME_SECONDS) {
+    if (!eventually([&] { return !gameRunning(); }, seconds)) {
+      testsupport::killProgram(gamePid_);
+      gamePid_ = -1;
+      return -1;
+    }
+    return exitCode_;
+  }
+
+  // A key held for `millis` on the keyboard Weston reads: its output window on the outer Xvfb.
+  void hold(const std::string& key, int millis = 100) {
+    shell("timeout 10 xdotool windowfocus --sync " + weston_.outputWindow());
+    shell("xdotool keydown " + key);
+    pause(millis);
+    shell("xdotool keyup " + key);
+  }
+
+  std::string screenshot(const std::string& name) const {
+    std::string path = (dir_ / name).string();
+    shell("import -window root '" + path + "'");
+    return path;
+  }
+
+  static long differingPixels(const std::string& a, const std::string& b) {
+    const std::string count = shell("(compare -metric AE '" + a + "' '" + b + "' null: 2>&1)");
+    return count.empty() ? -1 : static_cast<long>(std::atof(count.c_str()));
+  }
+
+  // Waits until the game covers Weston's output and has drawn its scene twice alike (the
+  // screen settles once the textures are up and the skier stands).
+  void waitUntilPlaying() {
+    ASSERT_TRUE(eventually([&] {
+      if (!gameRunning()) return true;
+      return differingPixels(desktop_, screenshot("playing.png")) > WHOLE_SCREEN_CHANGED;
+    }, GAME_SECONDS)) << "the game never covered the desktop\n" << gameErrors();
+    ASSERT_TRUE(gameRunning()) << gameErrors();
+    pause(1000);
+  }
+
+  // Presses Up until the slope moves; a press just after start-up can be lost, as on X.
+  void startSkiing() {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      const std::string before = screenshot("standing.png");
+      hold("Up");
+      pause(1500);
+      if (differingPixels(before, screenshot("moving.png")) > SLOPE_MOVED) return;
+      std::printf("Up was not taken; pressing it again\n");
+    }
+    ADD_FAILURE() << "the skier never started";
+  }
+
+  // Presses Escape until the report line comes.
+  void pressEscape() {
+    int rows = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      hold("Escape");
+      if (eventually([&] { return reportFound(gameOutput(), rows) || !gameRunning(); }, 10)) {
+        return;
+      }
+      std::printf("Escape was not taken; pressing it again\n");
+    }
+  }
+
+  // Closes the report box with Return, which the compositor gives to the box that came up.
+  void closeReportBox() {
+    for (int attempt = 0; attempt < 5 && gameRunning(); ++attempt) {
+      hold("Return");
+      eventually([&] { return !gameRunning(); }, 10);
+    }
+  }
+
+  testsupport::ScratchFolder dir_{"e2e_wayland"};
+  testsupport::WaylandServer weston_{GetParam().driver == Driver::XWayland};
+  pid_t gamePid_ = -1;
+  int exitCode_ = -1;
+  std::string desktop_;
+};
+
+TEST_P(WaylandEndToEnd, TheGameStartsSkisAndEscapeGivesTheReportAndExitZero) {
+  // The option byte, the resolution, 32 bits (1), 75 Hz (3).
+  const char settings[13] = {1, GetParam().resolutionIndex, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0};
+  std::ofstream(dir_ / "QVX.cfg", std::ios::binary).write(settings, sizeof settings);
+  startGame();
+  waitUntilPlaying();
+  startSkiing();
+  pause(2000);
+  pressEscape();
+
+  int rows = -1;
+  ASSERT_TRUE(eventually([&] { return reportFound(gameOutput(), rows); }, GAME_SECONDS))
+      << gameOutput() << gameErrors();
+  EXPECT_GT(rows, 0) << gameOutput();
+  // The box is up and waits for the player; it opened (SDL says so when it cannot).
+  EXPECT_NE(gameErrors().find("FRAMERATE TEST: FPS: "), std::string::npos) << gameErrors();
+  pause(2000);
+  EXPECT_TRUE(gameRunning()) << "the report box did not wait for the player\n" << gameErrors();
+  EXPECT_EQ(gameErrors().find("could not be shown"), std::string::npos) << gameErrors();
+  if (GetParam().driver == Driver::Wayland) {
+    EXPECT_NE(shell("pgrep -x -P " + std::to_string(gamePid_) + " zenity"), "")
+        << "no zenity shows the box";
+  } else {
+    EXPECT_NE(shell("DISPLAY=" + weston_.xwaylandDisplay() + " xwininfo -root -tree")
+                  .find("\"FRAMERATE TEST\""),
+              std::string::npos)
+        << "no report box on XWayland's display";
+  }
+  screenshot("report_box.png");
+
+  closeReportBox();
+  EXPECT_EQ(finishGame(), 0) << gameErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, WaylandEndToEnd, ::testing::ValuesIn(VARIANTS),
+                         [](const ::testing::TestParamInfo<Variant>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace

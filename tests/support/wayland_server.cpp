@@ -1,0 +1,165 @@
+#include "tests/support/wayland_server.h"
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/polling.h"
+#include "tests/support/x_server.h"
+
+namespace testsupport {
+
+namespace {
+
+constexpr int START_ATTEMPTS = 2;
+constexpr int READY_SECONDS = 60;  // Weston, its shell and its output window on a busy machine
+constexpr int STOP_SECONDS = 10;
+constexpr int EXEC_FAILED = 127;
+
+// Whether a client can connect to the socket at `path`.
+bool acceptsClients(const std::string& path) {
+  sockaddr_un address{};
+  if (path.size() >= sizeof address.sun_path) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return connected;
+}
+
+// The display number in Weston's log line "xserver listening on display :N"; empty before it.
+std::string xwaylandDisplayIn(const std::string& log) {
+  const std::string marker = "listening on display :";
+  const size_t at = log.find(marker);
+  if (at == std::string::npos) return {};
+  const size_t start = at + marker.size() - 1;
+  size_t end = start + 1;
+  while (end < log.size() && log[end] >= '0' && log[end] <= '9') ++end;
+  return end > start + 1 ? log.substr(start, end - start) : std::string();
+}
+
+std::string lastLines(const std::string& text, int count) {
+  size_t at = text.size();
+  for (int i = 0; i <= count && at != std::string::npos && at > 0; ++i) at = text.rfind('\n', at - 1);
+  return at == std::string::npos ? text : text.substr(at + 1);
+}
+
+}  // namespace
+
+bool WaylandServer::start() {
+  for (int attempt = 1; attempt <= START_ATTEMPTS; ++attempt) {
+    if (startOnce()) return true;
+    std::fprintf(stderr, "Weston did not start (attempt %d of %d): %s\n", attempt,
+                 START_ATTEMPTS, failure_.c_str());
+    stop();
+    if (failure_.find("not installed") != std::string::npos) return false;
+  }
+  return false;
+}
+
+bool WaylandServer::fail(const std::string& reason) {
+  failure_ = reason;
+  const std::string log = readWhole(log_);
+  if (!log.empty()) {
+    std::fprintf(stderr, "--- the end of Weston's log ---\n%s\n", lastLines(log, 12).c_str());
+  }
+  return false;
+}
+
+bool WaylandServer::startOnce() {
+  failure_.clear();
+  xwaylandDisplay_.clear();
+  outputWindow_.clear();
+  char folder[] = "/tmp/tarnavel_weston_XXXXXX";  // mkdtemp makes it 0700, as Wayland wants
+  if (mkdtemp(folder) == nullptr) return fail("no runtime folder could be made");
+  runtimeFolder_ = folder;
+  static std::atomic<int> serial{0};
+  socket_ = "tarnavel-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+  log_ = runtimeFolder_ + "/weston.log";
+
+  std::vector<std::string> arguments = {"weston",
+                                        "--backend=x11-backend.so",
+                                        "--socket=" + socket_,
+                                        "--no-config",
+                                        "--width=1024",
+                                        "--height=768",
+                                        // No screen lock or fade while a slow test runs.
+                                        "--idle-time=0",
+                                        "--log=" + log_};
+  if (xwayland_) arguments.push_back("--xwayland");
+  std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  pid_ = fork();
+  if (pid_ == 0) {
+    setenv("XDG_RUNTIME_DIR", runtimeFolder_.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    execvp("weston", argv.data());
+    _exit(EXEC_FAILED);
+  }
+  if (pid_ < 0) return fail("fork failed");
+
+  const std::string socketPath = runtimeFolder_ + "/" + socket_;
+  const bool ready = eventually(
+      [&] {
+        if (!running()) return true;
+        if (!acceptsClients(socketPath)) return false;
+        if (xwayland_ && (xwaylandDisplay_ = xwaylandDisplayIn(readWhole(log_))).empty()) {
+          return false;
+        }
+        return !(outputWindow_ = windowWithName("Weston Compositor")).empty();
+      },
+      READY_SECONDS);
+  if (!running()) {
+    return fail(WIFEXITED(exitStatus_) && WEXITSTATUS(exitStatus_) == EXEC_FAILED
+                    ? "weston is not installed (package weston)"
+                    : "Weston ended while starting");
+  }
+  if (!ready || outputWindow_.empty()) {
+    return fail(xwayland_ && xwaylandDisplay_.empty()
+                    ? "Weston named no XWayland display (package xwayland)"
+                    : "Weston took no clients or showed no output window");
+  }
+  return true;
+}
+
+bool WaylandServer::running() {
+  if (pid_ <= 0) return false;
+  if (waitpid(pid_, &exitStatus_, WNOHANG) == 0) return true;
+  pid_ = -1;  // ended (and reaped)
+  return false;
+}
+
+void WaylandServer::stop() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    if (!eventually([&] { return waitpid(pid_, nullptr, WNOHANG) != 0; }, STOP_SECONDS)) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+  if (!runtimeFolder_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeFolder_, ignored);
+    runtimeFolder_.clear();
+  }
+}
+
+}  // namespace testsupport
