@@ -95,39 +95,9 @@ class ImmediateDrawer final : public ModelDrawer {
 
 ImmediateDrawer immediate;
 
-using DrawOperation = void (ModelDrawer::*)(const MeshModel&);
-
-// The skier in the current matrix: the single-piece model, or body, head and both legs.
-void drawSkierFigure(const FrameSnapshot& s, ModelDrawer& drawer, DrawOperation draw) {
-  if (s.articulatedSkier == 0) {
-    (drawer.*draw)(*skierSingleModel);
-    return;
-  }
-  (drawer.*draw)(*skierBodyModel);
-
-  glPushMatrix();
-  glTranslatef(0.0f, 0.0f, -0.175f);
-  glTranslatef(0.0f, 0.54f, 0.0f);
-  glRotatef(-25.0f, 1.0f, 0.0f, 0.0f);
-  if (s.headPitch != 0.0f) glRotatef(s.headPitch, 1.0f, 0.0f, 0.0f);
-  glRotatef(-s.heading, 0.0f, 1.0f, 0.0f);  // in every pose, crashed or not
-  if (s.headYaw != 0.0f) glRotatef(s.headYaw, 0.0f, 1.0f, 0.0f);
-  (drawer.*draw)(*skierHeadModel);
-  glPopMatrix();
-
-  glPushMatrix();
-  glTranslatef(0.0f, 0.0f, -0.089f);
-  glTranslatef(0.063f, 0.0f, 0.0f);
-  glRotatef(s.legYawRight, 0.0f, 1.0f, 0.0f);
-  (drawer.*draw)(*skierLegModel);
-  glPopMatrix();
-
-  glPushMatrix();
-  glTranslatef(0.0f, 0.0f, -0.089f);
-  glTranslatef(-0.063f, 0.0f, 0.0f);
-  glRotatef(s.legYawLeft, 0.0f, 1.0f, 0.0f);
-  (drawer.*draw)(*skierLegModel);
-  glPopMatrix();
+// The skier's pose as the frame copied it.
+SkierPose poseOf(const FrameSnapshot& s) {
+  return {s.heading, s.headPitch, s.headYaw, s.legYawRight, s.legYawLeft, s.articulatedSkier};
 }
 
 // The visible trapezoid of the grid (see visibleInset), far row first.
@@ -164,8 +134,7 @@ void placeCamera(const FrameSnapshot& s) {
 // The skier on the slope, lit or as its shadow: turned by its heading, or tipped over by
 // crashTilt while crashed (the shadow the other way). The shadow is the same figure flattened
 // onto a plane just above the snow.
-void drawSkier(const FrameSnapshot& s, ModelDrawer& drawer, DrawOperation draw) {
-  const bool shadow = draw == &ModelDrawer::drawShadow;
+void drawSkier(const FrameSnapshot& s, ModelDrawer& drawer, bool shadow) {
   glPushMatrix();
   glTranslatef(s.skierX + 0.5f, 0.0f, 6.0f);
   if (s.crashTimer == 0) {
@@ -177,19 +146,56 @@ void drawSkier(const FrameSnapshot& s, ModelDrawer& drawer, DrawOperation draw) 
     glTranslatef(0.0f, 0.001f, 0.0f);
     glScalef(1.0f, 0.0f, 1.0f);
   }
-  drawSkierFigure(s, drawer, draw);
+  drawSkierFigure(poseOf(s), drawer, shadow);
   glPopMatrix();
 }
 
 void drawFrame(const FrameSnapshot& s, ModelDrawer& drawer) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   placeCamera(s);
-  drawSkier(s, drawer, &ModelDrawer::drawLit);
-  drawSkier(s, drawer, &ModelDrawer::drawShadow);
+  drawSkier(s, drawer, false);
+  drawSkier(s, drawer, true);
   drawSlope(s, drawer);
 }
 
 }  // namespace
+
+void drawSkierFigure(const SkierPose& pose, ModelDrawer& drawer, bool shadow) {
+  const auto draw = [&drawer, shadow](const MeshModel& model) {
+    shadow ? drawer.drawShadow(model) : drawer.drawLit(model);
+  };
+  if (pose.articulated == 0) {
+    draw(*skierSingleModel);
+    return;
+  }
+  draw(*skierBodyModel);
+
+  glPushMatrix();
+  glTranslatef(0.0f, 0.0f, -0.175f);
+  glTranslatef(0.0f, 0.54f, 0.0f);
+  glRotatef(-25.0f, 1.0f, 0.0f, 0.0f);
+  if (pose.headPitch != 0.0f) glRotatef(pose.headPitch, 1.0f, 0.0f, 0.0f);
+  glRotatef(-pose.heading, 0.0f, 1.0f, 0.0f);  // in every pose, crashed or not
+  if (pose.headYaw != 0.0f) glRotatef(pose.headYaw, 0.0f, 1.0f, 0.0f);
+  draw(*skierHeadModel);
+  glPopMatrix();
+
+  glPushMatrix();
+  glTranslatef(0.0f, 0.0f, -0.089f);
+  glTranslatef(0.063f, 0.0f, 0.0f);
+  glRotatef(pose.legYawRight, 0.0f, 1.0f, 0.0f);
+  draw(*skierLegModel);
+  glPopMatrix();
+
+  glPushMatrix();
+  glTranslatef(0.0f, 0.0f, -0.089f);
+  glTranslatef(-0.063f, 0.0f, 0.0f);
+  glRotatef(pose.legYawLeft, 0.0f, 1.0f, 0.0f);
+  draw(*skierLegModel);
+  glPopMatrix();
+}
+
+ModelDrawer& immediateDrawer() { return immediate; }
 
 const SceneModel* loadSceneModels() {
   for (const SceneModel& model : sceneModels) {

@@ -82,6 +82,26 @@ class ModelDrawer {
   ~ModelDrawer() = default;
 };
 
+// How the skier figure stands: its heading, the head's look-around and each leg's swing, in
+// degrees as the game state keeps them; `articulated` 0 draws the single-piece model instead.
+struct SkierPose {
+  float heading;
+  float headPitch;
+  float headYaw;
+  float legYawRight;
+  float legYawLeft;
+  int16_t articulated;
+};
+
+// The skier figure in the current matrix, its feet at the origin: the single-piece model, or
+// body, head and both legs at their joints, each handed to `drawer` lit or, with `shadow`, as
+// shadow. The frame draws its skier with this; the desktop icon too. Main thread, context
+// current, the skier's handles holding models.
+void drawSkierFigure(const SkierPose& pose, ModelDrawer& drawer, bool shadow);
+
+// The game's own ModelDrawer: MeshModel::render and MeshModel::renderShadow, straight to OpenGL.
+ModelDrawer& immediateDrawer();
+
 // Draws the scene as the game state stands, without scrolling: the frame renderFrame draws
 // after its scroll, each model handed to `drawer`. Takes gameLock only to copy the state.
 // Main thread, context current and every handle holding a model.

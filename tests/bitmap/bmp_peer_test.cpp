@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "model/dib_decoder.h"
 #include "model/texture.h"
 #include "platform/headless/headless.h"
 #include "tests/support/files.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "model/mesh_model.h"
+#include "model/ms3d_model.h"
 #include "platform/headless/headless.h"
 #include "tests/support/files.h"
 #include "tools/assetgen/assets.h"

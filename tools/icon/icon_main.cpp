@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,29 +31,6 @@
 namespace {
 
 constexpr int DRAWN_SIZE = 768;  // the picture every size is averaged down from
-
-std::unique_ptr<Ms3dModel> load(const std::string& file, const char* texture = nullptr) {
-  auto model = std::make_unique<Ms3dModel>();
-  if (!model->load(file.c_str(), texture)) {
-    std::fprintf(stderr, "icon_render: cannot load %s\n", file.c_str());
-    return nullptr;
-  }
-  return model;
-}
-
-struct Models {
-  std::unique_ptr<Ms3dModel> body, head, leg, snow[3], trees[2];
-  bool load() {
-    body = ::load("data/Skier.ms3d");
-    head = ::load("data/Skier_head.ms3d");
-    leg = ::load("data/Skier_leg.ms3d");
-    const char* snowTextures[3] = {"Snow1.bmp", "Snow4.bmp", "Snow7.bmp"};
-    for (int i = 0; i < 3; ++i) snow[i] = ::load("data/SnowSquare.ms3d", snowTextures[i]);
-    trees[0] = ::load("data/Tree1.ms3d");
-    trees[1] = ::load("data/Tree3.ms3d");
-    return body && head && leg && snow[0] && snow[1] && snow[2] && trees[0] && trees[1];
-  }
-};
 
 // The sky: a vertical gradient over the whole picture, drawn without depth.
 void drawSky() {
@@ -79,30 +55,20 @@ void drawSky() {
   glColor3f(1, 1, 1);
 }
 
-// The skier as the game assembles it: body, head looking into the turn, legs swung into it.
-void drawSkier(const Models& m, float heading, bool shadow) {
-  auto draw = [shadow](const MeshModel& model) { shadow ? model.renderShadow() : model.render(); };
+// The skier as the game draws it, in a turn: heading into it, legs swung into it.
+constexpr int ICON_SNOW[3] = {0, 3, 6};  // snow tiles with Snow1, Snow4 and Snow7
+constexpr int ICON_TREES[2] = {0, 2};    // trees of types 1 and 3
+constexpr SkierPose ICON_POSE = {20.0f, 0.0f, 0.0f, 18.0f, 12.0f, 1};
+
+// The skier turned by its heading, lit or as its shadow.
+void drawSkier(bool shadow) {
   glPushMatrix();
-  glRotatef(heading, 0, 1, 0);
-  draw(*m.body);
-  glPushMatrix();
-  glTranslatef(0, 0.54f, -0.175f);
-  glRotatef(-25, 1, 0, 0);
-  glRotatef(-heading, 0, 1, 0);
-  draw(*m.head);
-  glPopMatrix();
-  const float legYaw[2] = {18.0f, 12.0f};
-  for (int side = 0; side < 2; ++side) {
-    glPushMatrix();
-    glTranslatef(side == 0 ? 0.063f : -0.063f, 0, -0.089f);
-    glRotatef(legYaw[side], 0, 1, 0);
-    draw(*m.leg);
-    glPopMatrix();
-  }
+  glRotatef(ICON_POSE.heading, 0, 1, 0);
+  drawSkierFigure(ICON_POSE, immediateDrawer(), shadow);
   glPopMatrix();
 }
 
-void drawScene(const Models& m) {
+void drawIconScene() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   drawSky();
   glMatrixMode(GL_PROJECTION);
@@ -120,7 +86,7 @@ void drawScene(const Models& m) {
     for (int x = -4; x <= 4; ++x) {
       glPushMatrix();
       glTranslatef(x - 0.5f, 0, z - 0.5f);
-      m.snow[static_cast<size_t>((x * 7 + z * 3 + 99) % 3)]->render();
+      snowModels[ICON_SNOW[(x * 7 + z * 3 + 99) % 3]]->render();
       glPopMatrix();
     }
   }
@@ -129,14 +95,14 @@ void drawScene(const Models& m) {
     glPushMatrix();
     glTranslatef(treeAt[i][0], treeAt[i][1], treeAt[i][2]);
     glScalef(0.55f, 0.55f, 0.55f);
-    m.trees[i]->render();
+    treeModels[ICON_TREES[i]]->render();
     glPopMatrix();
   }
-  drawSkier(m, 20.0f, false);
+  drawSkier(false);
   glPushMatrix();
   glTranslatef(0, 0.002f, 0);
   glScalef(1, 0, 1);
-  drawSkier(m, 20.0f, true);
+  drawSkier(true);
   glPopMatrix();
   glFinish();
 }
@@ -210,10 +176,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "icon_render: no offscreen OpenGL context\n");
     return 1;
   }
+  if (const SceneModel* failed = loadSceneModels()) {
+    std::fprintf(stderr, "icon_render: cannot load %s\n", failed->fileName);
+    return 1;
+  }
   setFixedGlState();
-  Models models;
-  if (!models.load()) return 1;
-  drawScene(models);
+  drawIconScene();
   const std::vector<uint8_t> drawn = gl.readRgba();
 
   for (int size : sizes) {
