@@ -128,7 +128,8 @@ void showWindow(WindowHandle window);
 void bringToFront(WindowHandle window);
 void setKeyboardFocus(WindowHandle window);
 
-// Moves the mouse pointer to (x, y) in screen pixels.
+// Moves the mouse pointer to (x, y) in screen pixels. While the game plays in a desktop window
+// (createResizableWindow) the pointer is the player's and stays where it is.
 void moveCursorTo(int x, int y);
 
 // Takes the next message if there is one, never waiting. Input and window events come first,

@@ -174,6 +174,7 @@ void showCursor() {
 }
 
 void moveCursorTo(int x, int y) {
+  if (state.windowExists && state.windowResizable) return;
   state.cursorX = x;
   state.cursorY = y;
 }

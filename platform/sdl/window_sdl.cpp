@@ -256,7 +256,10 @@ void showCursor() {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(SDL_ENABLE);
 }
 
-void moveCursorTo(int x, int y) { SDL_WarpMouseGlobal(x, y); }
+void moveCursorTo(int x, int y) {
+  if (gameWindow != nullptr && gameWindow->resizable) return;
+  SDL_WarpMouseGlobal(x, y);
+}
 
 WindowHandle createWindow(const char* className, const char* title, int width, int height,
                           InstanceHandle) {

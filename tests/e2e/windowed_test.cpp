@@ -100,6 +100,10 @@ TEST_F(WindowedGame, BadCommandLinesAreRefusedWithTheUsageAndHelpListsTheOptions
 TEST_F(WindowedGame, PlaysInAWindowOfItsSizeThatFollowsAResizeAndLeavesTheModeAlone) {
   const std::string desktop = testsupport::screenSize();
   ASSERT_NE(desktop.find("1024x768"), std::string::npos) << desktop;
+  // The pointer is the player's in a window: the game leaves it where it was.
+  shell("xdotool mousemove 900 700");
+  const std::string pointer = shell("xdotool getmouselocation --shell | head -n 2");
+  ASSERT_NE(pointer.find("X=900"), std::string::npos) << pointer;
   gamePid_ = testsupport::startProgram({GAME_PATH, "--window", "800x600"},
                                        dir_.path().string(), "game").pid;
   ASSERT_GT(gamePid_, 0);
@@ -111,6 +115,7 @@ TEST_F(WindowedGame, PlaysInAWindowOfItsSizeThatFollowsAResizeAndLeavesTheModeAl
   ASSERT_TRUE(eventually([&] {
     return pixelOf(windowShot(window, "first"), 400, 100) != "#000000";
   }, GAME_SECONDS)) << "nothing drawn";
+  EXPECT_EQ(shell("xdotool getmouselocation --shell | head -n 2"), pointer);
   pause(1000);  // the skier stands: the picture is still but for the head looking around
   const std::string large = windowShot(window, "800x600");
   shell("convert '" + large + "' -resize 640x480! '" + (dir_ / "scaled.png").string() + "'");
