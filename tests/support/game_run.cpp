@@ -39,14 +39,7 @@ bool GameFolder::start(const std::vector<std::string>& arguments, const std::str
   return pid_ > 0;
 }
 
-bool GameFolder::running() {
-  if (pid_ <= 0) return false;
-  int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
-  exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  pid_ = -1;
-  return false;
-}
+bool GameFolder::running() { return stillRunning(pid_, &exitCode_); }
 
 int GameFolder::finish(int seconds) {
   if (!eventually([&] { return !running(); }, seconds)) {
