@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -251,7 +252,7 @@ std::string currentMode() {
   for (const OutputMode& mode : outputModes()) {
     if (mode.current) {
       return std::to_string(mode.width) + "x" + std::to_string(mode.height) + "@" +
-             std::to_string(static_cast<int>(mode.rate + 0.5));
+             std::to_string(std::lround(mode.rate));
     }
   }
   return {};
