@@ -3,21 +3,21 @@
 // 75 Hz; xrandr tells which mode the screen shows. Driven with xdotool as in the other
 // end-to-end tests; with no window manager on the server, the test sets the window state a
 // window manager sets when it minimises a window.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/display_modes.h"
@@ -70,11 +70,11 @@ bool processStatus(pid_t pid, std::string& name, char& state, pid_t& parent) {
 
 // The display-mode guardian the game started: its child running the helper; -1 when none.
 pid_t guardianOf(pid_t game) {
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return -1;
   pid_t found = -1;
-  while (dirent* entry = readdir(proc)) {
-    const pid_t pid = pid_t(std::atol(entry->d_name));
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
+       entry.increment(error)) {
+    const pid_t pid = pid_t(std::atol(entry->path().filename().c_str()));
     std::string name;
     char state = 0;
     pid_t parent = 0;
@@ -82,7 +82,6 @@ pid_t guardianOf(pid_t game) {
     // The kernel keeps the first 15 characters of the name.
     if (parent == game && name.rfind("tarnavel_mode_g", 0) == 0) found = pid;
   }
-  closedir(proc);
   return found;
 }
 
