@@ -40,7 +40,7 @@ bool isExecutable(const std::string& path) {
 }
 
 std::string guardianProgram() {
-  const std::string beside = besideExecutable(MODE_GUARDIAN_NAME);
+  std::string beside = besideExecutable(MODE_GUARDIAN_NAME);
   if (isExecutable(beside)) return beside;
 #ifdef TARNAVEL_MODE_GUARDIAN_BUILT
   if (isExecutable(TARNAVEL_MODE_GUARDIAN_BUILT)) return TARNAVEL_MODE_GUARDIAN_BUILT;
@@ -77,6 +77,7 @@ bool startModeGuardian(const DesktopMode& desktop) {
                                         std::to_string(desktop.height),
                                         std::to_string(desktop.refreshRate)};
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 

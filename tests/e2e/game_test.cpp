@@ -6,18 +6,15 @@
 // With no window manager on the server, the test sets the window state that a window manager sets
 // when it minimises a window.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "tests/support/files.h"
+#include "tests/support/game_run.h"
 #include "tests/support/polling.h"
 #include "tests/support/programs.h"
 #include "tests/support/x_server.h"
@@ -26,36 +23,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::closeMessageBox;
+using testsupport::differingPixels;
 using testsupport::eventually;
+using testsupport::GAME_SECONDS;
+using testsupport::GameFolder;
+using testsupport::GameReport;
+using testsupport::holdKey;
+using testsupport::parseGameReport;
+using testsupport::pause;
 using testsupport::readWhole;
+using testsupport::screenshot;
 using testsupport::screenSize;
 using testsupport::shell;
+using testsupport::waitForWindow;
 using testsupport::windowWithName;
-
-// The limit of a wait on the game itself: it loads 24 models and draws in software.
-constexpr int GAME_SECONDS = 60;
-
-void pause(int millis) { std::this_thread::sleep_for(std::chrono::milliseconds(millis)); }
 
 // The server's root window is black (-br), so anything else on screen was drawn.
 testsupport::XServer xServer({"-br"});
-
-// What the shutdown report said.
-struct Report {
-  bool found = false;
-  double fps = 0;
-  int crashes = -1;
-  int rows = -1;
-};
-
-Report parseReport(const std::string& text) {
-  Report report;
-  const size_t at = text.find("FPS: ");
-  if (at == std::string::npos) return report;
-  report.found = std::sscanf(text.c_str() + at, "FPS: %lf  Offtas: %d  Distance covered: %d",
-                             &report.fps, &report.crashes, &report.rows) == 3;
-  return report;
-}
 
 class GameEndToEnd : public ::testing::Test {
  protected:
@@ -63,132 +48,70 @@ class GameEndToEnd : public ::testing::Test {
   static void TearDownTestSuite() { xServer.stop(); }
 
   void SetUp() override {
-    ASSERT_TRUE(dir_.made());
-    // A copy rather than links, so that inotify on this data/ sees every file the game opens.
-    fs::copy(GAME_DATA_DIR, dir_ / "data", fs::copy_options::recursive);
+    // A copy rather than a link: a case removes a model from data/, and inotify on this data/
+    // must see every file the game opens (through a link it would watch the build's data/).
+    ASSERT_TRUE(game_.addData(GAME_DATA_DIR, GameFolder::Data::Copied));
     desktopBefore_ = screenSize();
   }
 
   void TearDown() override {
-    testsupport::killProgram(gamePid_);
+    game_.kill();
     watch_.stop();
     // A failed case keeps its folder (output, screenshots) to look at.
-    if (HasFailure()) dir_.keep();
+    if (HasFailure()) game_.keep();
   }
 
   // The settings file, written by the configuration program itself.
   void configure(const std::string& arguments) {
-    const std::string command = "cd '" + dir_.path().string() + "' && '" CONFIG_PROGRAM_PATH "' " +
-                                arguments + " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(game_.configure(CONFIG_PROGRAM_PATH, arguments), 0)
+        << readWhole(game_ / "config.log");
   }
 
-  void startGame() {
-    gamePid_ = testsupport::startProgram({GAME_PATH}, dir_.path().string(), "game").pid;
-    ASSERT_GT(gamePid_, 0);
-  }
-
-  // The exit code, or -1 when the game did not end (it is then killed).
-  int finishGame(int seconds = GAME_SECONDS) {
-    const int code = testsupport::finishProgram(gamePid_, seconds);
-    gamePid_ = -1;
-    return code;
-  }
-
-  bool gameRunning() const { return gamePid_ > 0 && waitpid(gamePid_, nullptr, WNOHANG) == 0; }
-
-  std::string gameOutput() const { return readWhole(dir_ / "game.out"); }
-  std::string gameErrors() const { return readWhole(dir_ / "game.err"); }
-
-  // One pixel of the screen as "#RRGGBB".
-  static std::string pixel(int x, int y) {
-    const std::string text = shell("import -window root -crop 1x1+" + std::to_string(x) + "+" +
-                                   std::to_string(y) + " -depth 8 txt:-");
-    const size_t hash = text.find('#');
-    return hash == std::string::npos ? std::string() : text.substr(hash, 7);
-  }
+  void startGame() { ASSERT_TRUE(game_.start({GAME_PATH})); }
 
   // Waits for the game window, gives it the keyboard focus, and waits until the loop draws
   // (the simulation timer starts just before the loop's first pass). The server's root is black
   // (-br), so a window that shows anything else has been drawn by the game; a key pressed
   // before the timer runs would be missed.
   void waitUntilPlaying() {
-    ASSERT_TRUE(eventually([&] { return !(window_ = windowWithName("Tarnavel 3D")).empty(); },
-                           GAME_SECONDS))
-        << gameErrors();
+    window_ = waitForWindow("Tarnavel 3D");
+    ASSERT_FALSE(window_.empty()) << game_.errors();
     // The game takes the focus itself; this only makes sure of it.
     shell("timeout 10 xdotool windowfocus --sync " + window_);
-    ASSERT_TRUE(eventually([&] {
-      const std::string sky = pixel(512, 80);
-      return !sky.empty() && sky != "#000000";
-    }, GAME_SECONDS)) << "nothing drawn";
+    ASSERT_TRUE(eventually([] { return testsupport::drawnAt(512, 80); }, GAME_SECONDS))
+        << "nothing drawn";
     ASSERT_EQ(std::stoul(shell("xdotool getwindowfocus")), std::stoul(window_, nullptr, 16))
         << "the game window does not have the keyboard focus";
     pause(200);
   }
 
-  static void hold(const std::string& key, int millis = 100) {
-    shell("xdotool keydown " + key);
-    pause(millis);
-    shell("xdotool keyup " + key);
-  }
-
   // Presses Up until the slope moves. Just after start-up a press can be lost (see the report),
   // so a press that shows no effect is tried again, a few times, and said so.
   void startSkiing() {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      const std::string before = screenshot(dir_ / "standing.png");
-      hold("Up");
-      pause(1500);
-      if (differingPixels(before, screenshot(dir_ / "moving.png")) > 10000) return;
-      std::printf("Up was not taken; pressing it again\n");
+    if (!testsupport::pressUntilMoving(game_.path(), [] { holdKey("Up"); }, "Up")) {
+      ADD_FAILURE() << "the skier never started";
     }
-    ADD_FAILURE() << "the skier never started";
   }
 
   // Presses Escape until the report box comes, trying again as startSkiing does.
   void pressEscape() {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      hold("Escape");
-      if (eventually([&] { return !windowWithName("FRAMERATE TEST").empty() || !gameRunning(); },
-                     5)) {
-        return;
-      }
-      std::printf("Escape was not taken; pressing it again\n");
-    }
+    testsupport::pressUntil(
+        [] { holdKey("Escape"); },
+        [&] { return !windowWithName("FRAMERATE TEST").empty() || !game_.running(); }, "Escape");
   }
 
   // Waits for the report box and its line on standard output, and returns the report.
-  Report waitForReport() {
-    EXPECT_TRUE(eventually([&] { return !(box_ = windowWithName("FRAMERATE TEST")).empty(); },
-                           GAME_SECONDS))
-        << gameErrors();
-    EXPECT_TRUE(eventually([&] { return parseReport(gameOutput()).found; }, GAME_SECONDS))
-        << gameOutput();
-    return parseReport(gameOutput());
+  GameReport waitForReport() {
+    box_ = waitForWindow("FRAMERATE TEST");
+    EXPECT_FALSE(box_.empty()) << game_.errors();
+    EXPECT_TRUE(eventually([&] { return parseGameReport(game_.output()).found; }, GAME_SECONDS))
+        << game_.output();
+    return parseGameReport(game_.output());
   }
 
-  // Closes the message box on screen with the keyboard, as a player would.
-  void closeBox(const std::string& box) {
-    shell("timeout 10 xdotool windowfocus --sync " + box);
-    shell("xdotool key Return");
-  }
+  void startWatchingData() { ASSERT_TRUE(watch_.add(game_ / "data")); }
 
-  void startWatchingData() { ASSERT_TRUE(watch_.add(dir_ / "data")); }
-
-  static std::string screenshot(const fs::path& path) {
-    shell("import -window root '" + path.string() + "'");
-    return path.string();
-  }
-
-  static long differingPixels(const std::string& a, const std::string& b) {
-    // compare prints the count on standard error.
-    const std::string count = shell("(compare -metric AE '" + a + "' '" + b + "' null: 2>&1)");
-    return count.empty() ? -1 : static_cast<long>(std::atof(count.c_str()));
-  }
-
-  testsupport::ScratchFolder dir_{"e2e_game"};
-  pid_t gamePid_ = -1;
+  GameFolder game_{"e2e_game"};
   testsupport::OpenedFilesWatch watch_;
   std::string window_;
   std::string box_;
@@ -205,19 +128,19 @@ TEST_F(GameEndToEnd, SkiingThenEscapeReportsTheDistanceAndClosingTheBoxEndsWithZ
   pause(2000);
   pressEscape();
 
-  const Report report = waitForReport();
-  ASSERT_TRUE(report.found) << gameOutput();
+  const GameReport report = waitForReport();
+  ASSERT_TRUE(report.found) << game_.output();
   EXPECT_GT(report.rows, 0);
   EXPECT_GT(report.fps, 0.0);
   // The same line on standard error (the box's copy) and standard output.
-  EXPECT_NE(gameErrors().find("FRAMERATE TEST: FPS: "), std::string::npos) << gameErrors();
+  EXPECT_NE(game_.errors().find("FRAMERATE TEST: FPS: "), std::string::npos) << game_.errors();
   // The window is gone and the desktop is back in its mode while the box is up.
   EXPECT_EQ(windowWithName("Tarnavel 3D"), "");
   EXPECT_EQ(screenSize(), desktopBefore_);
-  EXPECT_TRUE(gameRunning()) << "the report box does not wait for the player";
+  EXPECT_TRUE(game_.running()) << "the report box does not wait for the player";
 
-  closeBox(box_);
-  EXPECT_EQ(finishGame(), 0) << gameErrors();
+  closeMessageBox(box_);
+  EXPECT_EQ(game_.finish(), 0) << game_.errors();
   EXPECT_EQ(screenSize(), desktopBefore_);
 }
 
@@ -229,18 +152,18 @@ TEST_F(GameEndToEnd, TurningIntoTheTreesCountsACrashAndTheSkierGetsUpAgain) {
   startSkiing();
   // Hard left across the piste toward the trees, then hard right (should the piste have wound
   // to the left edge): a crash stops the skier.
-  hold("Left", 3000);
-  hold("Right", 4000);
+  holdKey("Left", 3000);
+  holdKey("Right", 4000);
   pause(1000);
-  hold("Up");  // get up
+  holdKey("Up");  // get up
   pause(500);
   pressEscape();
 
-  const Report report = waitForReport();
-  ASSERT_TRUE(report.found) << gameOutput();
+  const GameReport report = waitForReport();
+  ASSERT_TRUE(report.found) << game_.output();
   EXPECT_GE(report.crashes, 1);
-  closeBox(box_);
-  EXPECT_EQ(finishGame(), 0) << gameErrors();
+  closeMessageBox(box_);
+  EXPECT_EQ(game_.finish(), 0) << game_.errors();
 }
 
 TEST_F(GameEndToEnd, AltF4EndsWithTheSameReport) {
@@ -250,13 +173,13 @@ TEST_F(GameEndToEnd, AltF4EndsWithTheSameReport) {
   startSkiing();
   shell("xdotool key alt+F4");
 
-  const Report report = waitForReport();
-  ASSERT_TRUE(report.found) << gameOutput();
+  const GameReport report = waitForReport();
+  ASSERT_TRUE(report.found) << game_.output();
   EXPECT_GE(report.crashes, 0);
   EXPECT_GE(report.rows, 0);
   EXPECT_EQ(windowWithName("Tarnavel 3D"), "");
-  closeBox(box_);
-  EXPECT_EQ(finishGame(), 0) << gameErrors();
+  closeMessageBox(box_);
+  EXPECT_EQ(game_.finish(), 0) << game_.errors();
   EXPECT_EQ(screenSize(), desktopBefore_);
 }
 
@@ -269,39 +192,38 @@ TEST_F(GameEndToEnd, MinimisedTheGameStopsDrawingButGoesOn) {
   // Minimised, as a window manager marks it.
   shell("xprop -id " + window_ + " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN");
   pause(500);
-  const std::string first = screenshot(dir_ / "minimised1.png");
+  const std::string first = screenshot(game_ / "minimised1.png");
   // Meanwhile the simulation goes on: the camera zooms out as far as it goes, and the skier
   // turns toward the trees.
-  hold("KP_Subtract", 1000);
-  hold("Left", 2000);
-  const std::string second = screenshot(dir_ / "minimised2.png");
+  holdKey("KP_Subtract", 1000);
+  holdKey("Left", 2000);
+  const std::string second = screenshot(game_ / "minimised2.png");
   EXPECT_EQ(differingPixels(first, second), 0) << "the game drew while minimised";
 
   // Restored: drawing starts again, from the camera the simulation moved meanwhile (a frame
   // drawn from the old camera distance would differ in the skier and its surroundings only).
   shell("xprop -id " + window_ + " -remove _NET_WM_STATE");
   ASSERT_TRUE(eventually(
-      [&] { return differingPixels(second, screenshot(dir_ / "restored.png")) > 100000; }, 20))
+      [&] { return differingPixels(second, screenshot(game_ / "restored.png")) > 100000; }, 20))
       << "nothing drawn after the window came back";
   pressEscape();
 
-  const Report report = waitForReport();
-  ASSERT_TRUE(report.found) << gameOutput();
-  closeBox(box_);
-  EXPECT_EQ(finishGame(), 0) << gameErrors();
+  const GameReport report = waitForReport();
+  ASSERT_TRUE(report.found) << game_.output();
+  closeMessageBox(box_);
+  EXPECT_EQ(game_.finish(), 0) << game_.errors();
 }
 
 TEST_F(GameEndToEnd, AMissingTreeModelGivesTheErrorBoxNoWindowAndANonZeroExit) {
   configure("--resolution 1024x768 --depth 32 --refresh default");
-  fs::remove(dir_ / "data" / "Tree7.ms3d");
+  fs::remove(game_ / "data" / "Tree7.ms3d");
   startWatchingData();
   startGame();
 
-  std::string box;
-  ASSERT_TRUE(eventually([&] { return !(box = windowWithName("Error")).empty(); }, GAME_SECONDS))
-      << gameErrors();
-  EXPECT_NE(gameErrors().find("Error: Couldn't load the model data\\model.ms3d"), std::string::npos)
-      << gameErrors();
+  const std::string box = waitForWindow("Error");
+  ASSERT_FALSE(box.empty()) << game_.errors();
+  EXPECT_NE(game_.errors().find("Error: Couldn't load the model data\\model.ms3d"), std::string::npos)
+      << game_.errors();
   EXPECT_EQ(windowWithName("Tarnavel 3D"), "");
   EXPECT_EQ(screenSize(), desktopBefore_);
   const std::set<std::string> opened = watch_.opened();
@@ -311,29 +233,29 @@ TEST_F(GameEndToEnd, AMissingTreeModelGivesTheErrorBoxNoWindowAndANonZeroExit) {
     EXPECT_EQ(opened.count(never), 0u) << never;
   }
 
-  closeBox(box);
-  const int code = finishGame();
+  closeMessageBox(box);
+  const int code = game_.finish();
   EXPECT_NE(code, 0);
   EXPECT_NE(code, -1) << "the game did not end after the box";
-  EXPECT_EQ(gameOutput().find("FPS:"), std::string::npos);
+  EXPECT_EQ(game_.output().find("FPS:"), std::string::npos);
 }
 
 TEST_F(GameEndToEnd, WithoutASettingsFileTheConfigurationProgramRunsFirst) {
   // A stand-in "config.exe" that notes whether the game window was already there, then has the
   // real configuration program write 16-bit colour at the display's own rate.
-  const fs::path standIn = dir_ / "config.exe";
+  const fs::path standIn = game_ / "config.exe";
   std::ofstream(standIn) << "#!/bin/sh\n"
                             "xwininfo -root -children | grep -c 'Tarnavel 3D' > windows_seen\n"
                             "exec '" CONFIG_PROGRAM_PATH
                             "' --resolution 1024x768 --depth 16 --refresh default\n";
   fs::permissions(standIn, fs::perms::owner_all);
-  ASSERT_FALSE(fs::exists(dir_ / "QVX.cfg"));
+  ASSERT_FALSE(fs::exists(game_ / "QVX.cfg"));
 
   startGame();
   waitUntilPlaying();
-  EXPECT_EQ(readWhole(dir_ / "windows_seen"), "0\n") << "the window came before the settings";
+  EXPECT_EQ(readWhole(game_ / "windows_seen"), "0\n") << "the window came before the settings";
   // What it wrote: option byte, then resolution 2 (1024 x 768), depth 0 (16), rate 7 (default).
-  const std::string settings = readWhole(dir_ / "QVX.cfg");
+  const std::string settings = readWhole(game_ / "QVX.cfg");
   ASSERT_EQ(settings.size(), 13u);
   EXPECT_EQ(settings.substr(1), std::string("\x02\0\0\0\0\0\0\0\x07\0\0\0", 12));
   const std::string geometry = shell("xwininfo -id " + window_);
@@ -341,10 +263,10 @@ TEST_F(GameEndToEnd, WithoutASettingsFileTheConfigurationProgramRunsFirst) {
   EXPECT_NE(geometry.find("Height: 768"), std::string::npos) << geometry;
 
   pressEscape();
-  const Report report = waitForReport();
+  const GameReport report = waitForReport();
   EXPECT_TRUE(report.found);
-  closeBox(box_);
-  EXPECT_EQ(finishGame(), 0) << gameErrors();
+  closeMessageBox(box_);
+  EXPECT_EQ(game_.finish(), 0) << game_.errors();
 }
 
 }  // namespace

@@ -6,11 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "tests/support/files.h"
 #include "tests/support/game_run.h"
@@ -23,11 +21,12 @@ namespace fs = std::filesystem;
 namespace {
 
 using testsupport::eventually;
+using testsupport::GAME_SECONDS;
 using testsupport::readWhole;
 using testsupport::shell;
+using testsupport::waitForWindow;
 using testsupport::windowWithName;
 
-constexpr int GAME_SECONDS = 60;
 constexpr const char* PREFIX = "/usr";
 constexpr int ICON_SIZES[] = {48, 64, 128, 256};
 
@@ -64,11 +63,8 @@ class Installed : public ::testing::Test {
   }
 
   void TearDown() override {
-    testsupport::killProgram(gamePid_);
     if (HasFailure()) stage->keep();
   }
-
-  pid_t gamePid_ = -1;
 };
 
 TEST_F(Installed, EveryPieceIsInItsUsualPlace) {
@@ -120,7 +116,8 @@ TEST_F(Installed, TheConfigurationLauncherWritesIntoXdgConfigHome) {
 TEST_F(Installed, TheLauncherPlaysFromThePlayersFolderAndKeepsTheSettingsThere) {
   ASSERT_TRUE(xServer.start()) << "Xvfb did not start";
   testsupport::ScratchFolder home("install_home");
-  testsupport::ScratchFolder elsewhere("install_start");
+  // The folder the player starts the launcher in; the game runs in the player's own.
+  testsupport::GameFolder elsewhere("install_start");
   const fs::path folder = home / ".config" / "tarnavel";
 
   // The launcher's environment: this HOME and no XDG_CONFIG_HOME, for the programs it starts.
@@ -128,42 +125,35 @@ TEST_F(Installed, TheLauncherPlaysFromThePlayersFolderAndKeepsTheSettingsThere) 
   const std::string oldHome = home0 != nullptr ? home0 : "";
   setenv("HOME", home.path().c_str(), 1);
   unsetenv("XDG_CONFIG_HOME");
-  gamePid_ = testsupport::startProgram({installed("bin/tarnavel").string()},
-                                       elsewhere.path().string(), "game").pid;
+  const bool started = elsewhere.start({installed("bin/tarnavel").string()});
   setenv("HOME", oldHome.c_str(), 1);
-  ASSERT_GT(gamePid_, 0);
-  const auto err = [&] { return readWhole(elsewhere / "game.err"); };
-  const auto out = [&] { return readWhole(elsewhere / "game.out"); };
+  ASSERT_TRUE(started);
+  const auto err = [&] { return elsewhere.errors(); };
+  const auto out = [&] { return elsewhere.output(); };
 
   // No settings yet: the game runs the installed configuration program; OK takes its choice.
-  std::string dialog;
-  ASSERT_TRUE(eventually([&] { return !(dialog = windowWithName("Display settings")).empty(); },
-                         GAME_SECONDS)) << err();
+  const std::string dialog = waitForWindow("Display settings");
+  ASSERT_FALSE(dialog.empty()) << err();
   shell("xdotool windowfocus --sync " + dialog + " key Return");
   // (The dialog's own title begins with the game's.)
   ASSERT_TRUE(eventually([&] { return windowWithName("Display settings").empty(); }, 20));
-  std::string window;
-  ASSERT_TRUE(eventually([&] { return !(window = windowWithName("Tarnavel 3D")).empty(); },
-                         GAME_SECONDS)) << err();
+  const std::string window = waitForWindow("Tarnavel 3D");
+  ASSERT_FALSE(window.empty()) << err();
   EXPECT_EQ(readWhole(folder / "QVX.cfg").size(), 13u);
   EXPECT_EQ(fs::read_symlink(folder / "data"), installed("share/tarnavel/data"));
   EXPECT_FALSE(fs::exists(elsewhere / "QVX.cfg"));
 
-  ASSERT_TRUE(eventually([&] {
-    return testsupport::pixelOf(testsupport::screenshot(elsewhere / "shot.png"), 512, 80) !=
-           "#000000";
-  }, GAME_SECONDS)) << "nothing drawn";
+  ASSERT_TRUE(eventually([] { return testsupport::drawnAt(512, 80); }, GAME_SECONDS))
+      << "nothing drawn";
   shell("timeout 10 xdotool windowfocus --sync " + window);
   std::string box;
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    testsupport::holdKey("Escape");
-    if (eventually([&] { return !(box = windowWithName("FRAMERATE TEST")).empty(); }, 5)) break;
-  }
+  testsupport::pressUntil([] { testsupport::holdKey("Escape"); },
+                          [&] { return !(box = windowWithName("FRAMERATE TEST")).empty(); },
+                          "Escape");
   ASSERT_FALSE(box.empty()) << err();
   EXPECT_TRUE(eventually([&] { return testsupport::parseGameReport(out()).found; }, 20)) << out();
   testsupport::closeMessageBox(box);
-  EXPECT_EQ(testsupport::finishProgram(gamePid_, GAME_SECONDS), 0) << err();
-  gamePid_ = -1;
+  EXPECT_EQ(elsewhere.finish(), 0) << err();
 }
 
 TEST_F(Installed, TheDebianPackageNamesItsDependenciesAndHoldsTheGame) {

@@ -3,11 +3,9 @@
 // 75 Hz; xrandr tells which mode the screen shows. Driven with xdotool as in the other
 // end-to-end tests; with no window manager on the server, the test sets the window state a
 // window manager sets when it minimises a window.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,58 +13,46 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <system_error>
 #include <vector>
 
 #include "app/display_modes.h"
 #include "tests/support/files.h"
+#include "tests/support/game_run.h"
 #include "tests/support/polling.h"
 #include "tests/support/programs.h"
 #include "tests/support/x_server.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
+using testsupport::closeMessageBox;
 using testsupport::currentMode;
+using testsupport::differingPixels;
 using testsupport::eventually;
+using testsupport::GAME_SECONDS;
+using testsupport::GameFolder;
+using testsupport::holdKey;
 using testsupport::outputModes;
+using testsupport::parseGameReport;
+using testsupport::pause;
 using testsupport::readWhole;
+using testsupport::screenshot;
 using testsupport::shell;
+using testsupport::waitForWindow;
 using testsupport::windowWithName;
 
-constexpr int GAME_SECONDS = 60;  // the limit of a wait on the game (24 models, software GL)
 constexpr int END_SECONDS = 30;   // for a run to end once told to
 constexpr int MODE_SECONDS = 15;  // for the desktop mode to come back after an ending
 constexpr const char* DESKTOP_MODE = "1920x1080@60";
 constexpr const char* GAME_MODE = "1024x768@75";
 
-void pause(int millis) { std::this_thread::sleep_for(std::chrono::milliseconds(millis)); }
-
 // A black root window (-br): anything else on screen was drawn.
 testsupport::XServer xorg(testsupport::XServerKind::XorgDummy, {"-br"});
 bool serverStarted = false;
-
-struct Report {
-  bool found = false;
-  double fps = 0;
-  int crashes = -1;
-  int rows = -1;
-};
-
-Report parseReport(const std::string& text) {
-  Report report;
-  const size_t at = text.find("FPS: ");
-  if (at == std::string::npos) return report;
-  report.found = std::sscanf(text.c_str() + at, "FPS: %lf  Offtas: %d  Distance covered: %d",
-                             &report.fps, &report.crashes, &report.rows) == 3;
-  return report;
-}
 
 // A process's name, state and parent from /proc/PID/stat; false when it is gone.
 bool processStatus(pid_t pid, std::string& name, char& state, pid_t& parent) {
@@ -84,11 +70,11 @@ bool processStatus(pid_t pid, std::string& name, char& state, pid_t& parent) {
 
 // The display-mode guardian the game started: its child running the helper; -1 when none.
 pid_t guardianOf(pid_t game) {
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return -1;
   pid_t found = -1;
-  while (dirent* entry = readdir(proc)) {
-    const pid_t pid = pid_t(std::atol(entry->d_name));
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
+       entry.increment(error)) {
+    const pid_t pid = pid_t(std::atol(entry->path().filename().c_str()));
     std::string name;
     char state = 0;
     pid_t parent = 0;
@@ -96,7 +82,6 @@ pid_t guardianOf(pid_t game) {
     // The kernel keeps the first 15 characters of the name.
     if (parent == game && name.rfind("tarnavel_mode_g", 0) == 0) found = pid;
   }
-  closedir(proc);
   return found;
 }
 
@@ -138,96 +123,46 @@ class DisplayModes : public ::testing::Test {
       GTEST_SKIP() << "Xorg with the dummy video driver did not start (it needs root and the "
                       "package xserver-xorg-video-dummy)";
     }
-    ASSERT_TRUE(dir_.made());
-    fs::copy(GAME_DATA_DIR, dir_ / "data", fs::copy_options::recursive);
+    ASSERT_TRUE(game_.addData(GAME_DATA_DIR, GameFolder::Data::Copied));
     ASSERT_EQ(currentMode(), DESKTOP_MODE);
   }
 
   void TearDown() override {
-    testsupport::killProgram(gamePid_);
-    if (HasFailure()) dir_.keep();
+    game_.kill();
+    if (HasFailure()) game_.keep();
   }
 
   void configure(const std::string& arguments) {
-    const std::string command = "cd '" + dir_.path().string() + "' && '" CONFIG_PROGRAM_PATH "' " +
-                                arguments + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(game_.configure(CONFIG_PROGRAM_PATH, arguments), 0)
+        << readWhole(game_ / "config.log");
   }
 
-  void startGame(const std::string& name = "game") {
-    name_ = name;
-    gamePid_ = testsupport::startProgram({GAME_PATH}, dir_.path().string(), name).pid;
-    ASSERT_GT(gamePid_, 0);
-  }
+  void startGame(const std::string& name = "game") { ASSERT_TRUE(game_.start({GAME_PATH}, name)); }
 
   // The exit code, 128 + the signal that ended it, or -1 when it did not end (then killed).
-  int finishGame(int seconds = END_SECONDS) {
-    const int code = testsupport::finishProgram(gamePid_, seconds);
-    gamePid_ = -1;
-    return code;
-  }
-
-  bool gameRunning() const { return gamePid_ > 0 && waitpid(gamePid_, nullptr, WNOHANG) == 0; }
-  std::string gameOutput() const { return readWhole(dir_ / (name_ + ".out")); }
-  std::string gameErrors() const { return readWhole(dir_ / (name_ + ".err")); }
-
-  static std::string pixel(int x, int y) {
-    const std::string text = shell("import -window root -crop 1x1+" + std::to_string(x) + "+" +
-                                   std::to_string(y) + " -depth 8 txt:-");
-    const size_t hash = text.find('#');
-    return hash == std::string::npos ? std::string() : text.substr(hash, 7);
-  }
-
-  static std::string screenshot(const fs::path& path) {
-    shell("import -window root '" + path.string() + "'");
-    return path.string();
-  }
-
-  static long differingPixels(const std::string& a, const std::string& b) {
-    const std::string count = shell("(compare -metric AE '" + a + "' '" + b + "' null: 2>&1)");
-    return count.empty() ? -1 : static_cast<long>(std::atof(count.c_str()));
-  }
+  int finishGame(int seconds = END_SECONDS) { return game_.finish(seconds); }
 
   // Waits for the window in the game's mode, drawn, with the keyboard focus.
   void waitUntilPlaying() {
-    ASSERT_TRUE(eventually([&] { return !(window_ = windowWithName("Tarnavel 3D")).empty(); },
-                           GAME_SECONDS))
-        << gameErrors();
+    window_ = waitForWindow("Tarnavel 3D");
+    ASSERT_FALSE(window_.empty()) << game_.errors();
     ASSERT_TRUE(eventually([&] { return currentMode() == GAME_MODE; }, GAME_SECONDS))
         << "the mode never changed: " << currentMode();
     shell("timeout 10 xdotool windowfocus --sync " + window_);
-    ASSERT_TRUE(eventually([&] {
-      const std::string sky = pixel(512, 80);
-      return !sky.empty() && sky != "#000000";
-    }, GAME_SECONDS)) << "nothing drawn";
-  }
-
-  static void hold(const std::string& key, int millis = 100) {
-    shell("xdotool keydown " + key);
-    pause(millis);
-    shell("xdotool keyup " + key);
+    ASSERT_TRUE(eventually([] { return testsupport::drawnAt(512, 80); }, GAME_SECONDS))
+        << "nothing drawn";
   }
 
   // Presses Escape (or what `press` does) until the report box comes: a press just after
   // start-up can be lost.
-  void pressEscape(const std::function<void()>& press = [] { hold("Escape"); }) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      press();
-      if (eventually([&] { return !windowWithName("FRAMERATE TEST").empty() || !gameRunning(); },
-                     5)) {
-        return;
-      }
-    }
+  void pressEscape(const std::function<void()>& press = [] { holdKey("Escape"); },
+                   const std::string& what = "Escape") {
+    testsupport::pressUntil(
+        press, [&] { return !windowWithName("FRAMERATE TEST").empty() || !game_.running(); },
+        what);
   }
 
-  void closeBox(const std::string& box) {
-    shell("timeout 10 xdotool windowfocus --sync " + box);
-    shell("xdotool key Return");
-  }
-
-  testsupport::ScratchFolder dir_{"e2e_modes"};
-  pid_t gamePid_ = -1;
-  std::string name_ = "game";
+  GameFolder game_{"e2e_modes"};
   std::string window_;
 };
 
@@ -265,40 +200,38 @@ TEST_F(DisplayModes, TheDesktopModeComesBackAfterEveryEnding) {
       waitUntilPlaying();
       if (HasFatalFailure()) return;
       pid_t guardian = -1;
-      EXPECT_TRUE(eventually([&] { return (guardian = guardianOf(gamePid_)) > 0; }, 10))
+      EXPECT_TRUE(eventually([&] { return (guardian = guardianOf(game_.pid())) > 0; }, 10))
           << "no display-mode guardian beside the game";
 
       int code = -1;
       if (c.how == Ending::Signal) {
         pause(100 + 170 * (run - 1));
-        ASSERT_EQ(kill(gamePid_, c.signalNumber), 0);
+        ASSERT_EQ(kill(game_.pid(), c.signalNumber), 0);
         code = finishGame();
-        EXPECT_EQ(code, 128 + c.signalNumber) << "-1: the game hung\n" << gameErrors();
+        EXPECT_EQ(code, 128 + c.signalNumber) << "-1: the game hung\n" << game_.errors();
         if (endsTheRunLikeEscape(c.signalNumber)) {
-          EXPECT_TRUE(parseReport(gameOutput()).found) << gameOutput();
+          EXPECT_TRUE(parseGameReport(game_.output()).found) << game_.output();
           // No box was shown (its text also goes to standard error).
-          EXPECT_EQ(gameErrors().find("FRAMERATE TEST"), std::string::npos) << gameErrors();
+          EXPECT_EQ(game_.errors().find("FRAMERATE TEST"), std::string::npos) << game_.errors();
         }
         if (!endsTheRunLikeEscape(c.signalNumber)) ++fatalRuns;
       } else {
         if (c.how == Ending::Escape) {
           pressEscape();
         } else {
-          pressEscape([] { shell("xdotool key alt+F4"); });
+          pressEscape([] { shell("xdotool key alt+F4"); }, "Alt+F4");
         }
-        std::string box;
-        EXPECT_TRUE(eventually([&] { return !(box = windowWithName("FRAMERATE TEST")).empty(); },
-                               GAME_SECONDS))
-            << gameErrors();
+        const std::string box = waitForWindow("FRAMERATE TEST");
+        EXPECT_FALSE(box.empty()) << game_.errors();
         // Back in the desktop's mode before the box shows.
         EXPECT_EQ(currentMode(), DESKTOP_MODE);
-        EXPECT_TRUE(parseReport(gameOutput()).found) << gameOutput();
-        closeBox(box);
+        EXPECT_TRUE(parseGameReport(game_.output()).found) << game_.output();
+        closeMessageBox(box);
         code = finishGame();
-        EXPECT_EQ(code, 0) << gameErrors();
+        EXPECT_EQ(code, 0) << game_.errors();
       }
       EXPECT_TRUE(eventually([&] { return currentMode() == DESKTOP_MODE; }, MODE_SECONDS))
-          << "the desktop stayed at " << currentMode() << "\n" << gameErrors();
+          << "the desktop stayed at " << currentMode() << "\n" << game_.errors();
       if (guardian > 0) {
         EXPECT_TRUE(eventually([&] { return processGone(guardian); }, MODE_SECONDS))
             << "the guardian outlived the game";
@@ -336,10 +269,10 @@ TEST_F(DisplayModes, AModeTheDisplayLacksIsRefusedWithItsBoxAndTheModeNeverChang
     ASSERT_TRUE(eventually([&] {
       modesSeen.insert(currentMode());
       return !(box = windowWithName("SHUTDOWN ERROR")).empty();
-    }, GAME_SECONDS)) << gameErrors();
+    }, GAME_SECONDS)) << game_.errors();
     modesSeen.insert(currentMode());
     EXPECT_EQ(modesSeen, std::set<std::string>{DESKTOP_MODE});
-    const std::string errors = gameErrors();
+    const std::string errors = game_.errors();
     EXPECT_NE(errors.find("SHUTDOWN ERROR: AHH... It blew up creating the window!"),
               std::string::npos)
         << errors;
@@ -355,17 +288,17 @@ TEST_F(DisplayModes, AModeTheDisplayLacksIsRefusedWithItsBoxAndTheModeNeverChang
       EXPECT_NE(line.find("config"), std::string::npos) << line;
     }
     EXPECT_EQ(why, 1) << errors;
-    closeBox(box);
+    closeMessageBox(box);
     EXPECT_EQ(finishGame(), 2) << errors;
     EXPECT_EQ(currentMode(), DESKTOP_MODE);
-    EXPECT_EQ(gameOutput().find("FPS:"), std::string::npos);
+    EXPECT_EQ(game_.output().find("FPS:"), std::string::npos);
   }
 }
 
 // --- The configuration program's list ---------------------------------------------------
 
 TEST_F(DisplayModes, TheConfigurationListOffersExactlyTheTableModesTheDisplayHas) {
-  const std::string command = "cd '" + dir_.path().string() + "' && '" CONFIG_PROGRAM_PATH
+  const std::string command = "cd '" + game_.path().string() + "' && '" CONFIG_PROGRAM_PATH
                               "' --list";
   const std::string list = shell(command);
   const std::vector<testsupport::OutputMode> modes = outputModes();
@@ -420,9 +353,9 @@ TEST_F(DisplayModes, MinimisedTheGameRestsAndDrawsAgainOnceRestored) {
   pause(500);
   const long ticksPerSecond = sysconf(_SC_CLK_TCK);
   const auto start = std::chrono::steady_clock::now();
-  const long before = cpuTicks(gamePid_);
+  const long before = cpuTicks(game_.pid());
   pause(3000);
-  const long after = cpuTicks(gamePid_);
+  const long after = cpuTicks(game_.pid());
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_GE(before, 0);
@@ -435,10 +368,10 @@ TEST_F(DisplayModes, MinimisedTheGameRestsAndDrawsAgainOnceRestored) {
   // itself, so frames drawn a moment apart differ.
   shell("xprop -id " + window_ + " -remove _NET_WM_STATE");
   EXPECT_TRUE(eventually([&] { return currentMode() == GAME_MODE; }, 10)) << currentMode();
-  std::string previous = screenshot(dir_ / "restored0.png");
+  std::string previous = screenshot(game_ / "restored0.png");
   int shot = 0;
   EXPECT_TRUE(eventually([&] {
-    const std::string next = screenshot(dir_ / ("restored" + std::to_string(++shot) + ".png"));
+    const std::string next = screenshot(game_ / ("restored" + std::to_string(++shot) + ".png"));
     const bool drawn = differingPixels(previous, next) > 0;
     previous = next;
     return drawn;
@@ -446,15 +379,13 @@ TEST_F(DisplayModes, MinimisedTheGameRestsAndDrawsAgainOnceRestored) {
 
   shell("timeout 10 xdotool windowfocus --sync " + window_);
   pressEscape();
-  std::string box;
-  ASSERT_TRUE(eventually([&] { return !(box = windowWithName("FRAMERATE TEST")).empty(); },
-                         GAME_SECONDS))
-      << gameErrors();
-  const Report report = parseReport(gameOutput());
-  ASSERT_TRUE(report.found) << gameOutput();
-  std::printf("Report after 3 s minimised: %s", gameOutput().c_str());
-  closeBox(box);
-  EXPECT_EQ(finishGame(), 0) << gameErrors();
+  const std::string box = waitForWindow("FRAMERATE TEST");
+  ASSERT_FALSE(box.empty()) << game_.errors();
+  const testsupport::GameReport report = parseGameReport(game_.output());
+  ASSERT_TRUE(report.found) << game_.output();
+  std::printf("Report after 3 s minimised: %s", game_.output().c_str());
+  closeMessageBox(box);
+  EXPECT_EQ(finishGame(), 0) << game_.errors();
   EXPECT_EQ(currentMode(), DESKTOP_MODE);
 }
 
@@ -466,7 +397,7 @@ TEST_F(DisplayModes, WhenTheFocusComesBackTheGameIsFullScreenInItsModeAgain) {
 
   // Another program takes the focus; with no window manager SDL then gives the desktop its mode.
   const testsupport::StartedProgram other = testsupport::startProgram(
-      {"/usr/bin/xmessage", "-geometry", "+1200+100", "another program"}, dir_.path().string(),
+      {"/usr/bin/xmessage", "-geometry", "+1200+100", "another program"}, game_.path().string(),
       "xmessage");
   ASSERT_GT(other.pid, 0);
   std::string otherWindow;
@@ -495,13 +426,11 @@ TEST_F(DisplayModes, WhenTheFocusComesBackTheGameIsFullScreenInItsModeAgain) {
   testsupport::killProgram(other.pid);
 
   pressEscape();
-  std::string box;
-  ASSERT_TRUE(eventually([&] { return !(box = windowWithName("FRAMERATE TEST")).empty(); },
-                         GAME_SECONDS))
-      << gameErrors();
+  const std::string box = waitForWindow("FRAMERATE TEST");
+  ASSERT_FALSE(box.empty()) << game_.errors();
   EXPECT_EQ(currentMode(), DESKTOP_MODE);
-  closeBox(box);
-  EXPECT_EQ(finishGame(), 0) << gameErrors();
+  closeMessageBox(box);
+  EXPECT_EQ(finishGame(), 0) << game_.errors();
 }
 
 }  // namespace

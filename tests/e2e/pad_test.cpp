@@ -3,34 +3,26 @@
 // appends to the script file while the game runs. The pad is plugged in only once the game is
 // playing, as a player plugs one in mid-run.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <stdlib.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "tests/support/files.h"
 #include "tests/support/game_run.h"
 #include "tests/support/polling.h"
-#include "tests/support/programs.h"
 #include "tests/support/x_server.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-using testsupport::differingPixels;
 using testsupport::eventually;
+using testsupport::GAME_SECONDS;
+using testsupport::GameFolder;
+using testsupport::pause;
 using testsupport::readWhole;
-using testsupport::screenshot;
+using testsupport::waitForWindow;
 using testsupport::windowWithName;
-
-constexpr int GAME_SECONDS = 60;
-
-void pause(int millis) { std::this_thread::sleep_for(std::chrono::milliseconds(millis)); }
 
 testsupport::XServer xServer({"-br"});
 
@@ -40,20 +32,20 @@ class PadEndToEnd : public ::testing::Test {
   static void TearDownTestSuite() { xServer.stop(); }
 
   void SetUp() override {
-    ASSERT_TRUE(dir_.made());
-    fs::create_directory_symlink(GAME_DATA_DIR, dir_ / "data");
-    const std::string command = "cd '" + dir_.path().string() + "' && '" CONFIG_PROGRAM_PATH
-                                "' --resolution 1024x768 --depth 32 --refresh default >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(game_.addData(GAME_DATA_DIR, GameFolder::Data::Linked));
+    ASSERT_EQ(game_.configure(CONFIG_PROGRAM_PATH,
+                              "--resolution 1024x768 --depth 32 --refresh default"),
+              0)
+        << readWhole(game_ / "config.log");
     std::ofstream(script()).flush();  // empty: nothing attached yet
   }
 
   void TearDown() override {
-    testsupport::killProgram(gamePid_);
-    if (HasFailure()) dir_.keep();
+    game_.kill();
+    if (HasFailure()) game_.keep();
   }
 
-  std::string script() const { return (dir_ / "pad.script").string(); }
+  std::string script() const { return (game_ / "pad.script").string(); }
 
   // One line for the game's virtual pad, played within a few milliseconds.
   void pad(const std::string& line) {
@@ -67,40 +59,25 @@ class PadEndToEnd : public ::testing::Test {
     pad("button " + button + " 0");
   }
 
-  bool gameRunning() const { return gamePid_ > 0 && waitpid(gamePid_, nullptr, WNOHANG) == 0; }
-  std::string out() const { return readWhole(dir_ / "game.out"); }
-  std::string err() const { return readWhole(dir_ / "game.err"); }
-
-  testsupport::ScratchFolder dir_{"e2e_pad"};
-  pid_t gamePid_ = -1;
+  GameFolder game_{"e2e_pad"};
 };
 
 TEST_F(PadEndToEnd, APadPluggedInMidRunStartsSteersAndEndsTheRunWithItsReport) {
   setenv("TARNAVEL_TEST_PAD", script().c_str(), 1);
-  gamePid_ = testsupport::startProgram({GAME_PATH}, dir_.path().string(), "game").pid;
+  const bool started = game_.start({GAME_PATH});
   unsetenv("TARNAVEL_TEST_PAD");
-  ASSERT_GT(gamePid_, 0);
+  ASSERT_TRUE(started);
 
-  std::string window;
-  ASSERT_TRUE(eventually([&] { return !(window = windowWithName("Tarnavel 3D")).empty(); },
-                         GAME_SECONDS)) << err();
-  ASSERT_TRUE(eventually([&] {
-    return testsupport::pixelOf(screenshot(dir_ / "first.png"), 512, 80) != "#000000";
-  }, GAME_SECONDS)) << "nothing drawn";
+  ASSERT_FALSE(waitForWindow("Tarnavel 3D").empty()) << game_.errors();
+  ASSERT_TRUE(eventually([] { return testsupport::drawnAt(512, 80); }, GAME_SECONDS))
+      << "nothing drawn";
   pad("attach");
   pause(500);
 
   // South button: start skiing. A press that shows no effect (the pad still arriving) is
   // tried again, and said so.
-  bool moving = false;
-  for (int attempt = 0; attempt < 5 && !moving; ++attempt) {
-    const std::string before = screenshot(dir_ / "standing.png");
-    tap("a");
-    pause(1500);
-    moving = differingPixels(before, screenshot(dir_ / "moving.png")) > 10000;
-    if (!moving) std::printf("the south button was not taken; pressing it again\n");
-  }
-  ASSERT_TRUE(moving) << "the skier never started\n" << err();
+  ASSERT_TRUE(testsupport::pressUntilMoving(game_.path(), [&] { tap("a"); }, "the south button"))
+      << "the skier never started\n" << game_.errors();
 
   // The stick hard left and back, then the d-pad right: the skier turns and skis on.
   pad("axis leftx -32768");
@@ -112,26 +89,20 @@ TEST_F(PadEndToEnd, APadPluggedInMidRunStartsSteersAndEndsTheRunWithItsReport) {
   pause(2000);
 
   // Start ends the run like Escape.
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    tap("start");
-    if (eventually([&] { return !windowWithName("FRAMERATE TEST").empty() || !gameRunning(); },
-                   5)) {
-      break;
-    }
-    std::printf("Start was not taken; pressing it again\n");
-  }
-  std::string box;
-  ASSERT_TRUE(eventually([&] { return !(box = windowWithName("FRAMERATE TEST")).empty(); },
-                         GAME_SECONDS)) << err();
-  ASSERT_TRUE(eventually([&] { return testsupport::parseGameReport(out()).found; }, GAME_SECONDS))
-      << out();
-  const testsupport::GameReport report = testsupport::parseGameReport(out());
-  EXPECT_GT(report.rows, 0) << out();
-  EXPECT_EQ(err().find("TARNAVEL_TEST_PAD"), std::string::npos) << err();
+  testsupport::pressUntil(
+      [&] { tap("start"); },
+      [&] { return !windowWithName("FRAMERATE TEST").empty() || !game_.running(); }, "Start");
+  const std::string box = waitForWindow("FRAMERATE TEST");
+  ASSERT_FALSE(box.empty()) << game_.errors();
+  ASSERT_TRUE(
+      eventually([&] { return testsupport::parseGameReport(game_.output()).found; }, GAME_SECONDS))
+      << game_.output();
+  const testsupport::GameReport report = testsupport::parseGameReport(game_.output());
+  EXPECT_GT(report.rows, 0) << game_.output();
+  EXPECT_EQ(game_.errors().find("TARNAVEL_TEST_PAD"), std::string::npos) << game_.errors();
 
   testsupport::closeMessageBox(box);
-  EXPECT_EQ(testsupport::finishProgram(gamePid_, GAME_SECONDS), 0) << err();
-  gamePid_ = -1;
+  EXPECT_EQ(game_.finish(), 0) << game_.errors();
 }
 
 }  // namespace

@@ -6,19 +6,14 @@
 // there), from which Weston hands them to whichever of its clients has the keyboard focus: the
 // game, and after Escape the report box. On Wayland SDL shows that box through zenity.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "tests/support/files.h"
+#include "tests/support/game_run.h"
 #include "tests/support/polling.h"
 #include "tests/support/programs.h"
 #include "tests/support/wayland_server.h"
@@ -28,18 +23,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::differingPixels;
 using testsupport::eventually;
-using testsupport::readWhole;
+using testsupport::GameFolder;
+using testsupport::parseGameReport;
+using testsupport::pause;
 using testsupport::shell;
 
-// The limit of a wait on the game itself: it loads 24 models and draws in software, here
-// through a compositor that draws in software too.
-constexpr int GAME_SECONDS = 90;
+// The limit of a wait on the game here: longer than testsupport::GAME_SECONDS, for the game
+// draws in software through a compositor that draws in software too.
+constexpr int WAYLAND_GAME_SECONDS = 90;
 // A screen where more pixels than this changed shows something else (of 1024 x 768).
 constexpr long WHOLE_SCREEN_CHANGED = 300000;
-constexpr long SLOPE_MOVED = 10000;
-
-void pause(int millis) { std::this_thread::sleep_for(std::chrono::milliseconds(millis)); }
 
 testsupport::XServer xServer({"-br"});
 
@@ -62,23 +57,13 @@ const Variant VARIANTS[] = {
     {"ThroughXWayland", Driver::XWayland, 2},
 };
 
-bool reportFound(const std::string& text, int& rows) {
-  const size_t at = text.find("FPS: ");
-  double fps = 0;
-  int crashes = 0;
-  return at != std::string::npos &&
-         std::sscanf(text.c_str() + at, "FPS: %lf  Offtas: %d  Distance covered: %d", &fps,
-                     &crashes, &rows) == 3;
-}
-
 class WaylandEndToEnd : public ::testing::TestWithParam<Variant> {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(xServer.start()) << "Xvfb did not start"; }
   static void TearDownTestSuite() { xServer.stop(); }
 
   void SetUp() override {
-    ASSERT_TRUE(dir_.made());
-    fs::copy(GAME_DATA_DIR, dir_ / "data", fs::copy_options::recursive);
+    ASSERT_TRUE(game_.addData(GAME_DATA_DIR, GameFolder::Data::Copied));
     if (!weston_.start()) GTEST_SKIP() << "Weston did not start: " << weston_.failure();
     // The keyboard and the pointer on Weston's window from the start, as on a desktop where
     // the compositor is all there is. (Weston drops its keyboard focus while its window lacks
@@ -95,20 +80,20 @@ class WaylandEndToEnd : public ::testing::TestWithParam<Variant> {
                            differingPixels(desktop_, blackScreen()) > WHOLE_SCREEN_CHANGED;
       previous = screenshot("desktop0.png");
       return settled;
-    }, GAME_SECONDS)) << "Weston's desktop never appeared";
+    }, WAYLAND_GAME_SECONDS)) << "Weston's desktop never appeared";
   }
 
   // A black picture of the screen's size, to compare with.
   std::string blackScreen() const {
-    std::string path = (dir_ / "black.png").string();
+    std::string path = (game_ / "black.png").string();
     if (!fs::exists(path)) shell("convert -size 1024x768 xc:black '" + path + "'");
     return path;
   }
 
   void TearDown() override {
-    testsupport::killProgram(gamePid_);
+    game_.kill();
     weston_.stop();
-    if (HasFailure()) dir_.keep();
+    if (HasFailure()) game_.keep();
   }
 
   // The game, with the environment a client of this compositor has.
@@ -122,123 +107,78 @@ class WaylandEndToEnd : public ::testing::TestWithParam<Variant> {
     }
     arguments.insert(arguments.end(), {"WAYLAND_DISPLAY=" + weston_.socket(),
                                        "XDG_RUNTIME_DIR=" + weston_.runtimeFolder(), GAME_PATH});
-    gamePid_ = testsupport::startProgram(arguments, dir_.path().string(), "game").pid;
-    ASSERT_GT(gamePid_, 0);
-  }
-
-  // Whether the game still runs; once it has ended, its exit code is kept in exitCode_ (128 +
-  // the signal when a signal ended it).
-  bool gameRunning() {
-    if (gamePid_ <= 0) return false;
-    int status = 0;
-    if (waitpid(gamePid_, &status, WNOHANG) != gamePid_) return true;
-    exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    gamePid_ = -1;
-    return false;
-  }
-  std::string gameOutput() const { return readWhole(dir_ / "game.out"); }
-  std::string gameErrors() const { return readWhole(dir_ / "game.err"); }
-
-  // The exit code, or -1 when the game did not end (it is then killed).
-  int finishGame(int seconds = GAME_SECONDS) {
-    if (!eventually([&] { return !gameRunning(); }, seconds)) {
-      testsupport::killProgram(gamePid_);
-      gamePid_ = -1;
-      return -1;
-    }
-    return exitCode_;
+    ASSERT_TRUE(game_.start(arguments));
   }
 
   // A key held for `millis` on the keyboard Weston reads: its output window on the outer Xvfb.
   void hold(const std::string& key, int millis = 100) {
     shell("timeout 10 xdotool windowfocus --sync " + weston_.outputWindow());
-    shell("xdotool keydown " + key);
-    pause(millis);
-    shell("xdotool keyup " + key);
+    testsupport::holdKey(key, millis);
   }
 
   std::string screenshot(const std::string& name) const {
-    std::string path = (dir_ / name).string();
-    shell("import -window root '" + path + "'");
-    return path;
-  }
-
-  static long differingPixels(const std::string& a, const std::string& b) {
-    const std::string count = shell("(compare -metric AE '" + a + "' '" + b + "' null: 2>&1)");
-    return count.empty() ? -1 : static_cast<long>(std::atof(count.c_str()));
+    return testsupport::screenshot(game_ / name);
   }
 
   // Waits until the game covers Weston's output and has drawn its scene twice alike (the
   // screen settles once the textures are up and the skier stands).
   void waitUntilPlaying() {
     ASSERT_TRUE(eventually([&] {
-      if (!gameRunning()) return true;
+      if (!game_.running()) return true;
       return differingPixels(desktop_, screenshot("playing.png")) > WHOLE_SCREEN_CHANGED;
-    }, GAME_SECONDS)) << "the game never covered the desktop\n" << gameErrors();
-    ASSERT_TRUE(gameRunning()) << gameErrors();
+    }, WAYLAND_GAME_SECONDS)) << "the game never covered the desktop\n" << game_.errors();
+    ASSERT_TRUE(game_.running()) << game_.errors();
     pause(1000);
   }
 
   // Presses Up until the slope moves; a press just after start-up can be lost, as on X.
   void startSkiing() {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      const std::string before = screenshot("standing.png");
-      hold("Up");
-      pause(1500);
-      if (differingPixels(before, screenshot("moving.png")) > SLOPE_MOVED) return;
-      std::printf("Up was not taken; pressing it again\n");
+    if (!testsupport::pressUntilMoving(game_.path(), [&] { hold("Up"); }, "Up")) {
+      ADD_FAILURE() << "the skier never started";
     }
-    ADD_FAILURE() << "the skier never started";
   }
 
   // Presses Escape until the report line comes.
   void pressEscape() {
-    int rows = 0;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      hold("Escape");
-      if (eventually([&] { return reportFound(gameOutput(), rows) || !gameRunning(); }, 10)) {
-        return;
-      }
-      std::printf("Escape was not taken; pressing it again\n");
-    }
+    testsupport::pressUntil(
+        [&] { hold("Escape"); },
+        [&] { return parseGameReport(game_.output()).found || !game_.running(); }, "Escape", 10);
   }
 
   // Closes the report box with Return, which the compositor gives to the box that came up.
   void closeReportBox() {
-    for (int attempt = 0; attempt < 5 && gameRunning(); ++attempt) {
+    for (int attempt = 0; attempt < 5 && game_.running(); ++attempt) {
       hold("Return");
-      eventually([&] { return !gameRunning(); }, 10);
+      eventually([&] { return !game_.running(); }, 10);
     }
   }
 
-  testsupport::ScratchFolder dir_{"e2e_wayland"};
+  GameFolder game_{"e2e_wayland"};
   testsupport::WaylandServer weston_{GetParam().driver == Driver::XWayland};
-  pid_t gamePid_ = -1;
-  int exitCode_ = -1;
   std::string desktop_;
 };
 
 TEST_P(WaylandEndToEnd, TheGameStartsSkisAndEscapeGivesTheReportAndExitZero) {
   // The option byte, the resolution, 32 bits (1), 75 Hz (3).
   const char settings[13] = {1, GetParam().resolutionIndex, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0};
-  std::ofstream(dir_ / "QVX.cfg", std::ios::binary).write(settings, sizeof settings);
+  std::ofstream(game_ / "QVX.cfg", std::ios::binary).write(settings, sizeof settings);
   startGame();
   waitUntilPlaying();
   startSkiing();
   pause(2000);
   pressEscape();
 
-  int rows = -1;
-  ASSERT_TRUE(eventually([&] { return reportFound(gameOutput(), rows); }, GAME_SECONDS))
-      << gameOutput() << gameErrors();
-  EXPECT_GT(rows, 0) << gameOutput();
+  ASSERT_TRUE(
+      eventually([&] { return parseGameReport(game_.output()).found; }, WAYLAND_GAME_SECONDS))
+      << game_.output() << game_.errors();
+  EXPECT_GT(parseGameReport(game_.output()).rows, 0) << game_.output();
   // The box is up and waits for the player; it opened (SDL says so when it cannot).
-  EXPECT_NE(gameErrors().find("FRAMERATE TEST: FPS: "), std::string::npos) << gameErrors();
+  EXPECT_NE(game_.errors().find("FRAMERATE TEST: FPS: "), std::string::npos) << game_.errors();
   pause(2000);
-  EXPECT_TRUE(gameRunning()) << "the report box did not wait for the player\n" << gameErrors();
-  EXPECT_EQ(gameErrors().find("could not be shown"), std::string::npos) << gameErrors();
+  EXPECT_TRUE(game_.running()) << "the report box did not wait for the player\n" << game_.errors();
+  EXPECT_EQ(game_.errors().find("could not be shown"), std::string::npos) << game_.errors();
   if (GetParam().driver == Driver::Wayland) {
-    EXPECT_NE(shell("pgrep -x -P " + std::to_string(gamePid_) + " zenity"), "")
+    EXPECT_NE(shell("pgrep -x -P " + std::to_string(game_.pid()) + " zenity"), "")
         << "no zenity shows the box";
   } else {
     EXPECT_NE(shell("DISPLAY=" + weston_.xwaylandDisplay() + " xwininfo -root -tree")
@@ -249,7 +189,7 @@ TEST_P(WaylandEndToEnd, TheGameStartsSkisAndEscapeGivesTheReportAndExitZero) {
   screenshot("report_box.png");
 
   closeReportBox();
-  EXPECT_EQ(finishGame(), 0) << gameErrors();
+  EXPECT_EQ(game_.finish(WAYLAND_GAME_SECONDS), 0) << game_.errors();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WaylandEndToEnd, ::testing::ValuesIn(VARIANTS),

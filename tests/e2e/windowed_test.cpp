@@ -3,18 +3,13 @@
 // resized, and a command line the game does not understand is refused with the usage.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "tests/support/files.h"
 #include "tests/support/game_run.h"
 #include "tests/support/polling.h"
 #include "tests/support/programs.h"
@@ -25,17 +20,16 @@ namespace fs = std::filesystem;
 namespace {
 
 using testsupport::eventually;
+using testsupport::GAME_SECONDS;
+using testsupport::GameFolder;
+using testsupport::pause;
 using testsupport::pictureDistance;
 using testsupport::pixelOf;
-using testsupport::readWhole;
 using testsupport::screenshot;
 using testsupport::shell;
+using testsupport::waitForWindow;
 using testsupport::windowSize;
 using testsupport::windowWithName;
-
-constexpr int GAME_SECONDS = 60;
-
-void pause(int millis) { std::this_thread::sleep_for(std::chrono::milliseconds(millis)); }
 
 testsupport::XServer xServer({"-br"});
 
@@ -45,39 +39,34 @@ class WindowedGame : public ::testing::Test {
   static void TearDownTestSuite() { xServer.stop(); }
 
   void SetUp() override {
-    ASSERT_TRUE(dir_.made());
-    fs::create_directory_symlink(GAME_DATA_DIR, dir_ / "data");
+    ASSERT_TRUE(game_.addData(GAME_DATA_DIR, GameFolder::Data::Linked));
     // A configuration program that only leaves a mark: a window needs no display mode.
-    std::ofstream(dir_ / "config.exe") << "#!/bin/sh\ntouch config_ran\n";
-    chmod((dir_ / "config.exe").c_str(), 0755);
+    std::ofstream(game_ / "config.exe") << "#!/bin/sh\ntouch config_ran\n";
+    chmod((game_ / "config.exe").c_str(), 0755);
   }
 
   void TearDown() override {
-    testsupport::killProgram(gamePid_);
-    if (HasFailure()) dir_.keep();
+    game_.kill();
+    if (HasFailure()) game_.keep();
   }
 
   // Runs the game to its end with `arguments`; its exit code.
   int runGame(const std::vector<std::string>& arguments) {
     std::vector<std::string> command = {GAME_PATH};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    gamePid_ = testsupport::startProgram(command, dir_.path().string(), "game").pid;
-    const int code = testsupport::finishProgram(gamePid_, GAME_SECONDS);
-    gamePid_ = -1;
-    return code;
+    game_.start(command);
+    return game_.finish();
   }
 
-  std::string out() const { return readWhole(dir_ / "game.out"); }
-  std::string err() const { return readWhole(dir_ / "game.err"); }
-  bool gameRunning() const { return gamePid_ > 0 && waitpid(gamePid_, nullptr, WNOHANG) == 0; }
+  std::string out() const { return game_.output(); }
+  std::string err() const { return game_.errors(); }
 
   // A screenshot of the game window once it shows the size asked for.
   std::string windowShot(const std::string& window, const std::string& name) {
-    return screenshot(dir_ / (name + ".png"), window);
+    return screenshot(game_ / (name + ".png"), window);
   }
 
-  testsupport::ScratchFolder dir_{"e2e_windowed"};
-  pid_t gamePid_ = -1;
+  GameFolder game_{"e2e_windowed"};
 };
 
 TEST_F(WindowedGame, BadCommandLinesAreRefusedWithTheUsageAndHelpListsTheOptions) {
@@ -93,8 +82,8 @@ TEST_F(WindowedGame, BadCommandLinesAreRefusedWithTheUsageAndHelpListsTheOptions
   EXPECT_NE(out().find("--help"), std::string::npos) << out();
   EXPECT_EQ(err(), "");
   // None of them got as far as the settings.
-  EXPECT_FALSE(fs::exists(dir_ / "config_ran"));
-  EXPECT_FALSE(fs::exists(dir_ / "QVX.cfg"));
+  EXPECT_FALSE(fs::exists(game_ / "config_ran"));
+  EXPECT_FALSE(fs::exists(game_ / "QVX.cfg"));
 }
 
 TEST_F(WindowedGame, PlaysInAWindowOfItsSizeThatFollowsAResizeAndLeavesTheModeAlone) {
@@ -104,12 +93,9 @@ TEST_F(WindowedGame, PlaysInAWindowOfItsSizeThatFollowsAResizeAndLeavesTheModeAl
   shell("xdotool mousemove 900 700");
   const std::string pointer = shell("xdotool getmouselocation --shell | head -n 2");
   ASSERT_NE(pointer.find("X=900"), std::string::npos) << pointer;
-  gamePid_ = testsupport::startProgram({GAME_PATH, "--window", "800x600"},
-                                       dir_.path().string(), "game").pid;
-  ASSERT_GT(gamePid_, 0);
-  std::string window;
-  ASSERT_TRUE(eventually([&] { return !(window = windowWithName("Tarnavel 3D")).empty(); },
-                         GAME_SECONDS)) << err();
+  ASSERT_TRUE(game_.start({GAME_PATH, "--window", "800x600"}));
+  const std::string window = waitForWindow("Tarnavel 3D");
+  ASSERT_FALSE(window.empty()) << err();
   EXPECT_EQ(windowSize(window), "800x600");
   EXPECT_EQ(testsupport::screenSize(), desktop);
   ASSERT_TRUE(eventually([&] {
@@ -118,9 +104,9 @@ TEST_F(WindowedGame, PlaysInAWindowOfItsSizeThatFollowsAResizeAndLeavesTheModeAl
   EXPECT_EQ(shell("xdotool getmouselocation --shell | head -n 2"), pointer);
   pause(1000);  // the skier stands: the picture is still but for the head looking around
   const std::string large = windowShot(window, "800x600");
-  shell("convert '" + large + "' -resize 640x480! '" + (dir_ / "scaled.png").string() + "'");
+  shell("convert '" + large + "' -resize 640x480! '" + (game_ / "scaled.png").string() + "'");
   // What a viewport left at 800 x 600 would show in a 640 x 480 window: its bottom-left part.
-  shell("convert '" + large + "' -crop 640x480+0+120 +repage '" + (dir_ / "cropped.png").string() +
+  shell("convert '" + large + "' -crop 640x480+0+120 +repage '" + (game_ / "cropped.png").string() +
         "'");
 
   shell("xdotool windowsize " + window + " 640 480");
@@ -130,8 +116,8 @@ TEST_F(WindowedGame, PlaysInAWindowOfItsSizeThatFollowsAResizeAndLeavesTheModeAl
   double toScaled = -1, toCropped = -1;
   EXPECT_TRUE(eventually([&] {
     const std::string small = windowShot(window, "640x480");
-    toScaled = pictureDistance(small, (dir_ / "scaled.png").string());
-    toCropped = pictureDistance(small, (dir_ / "cropped.png").string());
+    toScaled = pictureDistance(small, (game_ / "scaled.png").string());
+    toCropped = pictureDistance(small, (game_ / "cropped.png").string());
     return toScaled >= 0 && toCropped >= 0 && toScaled * 2 < toCropped;
   }, 30)) << "distance to the scaled picture " << toScaled << ", to the cropped one "
           << toCropped;
@@ -150,23 +136,17 @@ TEST_F(WindowedGame, PlaysInAWindowOfItsSizeThatFollowsAResizeAndLeavesTheModeAl
   EXPECT_EQ(testsupport::screenSize(), desktop);
 
   shell("timeout 10 xdotool windowfocus --sync " + window);
-  std::string box;
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    testsupport::holdKey("Escape");
-    if (eventually([&] { return !(box = windowWithName("FRAMERATE TEST")).empty() ||
-                                !gameRunning(); }, 5)) {
-      break;
-    }
-  }
-  ASSERT_TRUE(eventually([&] { return !(box = windowWithName("FRAMERATE TEST")).empty(); },
-                         GAME_SECONDS)) << err();
+  testsupport::pressUntil(
+      [] { testsupport::holdKey("Escape"); },
+      [&] { return !windowWithName("FRAMERATE TEST").empty() || !game_.running(); }, "Escape");
+  const std::string box = waitForWindow("FRAMERATE TEST");
+  ASSERT_FALSE(box.empty()) << err();
   EXPECT_TRUE(eventually([&] { return testsupport::parseGameReport(out()).found; }, 20)) << out();
   testsupport::closeMessageBox(box);
-  EXPECT_EQ(testsupport::finishProgram(gamePid_, GAME_SECONDS), 0) << err();
-  gamePid_ = -1;
+  EXPECT_EQ(game_.finish(), 0) << err();
   EXPECT_EQ(testsupport::screenSize(), desktop);
-  EXPECT_FALSE(fs::exists(dir_ / "config_ran")) << "the configuration program ran";
-  EXPECT_FALSE(fs::exists(dir_ / "QVX.cfg"));
+  EXPECT_FALSE(fs::exists(game_ / "config_ran")) << "the configuration program ran";
+  EXPECT_FALSE(fs::exists(game_ / "QVX.cfg"));
 }
 
 }  // namespace

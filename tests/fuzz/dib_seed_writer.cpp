@@ -1,13 +1,11 @@
 // dib_seed_writer FOLDER: the fuzzer's starting files when no corpus of real files is at hand:
 // the game's generated textures and one small file of every layout the decoder knows (core and
 // info headers, each depth, RLE8 and RLE4, top-down rows, no file header) and of a few it refuses.
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "tools/assetgen/assets.h"
+#include "tests/fuzz/seed_files.h"
 #include "tools/writers/bmp_writer.h"
-#include "tools/writers/byte_writer.h"
 
 namespace {
 
@@ -28,21 +26,9 @@ BmpLayout counting(int bits, uint32_t headerSize = 40) {
   return l;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: dib_seed_writer FOLDER\n");
-    return 2;
-  }
-  const std::string folder = argv[1];
-  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
-  for (const assetgen::AssetFile& asset : assetgen::makeAssets()) {
-    const std::string& path = asset.path;
-    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".bmp") == 0) {
-      files.emplace_back("game-" + path.substr(path.rfind('/') + 1), asset.bytes);
-    }
-  }
+// The writer's own files, beside the game's.
+std::vector<fuzzseeds::SeedFile> ownFiles() {
+  std::vector<fuzzseeds::SeedFile> files;
   for (int bits : {1, 4, 8, 24}) {
     files.emplace_back("core-" + std::to_string(bits) + ".bmp", writers::encodeBmp(counting(bits, 12)));
   }
@@ -67,12 +53,11 @@ int main(int argc, char** argv) {
   fields.compression = 3;
   files.emplace_back("bitfields-16.bmp", writers::encodeBmp(fields));
   files.emplace_back("v4-header-24.bmp", writers::encodeBmp(counting(24, 108)));
+  return files;
+}
 
-  for (const auto& [name, bytes] : files) {
-    if (!writers::writeFileBytes(folder + "/" + name, bytes)) {
-      std::fprintf(stderr, "dib_seed_writer: cannot write %s/%s\n", folder.c_str(), name.c_str());
-      return 1;
-    }
-  }
-  return 0;
+}  // namespace
+
+int main(int argc, char** argv) {
+  return fuzzseeds::runSeedWriter(argc, argv, "dib_seed_writer", ".bmp", ownFiles);
 }

@@ -1,12 +1,10 @@
 // ms3d_seed_writer FOLDER: the fuzzer's starting files when no corpus of real files is at hand:
 // the game's generated models and a few small ones from the MS3D writer (no groups, a group
 // without a material, two materials, version 3, no animation trailer).
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "tools/assetgen/assets.h"
-#include "tools/writers/byte_writer.h"
+#include "tests/fuzz/seed_files.h"
 #include "tools/writers/ms3d_writer.h"
 
 namespace {
@@ -29,21 +27,9 @@ writers::Ms3dFile quad() {
   return f;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: ms3d_seed_writer FOLDER\n");
-    return 2;
-  }
-  const std::string folder = argv[1];
-  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
-  for (const assetgen::AssetFile& asset : assetgen::makeAssets()) {
-    const std::string& path = asset.path;
-    if (path.size() > 5 && path.compare(path.size() - 5, 5, ".ms3d") == 0) {
-      files.emplace_back("game-" + path.substr(path.rfind('/') + 1), asset.bytes);
-    }
-  }
+// The writer's own files, beside the game's.
+std::vector<fuzzseeds::SeedFile> ownFiles() {
+  std::vector<fuzzseeds::SeedFile> files;
   writers::Ms3dFile empty;
   files.emplace_back("empty.ms3d", writers::encodeMs3d(empty));
   writers::Ms3dFile bare = quad();
@@ -61,12 +47,11 @@ int main(int argc, char** argv) {
   two.version = 3;
   two.animationTrailer = false;
   files.emplace_back("version3-no-trailer.ms3d", writers::encodeMs3d(two));
+  return files;
+}
 
-  for (const auto& [name, bytes] : files) {
-    if (!writers::writeFileBytes(folder + "/" + name, bytes)) {
-      std::fprintf(stderr, "ms3d_seed_writer: cannot write %s/%s\n", folder.c_str(), name.c_str());
-      return 1;
-    }
-  }
-  return 0;
+}  // namespace
+
+int main(int argc, char** argv) {
+  return fuzzseeds::runSeedWriter(argc, argv, "ms3d_seed_writer", ".ms3d", ownFiles);
 }

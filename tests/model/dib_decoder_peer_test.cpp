@@ -44,8 +44,8 @@ struct Form {
   const char* name;
   const char* options;    // mogrify settings and operators
   uint32_t headerSize;    // 12 core, 40 info, 124 the fifth version
-  std::set<int> bits;     // bits per pixel it may choose (palette forms: by the colours used)
   uint32_t compression;   // 0 none, 1 RLE8, 3 bit fields
+  std::set<int> bits;     // bits per pixel it may choose (palette forms: by the colours used)
   const char* refusal;    // null: decoded by all three; otherwise our message
 };
 
@@ -55,28 +55,28 @@ struct Form {
 // bits); the alpha byte is 60% so a reader that blends it shows up. Every command has +dither:
 // the textures' reduction to 256 colours takes a second or more each with dithering.
 const Form ACCEPTED[] = {
-    {"core-palette", "-define bmp:format=bmp2 -type Palette", 12, {1, 4, 8}, 0, nullptr},
-    {"core-24", "-define bmp:format=bmp2 -type TrueColor", 12, {24}, 0, nullptr},
-    {"info-palette", "-define bmp:format=bmp3 -type Palette -compress None", 40, {1, 4, 8}, 0, nullptr},
-    {"info-rle8", "-define bmp:format=bmp3 -type Palette -compress RLE", 40, {8}, 1, nullptr},
-    {"info-24", "-define bmp:format=bmp3 -type TrueColor", 40, {24}, 0, nullptr},
+    {"core-palette", "-define bmp:format=bmp2 -type Palette", 12, 0, {1, 4, 8}, nullptr},
+    {"core-24", "-define bmp:format=bmp2 -type TrueColor", 12, 0, {24}, nullptr},
+    {"info-palette", "-define bmp:format=bmp3 -type Palette -compress None", 40, 0, {1, 4, 8}, nullptr},
+    {"info-rle8", "-define bmp:format=bmp3 -type Palette -compress RLE", 40, 1, {8}, nullptr},
+    {"info-24", "-define bmp:format=bmp3 -type TrueColor", 40, 0, {24}, nullptr},
     {"info-32", "-define bmp:format=bmp3 -define bmp3:alpha=true -alpha set -channel A "
-                "-evaluate set 60% +channel", 40, {32}, 0, nullptr},
+                "-evaluate set 60% +channel", 40, 0, {32}, nullptr},
     // ImageMagick writes 16 bits only with bit fields, and in an info header without the three
     // masks that must follow it (its own reader then takes the first pixels for masks). Such a
     // file is refused like every bit-field file; with the compression field set to 0 it is the
     // plain 5-5-5 form, which all three decode (SIXTEEN below).
-    {"info-16", "-define bmp:format=bmp3 -define bmp:subtype=RGB555", 40, {16}, 3, nullptr},
+    {"info-16", "-define bmp:format=bmp3 -define bmp:subtype=RGB555", 40, 3, {16}, nullptr},
 };
 const Form& SIXTEEN = ACCEPTED[std::size(ACCEPTED) - 1];
 
 // Written for a few pictures only: forms the decoder refuses.
 const Form REFUSED[] = {
-    {"v5-24", "-define bmp:format=bmp4 -type TrueColor", 124, {24}, 0, UNKNOWN},
-    {"v5-palette", "-define bmp:format=bmp4 -type Palette -compress None", 124, {1, 4, 8}, 0, UNKNOWN},
-    {"v5-32", "-define bmp:format=bmp4 -alpha set", 124, {32}, 3, UNKNOWN},
-    {"v5-565", "-define bmp:format=bmp4 -define bmp:subtype=RGB565", 124, {16}, 3, UNKNOWN},
-    {"info-565", "-define bmp:format=bmp3 -define bmp:subtype=RGB565", 40, {16}, 3, CONVERSION},
+    {"v5-24", "-define bmp:format=bmp4 -type TrueColor", 124, 0, {24}, UNKNOWN},
+    {"v5-palette", "-define bmp:format=bmp4 -type Palette -compress None", 124, 0, {1, 4, 8}, UNKNOWN},
+    {"v5-32", "-define bmp:format=bmp4 -alpha set", 124, 3, {32}, UNKNOWN},
+    {"v5-565", "-define bmp:format=bmp4 -define bmp:subtype=RGB565", 124, 3, {16}, UNKNOWN},
+    {"info-565", "-define bmp:format=bmp3 -define bmp:subtype=RGB565", 40, 3, {16}, CONVERSION},
 };
 
 // What a BMP file says about itself.

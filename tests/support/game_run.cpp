@@ -1,13 +1,61 @@
 #include "tests/support/game_run.h"
 
-#include <chrono>
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
+#include <system_error>
 
+#include "tests/support/polling.h"
 #include "tests/support/programs.h"
+#include "tests/support/x_server.h"
 
 namespace testsupport {
+
+bool GameFolder::addData(const std::string& dataFolder, Data how) {
+  if (!made()) return false;
+  std::error_code error;
+  if (how == Data::Linked) {
+    std::filesystem::create_directory_symlink(dataFolder, path() / "data", error);
+  } else {
+    std::filesystem::copy(dataFolder, path() / "data", std::filesystem::copy_options::recursive,
+                          error);
+  }
+  return !error;
+}
+
+int GameFolder::configure(const std::string& configProgram, const std::string& arguments) {
+  const std::string command = "cd '" + path().string() + "' && '" + configProgram + "' " +
+                              arguments + " >config.log 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool GameFolder::start(const std::vector<std::string>& arguments, const std::string& name) {
+  kill();
+  name_ = name;
+  exitCode_ = -1;
+  pid_ = startProgram(arguments, path().string(), name).pid;
+  return pid_ > 0;
+}
+
+bool GameFolder::running() { return stillRunning(pid_, &exitCode_); }
+
+int GameFolder::finish(int seconds) {
+  if (!eventually([&] { return !running(); }, seconds)) {
+    kill();
+    return -1;
+  }
+  return exitCode_;
+}
+
+void GameFolder::kill() {
+  killProgram(pid_);
+  pid_ = -1;
+}
+
+std::string GameFolder::output() const { return readWhole(path() / (name_ + ".out")); }
+std::string GameFolder::errors() const { return readWhole(path() / (name_ + ".err")); }
 
 GameReport parseGameReport(const std::string& text) {
   GameReport report;
@@ -43,9 +91,49 @@ std::string pixelOf(const std::string& picture, int x, int y) {
   return hash == std::string::npos ? std::string() : text.substr(hash, 7);
 }
 
+std::string waitForWindow(const std::string& title, int seconds) {
+  std::string window;
+  eventually([&] { return !(window = windowWithName(title)).empty(); }, seconds);
+  return window;
+}
+
+std::string screenPixel(int x, int y) {
+  const std::string text = shell("import -window root -crop 1x1+" + std::to_string(x) + "+" +
+                                 std::to_string(y) + " -depth 8 txt:-");
+  const size_t hash = text.find('#');
+  return hash == std::string::npos ? std::string() : text.substr(hash, 7);
+}
+
+bool drawnAt(int x, int y) {
+  const std::string pixel = screenPixel(x, y);
+  return !pixel.empty() && pixel != "#000000";
+}
+
+bool pressUntil(const std::function<void()>& press, const std::function<bool()>& done,
+                const std::string& what, int seconds) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    press();
+    if (eventually(done, seconds)) return true;
+    std::printf("%s was not taken; pressing it again\n", what.c_str());
+  }
+  return false;
+}
+
+bool pressUntilMoving(const std::filesystem::path& folder, const std::function<void()>& press,
+                      const std::string& what) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const std::string before = screenshot(folder / "standing.png");
+    press();
+    pause(1500);
+    if (differingPixels(before, screenshot(folder / "moving.png")) > 10000) return true;
+    std::printf("%s was not taken; pressing it again\n", what.c_str());
+  }
+  return false;
+}
+
 void holdKey(const std::string& key, int millis) {
   shell("xdotool keydown " + key);
-  std::this_thread::sleep_for(std::chrono::milliseconds(millis));
+  pause(millis);
   shell("xdotool keyup " + key);
 }
 

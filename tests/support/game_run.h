@@ -1,11 +1,80 @@
-// Playing the real game under a test's X server: its shutdown report, screenshots and their
-// comparison, keys held through XTEST, and the message box at the end. Test thread.
+// Playing the real game under a test's X server: the folder it plays from and its process, its
+// shutdown report, screenshots and their comparison, keys held through XTEST, presses tried again
+// when the game missed them, and the message box at the end. Test thread.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "tests/support/files.h"
 
 namespace testsupport {
+
+// The limit of a wait on the game itself: it loads 24 models and draws in software. It only
+// keeps a broken game from hanging the suite.
+constexpr int GAME_SECONDS = 60;
+
+// A scratch folder (ScratchFolder) that the real game plays from, as a player starts it from the
+// folder holding data/ and the settings file, and the game's process: its output, its exit code.
+// A game still running when this ends is killed first.
+class GameFolder {
+ public:
+  // How data/ gets into the folder. A link to the generated data is enough to play; a test that
+  // removes a file of it or watches with inotify which files the game opens needs a copy (a
+  // removal through the link would reach the build's own data, and inotify would watch the
+  // build's folder, which other programs read too).
+  enum class Data { Linked, Copied };
+
+  // `name` names the folder: "/tmp/tarnavel_<name>_XXXXXX".
+  explicit GameFolder(const std::string& name) : folder_(name) {}
+  GameFolder(const GameFolder&) = delete;
+  GameFolder& operator=(const GameFolder&) = delete;
+  ~GameFolder() { kill(); }
+
+  // False when the folder could not be made.
+  bool made() const { return folder_.made(); }
+  const std::filesystem::path& path() const { return folder_.path(); }
+  std::filesystem::path operator/(const std::string& name) const { return folder_ / name; }
+  // Leaves the folder in place at the end (a failed test's output and screenshots).
+  void keep() { folder_.keep(); }
+
+  // Puts the game's data (the folder `dataFolder`) in as data/; false when it cannot.
+  bool addData(const std::string& dataFolder, Data how);
+
+  // Writes the settings file the way a player does: runs `configProgram` with `arguments` in the
+  // folder, its output in config.log there. Its exit code.
+  int configure(const std::string& configProgram, const std::string& arguments);
+
+  // Starts `arguments` (a program's path first: the game, or a launcher of it) in the folder,
+  // its output in NAME.out and NAME.err there; output() and errors() read those. Does not wait.
+  // False when it could not be started.
+  bool start(const std::vector<std::string>& arguments, const std::string& name = "game");
+
+  // Whether the game still runs. Once it has ended its exit code is kept for finish().
+  bool running();
+
+  // Waits up to `seconds` for the game to end: its exit code, 128 + the signal that ended it, or
+  // -1 when it did not end (it is then killed).
+  int finish(int seconds = GAME_SECONDS);
+
+  // Ends a game still running, at once.
+  void kill();
+
+  // The game's process; -1 when none runs.
+  pid_t pid() const { return pid_; }
+  std::string output() const;
+  std::string errors() const;
+
+ private:
+  ScratchFolder folder_;
+  std::string name_ = "game";
+  pid_t pid_ = -1;
+  int exitCode_ = -1;  // once running() has seen the game end
+};
 
 // What the shutdown report said ("FPS: %f  Offtas: %d  Distance covered: %d").
 struct GameReport {
@@ -32,6 +101,29 @@ std::string pixelOf(const std::string& picture, int x, int y);
 // Holds a key (an X key name such as "Up") for `millis`: the simulation reads the key table
 // once a millisecond, so a press and release that arrive together can fall between two ticks.
 void holdKey(const std::string& key, int millis = 100);
+
+// The id of a viewable window whose title contains `title`, once there is one; empty when none
+// came within `seconds`.
+std::string waitForWindow(const std::string& title, int seconds = GAME_SECONDS);
+
+// One pixel of the screen as "#RRGGBB"; empty when it cannot be read.
+std::string screenPixel(int x, int y);
+
+// Whether the pixel (x, y) of the screen shows something drawn: the tests' X servers start with
+// a black root window (-br).
+bool drawnAt(int x, int y);
+
+// Presses (`press`) until `done` holds within `seconds` of a press, up to five times: just after
+// start-up a press can be lost, so one that shows no effect is tried again, and said so on
+// standard output ("<what> was not taken; pressing it again"). False when none was taken.
+bool pressUntil(const std::function<void()>& press, const std::function<bool()>& done,
+                const std::string& what, int seconds = 5);
+
+// Presses (`press`) until the picture on the screen moves, as pressUntil does: the skier has
+// started when more than 10000 pixels differ 1.5 s after a press. The screenshots go into
+// `folder` (standing.png, moving.png). False when the skier never started.
+bool pressUntilMoving(const std::filesystem::path& folder, const std::function<void()>& press,
+                      const std::string& what);
 
 // Gives the message box the focus and presses Return, as a player closes it.
 void closeMessageBox(const std::string& box);

@@ -14,4 +14,6 @@ bool eventually(const std::function<bool()>& condition, int seconds) {
   return condition();
 }
 
+void pause(int millis) { std::this_thread::sleep_for(std::chrono::milliseconds(millis)); }
+
 }  // namespace testsupport

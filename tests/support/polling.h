@@ -10,4 +10,7 @@ namespace testsupport {
 // `seconds`. The limit only keeps a broken program from hanging the suite.
 bool eventually(const std::function<bool()>& condition, int seconds = 30);
 
+// Sleeps for `millis` milliseconds: a key held, or a moment for the program to act on it.
+void pause(int millis);
+
 }  // namespace testsupport

@@ -13,6 +13,15 @@ extern char** environ;
 
 namespace testsupport {
 
+namespace {
+
+// The exit code in a waitpid status, or 128 + the signal that ended the program.
+int exitCodeOf(int waitStatus) {
+  return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+}
+
+}  // namespace
+
 std::string shell(const std::string& command) {
   std::string output;
   if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
@@ -29,10 +38,7 @@ StartedProgram startProgram(const std::vector<std::string>& arguments, const std
   started.out = folder + "/" + name + ".out";
   started.err = folder + "/" + name + ".err";
   if (arguments.empty()) return started;
-  std::vector<char*> argv;
-  argv.reserve(arguments.size() + 1);
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
+  const std::vector<char*> argv = argumentVector(arguments);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   // The programs read and write their files in the working folder; the test's own stays.
@@ -56,13 +62,42 @@ int finishProgram(pid_t pid, int seconds) {
     killProgram(pid);
     return -1;
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return exitCodeOf(status);
 }
 
 void killProgram(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
+}
+
+bool stillRunning(pid_t& pid, int* exitCode) {
+  if (pid <= 0) return false;
+  int status = 0;
+  const pid_t reaped = waitpid(pid, &status, WNOHANG);
+  if (reaped == 0) return true;
+  if (exitCode != nullptr) *exitCode = reaped == pid ? exitCodeOf(status) : -1;
+  pid = -1;
+  return false;
+}
+
+void stopProgram(pid_t& pid, int seconds) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  if (!eventually([&] { return waitpid(pid, nullptr, WNOHANG) != 0; }, seconds)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  pid = -1;
+}
+
+std::vector<char*> argumentVector(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
+  // The exec functions take char* for historical reasons and do not write through them.
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  return argv;
 }
 
 }  // namespace testsupport

@@ -31,4 +31,17 @@ int finishProgram(pid_t pid, int seconds = 60);
 // Ends a program that is still running, at once.
 void killProgram(pid_t pid);
 
+// Whether the program `pid` still runs. Once it has ended it is reaped: `pid` becomes -1 and
+// `exitCode`, when given, gets its exit code as finishProgram gives it (-1 when the program was
+// no child of this process).
+bool stillRunning(pid_t& pid, int* exitCode = nullptr);
+
+// Ends a server the test started: SIGTERM, then SIGKILL when it has not ended within `seconds`.
+// `pid` becomes -1.
+void stopProgram(pid_t& pid, int seconds);
+
+// The argument vector execv and posix_spawn take: pointers into `arguments`, then a null. Valid
+// while `arguments` is.
+std::vector<char*> argumentVector(const std::vector<std::string>& arguments);
+
 }  // namespace testsupport

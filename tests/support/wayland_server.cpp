@@ -1,9 +1,7 @@
 #include "tests/support/wayland_server.h"
 
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +15,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/polling.h"
+#include "tests/support/programs.h"
 #include "tests/support/x_server.h"
 
 namespace testsupport {
@@ -101,10 +100,7 @@ bool WaylandServer::startOnce() {
                                         "--idle-time=0",
                                         "--log=" + log_};
   if (xwayland_) arguments.push_back("--xwayland");
-  std::vector<char*> argv;
-  argv.reserve(arguments.size() + 1);
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
+  const std::vector<char*> argv = argumentVector(arguments);
 
   pid_ = fork();
   if (pid_ == 0) {
@@ -127,7 +123,7 @@ bool WaylandServer::startOnce() {
       },
       READY_SECONDS);
   if (!running()) {
-    return fail(WIFEXITED(exitStatus_) && WEXITSTATUS(exitStatus_) == EXEC_FAILED
+    return fail(exitCode_ == EXEC_FAILED
                     ? "weston is not installed (package weston)"
                     : "Weston ended while starting");
   }
@@ -139,22 +135,10 @@ bool WaylandServer::startOnce() {
   return true;
 }
 
-bool WaylandServer::running() {
-  if (pid_ <= 0) return false;
-  if (waitpid(pid_, &exitStatus_, WNOHANG) == 0) return true;
-  pid_ = -1;  // ended (and reaped)
-  return false;
-}
+bool WaylandServer::running() { return stillRunning(pid_, &exitCode_); }
 
 void WaylandServer::stop() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    if (!eventually([&] { return waitpid(pid_, nullptr, WNOHANG) != 0; }, STOP_SECONDS)) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-  }
+  stopProgram(pid_, STOP_SECONDS);
   if (!runtimeFolder_.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(runtimeFolder_, ignored);

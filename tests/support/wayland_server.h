@@ -44,7 +44,7 @@ class WaylandServer {
 
   bool xwayland_;
   pid_t pid_ = -1;
-  int exitStatus_ = 0;  // as waitpid gave it, once Weston has ended
+  int exitCode_ = -1;  // once Weston has ended
   std::string runtimeFolder_;
   std::string socket_;
   std::string log_;

@@ -2,11 +2,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -102,10 +101,7 @@ bool XServer::startOnce() {
     close(fds[1]);
     return false;
   }
-  std::vector<char*> argv;
-  argv.reserve(arguments.size() + 1);
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
+  const std::vector<char*> argv = argumentVector(arguments);
 
   pid_ = fork();
   if (pid_ == 0) {
@@ -187,21 +183,11 @@ std::vector<std::string> XServer::serverArguments(int displayFd) {
   return arguments;
 }
 
-bool XServer::running() {
-  if (pid_ <= 0) return false;
-  if (waitpid(pid_, nullptr, WNOHANG) == 0) return true;
-  pid_ = -1;  // ended (and reaped)
-  return false;
-}
+bool XServer::running() { return stillRunning(pid_); }
 
 void XServer::stop() {
   if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  if (!eventually([&] { return waitpid(pid_, nullptr, WNOHANG) != 0; }, STOP_SECONDS)) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  pid_ = -1;
+  stopProgram(pid_, STOP_SECONDS);
   if (!folder_.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
@@ -266,7 +252,7 @@ std::string currentMode() {
   for (const OutputMode& mode : outputModes()) {
     if (mode.current) {
       return std::to_string(mode.width) + "x" + std::to_string(mode.height) + "@" +
-             std::to_string(static_cast<int>(mode.rate + 0.5));
+             std::to_string(std::lround(mode.rate));
     }
   }
   return {};

@@ -95,16 +95,13 @@ class RecordingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, Times> times;
 };
 
-}  // namespace
+// The files measured (they outlive every run) and their benchmarks, registered while the program
+// starts, as benchmark's BENCHMARK macro registers: benchmark keeps what is registered until the
+// end, which the analyzer cannot see from a registration inside main (it reported a leak there).
+const std::vector<std::string> measuredFiles = largestFiles();
 
-int main(int argc, char** argv) {
-  const std::vector<std::string> files = largestFiles();  // outlives every run
-  if (files.empty()) {
-    std::fprintf(stderr, "model_bench: no .ms3d files in %s\n", MODEL_FOLDER);
-    return 1;
-  }
-  std::printf("Models from %s\n", MODEL_FOLDER);
-  for (const std::string& name : files) {
+const bool registered = [] {
+  for (const std::string& name : measuredFiles) {
     const char* file = name.c_str();
     benchmark::RegisterBenchmark((std::string("Ms3dModel::load/") + file).c_str(), tarnavelLoad,
                                  file);
@@ -112,6 +109,18 @@ int main(int argc, char** argv) {
                                  file);
     benchmark::RegisterBenchmark((std::string("read file/") + file).c_str(), readFile, file);
   }
+  return true;
+}();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string>& files = measuredFiles;
+  if (files.empty()) {
+    std::fprintf(stderr, "model_bench: no .ms3d files in %s\n", MODEL_FOLDER);
+    return 1;
+  }
+  std::printf("Models from %s\n", MODEL_FOLDER);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RecordingReporter reporter;

@@ -21,12 +21,10 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include "game/scene.h"
 #include "model/mesh_model.h"
 #include "platform/headless/offscreen_gl.h"
+#include "tools/snapshot/picture_output.h"
 
 namespace {
 
@@ -34,13 +32,7 @@ constexpr int DRAWN_SIZE = 768;  // the picture every size is averaged down from
 
 // The sky: a vertical gradient over the whole picture, drawn without depth.
 void drawSky() {
-  glPushAttrib(GL_ENABLE_BIT);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
+  scenetools::beginFlatDrawing();
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glBegin(GL_QUADS);
@@ -51,7 +43,7 @@ void drawSky() {
   glVertex2f(1, 1);
   glVertex2f(-1, 1);
   glEnd();
-  glPopAttrib();
+  scenetools::endFlatDrawing();
   glColor3f(1, 1, 1);
 }
 
@@ -191,10 +183,7 @@ int main(int argc, char** argv) {
     fs::create_directories(folder, error);
     const std::string file = (folder / "tarnavel.png").string();
     const std::vector<uint8_t> icon = iconOfSize(drawn, size);
-    if (!stbi_write_png(file.c_str(), size, size, 4, icon.data(), size * 4)) {
-      std::fprintf(stderr, "icon_render: cannot write %s\n", file.c_str());
-      return 1;
-    }
+    if (!scenetools::writePng(file, size, size, 4, icon, false, "icon_render")) return 1;
   }
   return 0;
 }

@@ -24,8 +24,6 @@
 
 #define STB_EASY_FONT_IMPLEMENTATION
 #include <stb/stb_easy_font.h>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 
 #include "game/scene.h"
 #include "app/viewport.h"
@@ -33,6 +31,7 @@
 #include "model/ms3d_model.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/offscreen_gl.h"
+#include "tools/snapshot/picture_output.h"
 #include "tools/snapshot/scene_setup.h"
 
 namespace {
@@ -129,13 +128,7 @@ void label(int x, int y, int w, int h, const std::string& text) {
                                   sizeof buffer);
   glViewport(x, y, w, h);
   glScissor(x, y, w, h);
-  glPushAttrib(GL_ENABLE_BIT);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
+  scenetools::beginFlatDrawing();
   glOrtho(0, w, h, 0, -1, 1);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
@@ -150,20 +143,11 @@ void label(int x, int y, int w, int h, const std::string& text) {
   glColor3f(1, 1, 1);
   glDrawArrays(GL_QUADS, 0, quads * 4);
   glDisableClientState(GL_VERTEX_ARRAY);
-  glPopAttrib();
+  scenetools::endFlatDrawing();
 }
 
 bool writePng(const platform::headless::OffscreenGl& gl, const std::string& path) {
-  glFinish();
-  std::vector<uint8_t> rgb = gl.readRgb();
-  stbi_flip_vertically_on_write(1);  // the buffer comes bottom row first
-  const int rowBytes = gl.width() * 3;
-  // An empty image has no PNG (stb would ask malloc for 0 bytes).
-  if (rowBytes <= 0 || gl.height() <= 0 ||
-      !stbi_write_png(path.c_str(), gl.width(), gl.height(), 3, rgb.data(), rowBytes)) {
-    std::fprintf(stderr, "preview: cannot write %s\n", path.c_str());
-    return false;
-  }
+  if (!scenetools::writePicture(gl, path, "preview")) return false;
   std::printf("wrote %s\n", path.c_str());
   return true;
 }

@@ -17,14 +17,12 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include "app/viewport.h"
 #include "game/game_state.h"
 #include "game/scene.h"
 #include "platform/headless/offscreen_gl.h"
 #include "tools/replay/replay_script.h"
+#include "tools/snapshot/picture_output.h"
 #include "tools/snapshot/scene_setup.h"
 
 namespace {
@@ -163,11 +161,5 @@ int main(int argc, char* argv[]) {
   if (!gridIsDrawable()) return 1;
   for (int i = 0; i < o.frames; ++i) renderFrame();
 
-  const std::vector<uint8_t> rgb = gl.readRgb();
-  stbi_flip_vertically_on_write(1);  // the buffer comes bottom row first
-  if (!stbi_write_png(out.c_str(), o.width, o.height, 3, rgb.data(), o.width * 3)) {
-    std::cerr << "snapshot: cannot write " << out << '\n';
-    return 1;
-  }
-  return 0;
+  return scenetools::writePicture(gl, out, "snapshot") ? 0 : 1;
 }
