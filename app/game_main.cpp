@@ -13,9 +13,7 @@
 #include "game/game_state.h"
 #include "game/scene.h"
 #include "game/simulation.h"
-#include "platform/dialogs.h"
-#include "platform/signals.h"
-#include "platform/timer.h"
+#include "platform/platform.h"  // the entry routine meets most of the machine: its whole index
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "platform/files.h"           // whole files mapped read-only
 #include "platform/gl_context.h"      // whether a rendering context is current
 #include "platform/process.h"         // launching a program and waiting for it
+#include "platform/signals.h"         // signal handlers: the endings a run takes down cleanly
 #include "platform/timer.h"           // the periodic 1 ms simulation timer
 #include "platform/virtual_keys.h"    // Windows-style virtual-key codes
 #include "platform/window.h"          // window, GL context, buffer swap and the message queue
