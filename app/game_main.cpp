@@ -1,5 +1,6 @@
 #include "app/game_main.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,18 +20,27 @@ namespace {
 
 constexpr const char* MODEL_LOAD_ERROR = "Couldn't load the model data\\model.ms3d";
 
-// How long the loop rests while its window is minimised before it looks at the quit flag again:
-// short enough that an Escape seen by the tick still ends the run at once.
-constexpr int IDLE_WAIT_MILLIS = 10;
-// Meanwhile the simulation goes on, its ticks run ten at a time every 10 ms rather than one per
+// While its window is minimised the loop rests until a message comes, or this long at most. A
+// run that should end (Escape seen by the tick, an ending signal) wakes it sooner: see
+// onTickTimer.
+constexpr int IDLE_WAIT_MILLIS = 100;
+// Meanwhile the simulation goes on, its ticks run fifty at a time every 50 ms rather than one per
 // millisecond: the same run for a fraction of the wake-ups.
-constexpr int RESTING_TICKS_PER_WAKE = 10;
+constexpr int RESTING_TICKS_PER_WAKE = 50;
 
 platform::PeriodicTimer tickTimer;
+// Set once the tick has woken the resting loop for the end of the run, so it wakes it once.
+std::atomic<bool> endingWakeSent{false};
 
 }  // namespace
 
-void onTickTimer(void*) { runLockedTick(); }
+void onTickTimer(void*) {
+  runLockedTick();
+  if ((quitRequested.load() != 0 || platform::endingSignal() != 0) &&
+      !endingWakeSent.exchange(true)) {
+    platform::wakeMessageWait();
+  }
+}
 
 int formatReport(char* buffer, size_t size, int32_t frames, long wholeSeconds,
                  double exactSeconds, int crashes, int rows) {
@@ -81,6 +91,7 @@ int gameMain(platform::InstanceHandle instance, int argc, char* argv[]) {
   }
 
   quitRequested.store(0);
+  endingWakeSent.store(false);
   platform::installSignalHandlers();
 
   if (loadSceneModels() != nullptr) {

@@ -137,8 +137,11 @@ void moveCursorTo(int x, int y);
 bool peekMessage(Message& message);
 // Waits until a message may be waiting, or for timeoutMillis at most, whichever comes first;
 // true when one is. For a loop that has nothing to draw (its window minimised): it rests instead
-// of spinning, and a short time-out keeps it looking at flags other threads set.
+// of spinning. A thread that sets a flag the loop must see at once ends the wait with
+// wakeMessageWait.
 bool waitMessage(int timeoutMillis);
+// Ends the waitMessage in progress at once, or the next one if none is. Any thread.
+void wakeMessageWait();
 // Hands the message to its window's procedure and returns the result (0 for no window).
 MessageResult dispatchMessage(const Message& message);
 // Asks the loop to end: a WM_QUIT with the exit code in wParam comes out of the queue.

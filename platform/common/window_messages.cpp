@@ -35,6 +35,8 @@ bool waitMessage(int timeoutMillis) {
   return backend::waitForEvents(timeoutMillis < 0 ? 0 : timeoutMillis);
 }
 
+void wakeMessageWait() { backend::wakeWaitForEvents(); }
+
 MessageResult dispatchMessage(const Message& message) {
   WindowProcedure procedure = backend::procedureOf(message.window);
   if (procedure == nullptr) return 0;

@@ -1,9 +1,10 @@
 // The headless window system: keeps the book of what is held, fails on request, draws nothing.
 #include <algorithm>
 #include <chrono>
-#include <thread>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/common/window_backend.h"
@@ -40,6 +41,10 @@ std::vector<std::string> callLog;
 std::vector<WindowStep> failures;
 std::vector<DisplayMode> offeredModes;
 std::deque<Message> desktopInput;
+// A wake for the wait in progress or the next one; the only state another thread touches.
+std::mutex wakeLock;
+std::condition_variable wakeSignal;
+bool wakeRequested = false;
 
 void log(const std::string& line, bool ok = true) { callLog.push_back(ok ? line : line + " failed"); }
 
@@ -72,6 +77,10 @@ void resetWindowSystem() {
   failures.clear();
   offeredModes.clear();
   desktopInput.clear();
+  {
+    std::lock_guard<std::mutex> lock(wakeLock);
+    wakeRequested = false;
+  }
   Message discard;
   while (peekMessage(discard)) {
   }
@@ -97,10 +106,24 @@ void pumpEvents(std::deque<Message>& queue) {
 bool waitForEvents(int timeoutMillis) {
   ++state.messageWaits;
   if (!desktopInput.empty()) return true;
-  // Nothing arrives from outside while waiting: desktop input is queued by the caller's own
-  // thread. Rest for the time-out, as a real queue would.
-  std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMillis));
-  return !desktopInput.empty();
+  // Desktop input is queued by the caller's own thread, so nothing arrives while waiting but a
+  // wake from another thread. Rest for the time-out, or until woken, as a real queue would.
+  std::unique_lock<std::mutex> lock(wakeLock);
+  const bool woken = wakeSignal.wait_for(lock, std::chrono::milliseconds(timeoutMillis),
+                                         [] { return wakeRequested; });
+  if (woken) {
+    wakeRequested = false;
+    ++state.messageWaitsWoken;
+  }
+  return woken || !desktopInput.empty();
+}
+
+void wakeWaitForEvents() {
+  {
+    std::lock_guard<std::mutex> lock(wakeLock);
+    wakeRequested = true;
+  }
+  wakeSignal.notify_one();
 }
 
 WindowProcedure procedureOf(WindowHandle window) {

@@ -55,6 +55,7 @@ struct WindowSystemState {
   bool contextCurrent = false;
   int swapCount = 0;
   int messageWaits = 0;  // calls of waitMessage that reached the backend (queue empty)
+  int messageWaitsWoken = 0;  // of those, the ones wakeMessageWait ended before their time-out
   int cursorX = -1;
   int cursorY = -1;
 };

@@ -6,6 +6,7 @@
 // a window is our own record of class, title and size.
 #include <SDL.h>
 
+#include <atomic>
 #include <map>
 #include <string>
 
@@ -49,6 +50,8 @@ InstanceObject thisInstance;
 std::map<std::string, WindowProcedure> classes;
 WindowObject* gameWindow = nullptr;
 SurfaceObject gameSurface;
+// The event wakeMessageWait pushes to end SDL's wait; 0 until SDL has given the loop one.
+std::atomic<Uint32> wakeEventType{0};
 
 bool isGameWindow(WindowHandle window) { return window != nullptr && window == gameWindow; }
 
@@ -217,6 +220,15 @@ bool waitForEvents(int timeoutMillis) {
   return SDL_WaitEventTimeout(nullptr, timeoutMillis) != 0;
 }
 
+void wakeWaitForEvents() {
+  // Pushing an event is safe from any thread and ends a wait in progress; pumpEvents drops it.
+  const Uint32 type = wakeEventType.load();
+  if (type == 0 || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  SDL_Event wake{};
+  wake.type = type;
+  SDL_PushEvent(&wake);
+}
+
 WindowProcedure procedureOf(WindowHandle window) {
   if (!isGameWindow(window)) return nullptr;
   auto found = classes.find(window->className);
@@ -232,6 +244,10 @@ bool registerWindowClass(const char* className, WindowProcedure procedure, Insta
   if (classes.empty()) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     sdl::startGamepads();
+    if (wakeEventType.load() == 0) {
+      const Uint32 type = SDL_RegisterEvents(1);
+      if (type != Uint32(-1)) wakeEventType.store(type);
+    }
   }
   classes[className] = procedure;
   return true;
