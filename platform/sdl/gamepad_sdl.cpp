@@ -131,6 +131,8 @@ void stopGamepads() {
   started = false;
 }
 
+bool padsNeedPolling() { return started && SDL_NumJoysticks() > 0; }
+
 bool isPadEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:

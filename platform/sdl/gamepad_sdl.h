@@ -27,6 +27,10 @@ void startGamepads();
 // Closes every pad and stops the layer. Called when the last window class goes.
 void stopGamepads();
 
+// Whether a joystick is plugged in: SDL's event wait then polls, waking every millisecond to
+// read it, instead of sleeping until the display sends something.
+bool padsNeedPolling();
+
 // Whether the event is one of the game-controller events translatePadEvent takes.
 bool isPadEvent(const SDL_Event& event);
 

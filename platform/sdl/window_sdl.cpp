@@ -6,6 +6,7 @@
 // a window is our own record of class, title and size.
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <string>
@@ -50,6 +51,8 @@ InstanceObject thisInstance;
 std::map<std::string, WindowProcedure> classes;
 WindowObject* gameWindow = nullptr;
 SurfaceObject gameSurface;
+// The longest rest of waitForEvents while a pad is plugged in.
+constexpr int PAD_REST_MILLIS = 20;
 // The event wakeMessageWait pushes to end SDL's wait; 0 until SDL has given the loop one.
 std::atomic<Uint32> wakeEventType{0};
 
@@ -215,6 +218,12 @@ bool waitForEvents(int timeoutMillis) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
     SDL_Delay(Uint32(timeoutMillis));
     return false;
+  }
+  if (sdl::padsNeedPolling()) {
+    // SDL's own wait would read the pads every millisecond. Rest in short sleeps instead; the
+    // caller pumps between them, so pads, window and wakes are still seen within PAD_REST_MILLIS.
+    SDL_Delay(Uint32(std::min(timeoutMillis, PAD_REST_MILLIS)));
+    return true;
   }
   // With no event given, SDL leaves the event it finds in its queue for pumpEvents.
   return SDL_WaitEventTimeout(nullptr, timeoutMillis) != 0;

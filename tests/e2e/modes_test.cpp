@@ -8,7 +8,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -90,22 +89,6 @@ bool processGone(pid_t pid) {
   char state = 0;
   pid_t parent = 0;
   return !processStatus(pid, name, state, parent) || state == 'Z' || state == 'X';
-}
-
-// User plus system CPU time of a process, in clock ticks.
-long cpuTicks(pid_t pid) {
-  const std::string stat = readWhole("/proc/" + std::to_string(pid) + "/stat");
-  const size_t close = stat.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(stat.substr(close + 2));
-  std::string field;
-  long utime = -1, stime = -1;
-  // After the name: state is field 3 of the file; utime and stime are fields 14 and 15.
-  for (int number = 3; number <= 15 && fields >> field; ++number) {
-    if (number == 14) utime = std::atol(field.c_str());
-    if (number == 15) stime = std::atol(field.c_str());
-  }
-  return utime < 0 || stime < 0 ? -1 : utime + stime;
 }
 
 class DisplayModes : public ::testing::Test {
@@ -351,17 +334,9 @@ TEST_F(DisplayModes, MinimisedTheGameRestsAndDrawsAgainOnceRestored) {
   shell("xprop -id " + window_ + " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN");
   EXPECT_TRUE(eventually([&] { return currentMode() == DESKTOP_MODE; }, 10)) << currentMode();
   pause(500);
-  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-  const auto start = std::chrono::steady_clock::now();
-  const long before = cpuTicks(game_.pid());
-  pause(3000);
-  const long after = cpuTicks(game_.pid());
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  ASSERT_GE(before, 0);
-  ASSERT_GE(after, before);
-  const double share = double(after - before) / double(ticksPerSecond) / seconds;
-  std::printf("CPU while minimised: %.1f %% of one core over %.1f s\n", 100.0 * share, seconds);
+  const double share = testsupport::cpuShareOver(game_.pid(), 3000);
+  ASSERT_GE(share, 0.0);
+  std::printf("CPU while minimised: %.1f %% of one core over 3 s\n", 100.0 * share);
   EXPECT_LT(share, 0.05);
 
   // Restored: the game's mode and the drawing come back. The skier's head looks around by

@@ -1,7 +1,8 @@
 // The real game steered with a game pad: a virtual pad that the game attaches inside its own
 // process (TARNAVEL_TEST_PAD, see platform/sdl/test_pad_sdl.h), driven by lines this test
 // appends to the script file while the game runs. The pad is plugged in only once the game is
-// playing, as a player plugs one in mid-run.
+// playing, as a player plugs one in mid-run, and the run is ended from the pad while the game
+// is minimised, where it must rest although SDL polls the pad.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -12,6 +13,7 @@
 #include "tests/support/files.h"
 #include "tests/support/game_run.h"
 #include "tests/support/polling.h"
+#include "tests/support/programs.h"
 #include "tests/support/x_server.h"
 
 namespace {
@@ -68,7 +70,8 @@ TEST_F(PadEndToEnd, APadPluggedInMidRunStartsSteersAndEndsTheRunWithItsReport) {
   unsetenv("TARNAVEL_TEST_PAD");
   ASSERT_TRUE(started);
 
-  ASSERT_FALSE(waitForWindow("Tarnavel 3D").empty()) << game_.errors();
+  const std::string window = waitForWindow("Tarnavel 3D");
+  ASSERT_FALSE(window.empty()) << game_.errors();
   ASSERT_TRUE(eventually([] { return testsupport::drawnAt(512, 80); }, GAME_SECONDS))
       << "nothing drawn";
   pad("attach");
@@ -88,7 +91,18 @@ TEST_F(PadEndToEnd, APadPluggedInMidRunStartsSteersAndEndsTheRunWithItsReport) {
   pad("button dpright 0");
   pause(2000);
 
-  // Start ends the run like Escape.
+  // Minimised, as a window manager marks it, with the pad still plugged in: the game rests.
+  // (SDL's own event wait would read the pad every millisecond.)
+  testsupport::shell("xprop -id " + window +
+                     " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN");
+  pause(500);
+  const double share = testsupport::cpuShareOver(game_.pid(), 3000);
+  ASSERT_GE(share, 0.0);
+  std::printf("CPU while minimised with a pad plugged in: %.1f %% of one core over 3 s\n",
+              100.0 * share);
+  EXPECT_LT(share, 0.05);
+
+  // Start ends the run like Escape, minimised too: pad input counts in the background.
   testsupport::pressUntil(
       [&] { tap("start"); },
       [&] { return !windowWithName("FRAMERATE TEST").empty() || !game_.running(); }, "Start");

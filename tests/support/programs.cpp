@@ -5,8 +5,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cstdio>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "tests/support/files.h"
 #include "tests/support/polling.h"
 
 extern char** environ;
@@ -20,7 +26,35 @@ int exitCodeOf(int waitStatus) {
   return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
 }
 
+// User plus system CPU time of a process, in clock ticks; -1 when it cannot be read.
+long cpuTicks(pid_t pid) {
+  const std::string stat = readWhole("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  long utime = -1;
+  long stime = -1;
+  // After the name: state is field 3 of the file; utime and stime are fields 14 and 15.
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number == 14) utime = std::atol(field.c_str());
+    if (number == 15) stime = std::atol(field.c_str());
+  }
+  return utime < 0 || stime < 0 ? -1 : utime + stime;
+}
+
 }  // namespace
+
+double cpuShareOver(pid_t pid, int millis) {
+  const auto start = std::chrono::steady_clock::now();
+  const long before = cpuTicks(pid);
+  pause(millis);
+  const long after = cpuTicks(pid);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (before < 0 || after < before || seconds <= 0.0) return -1.0;
+  return double(after - before) / double(sysconf(_SC_CLK_TCK)) / seconds;
+}
 
 std::string shell(const std::string& command) {
   std::string output;

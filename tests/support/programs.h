@@ -40,6 +40,11 @@ bool stillRunning(pid_t& pid, int* exitCode = nullptr);
 // `pid` becomes -1.
 void stopProgram(pid_t& pid, int seconds);
 
+// The share of one core (0.1 is 10 %) that the process `pid` used, user and system time
+// together, over the next `millis` milliseconds; -1 when its times cannot be read. Reads
+// /proc, in the kernel's clock ticks (usually 10 ms).
+double cpuShareOver(pid_t pid, int millis);
+
 // The argument vector execv and posix_spawn take: pointers into `arguments`, then a null. Valid
 // while `arguments` is.
 std::vector<char*> argumentVector(const std::vector<std::string>& arguments);

@@ -192,4 +192,19 @@ TEST_F(GamepadTest, TwoPadsHoldTheSameKeyEachOnItsOwn) {
   EXPECT_EQ(keysDown(), std::set<int>{});
 }
 
+// SDL's own event wait would read a plugged-in pad every millisecond until an event came, and
+// a quiet pad sends none: a minute's wait would end in a minute, with nothing. The backend
+// rests briefly instead, says something may be waiting, and the pump after it reads the pad.
+TEST_F(GamepadTest, WithAPadPluggedInAWaitIsAShortRestAndThePumpReadsThePad) {
+  ASSERT_TRUE(sdl::padsNeedPolling());
+  EXPECT_TRUE(waitMessage(60000));
+  pad_.setButton(SDL_CONTROLLER_BUTTON_START, true);
+  EXPECT_TRUE(waitMessage(60000));
+  pump();
+  EXPECT_EQ(keysDown(), std::set<int>{VK_ESCAPE});
+  pad_.setButton(SDL_CONTROLLER_BUTTON_START, false);
+  pump();
+  EXPECT_EQ(keysDown(), std::set<int>{});
+}
+
 }  // namespace
