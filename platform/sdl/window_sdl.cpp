@@ -52,7 +52,7 @@ std::map<std::string, WindowProcedure> classes;
 WindowObject* gameWindow = nullptr;
 SurfaceObject gameSurface;
 // The longest rest of waitForEvents while a pad is plugged in.
-constexpr int PAD_REST_MILLIS = 20;
+constexpr int PAD_REST_MILLIS = 50;
 // The event wakeMessageWait pushes to end SDL's wait; 0 until SDL has given the loop one.
 std::atomic<Uint32> wakeEventType{0};
 

@@ -334,10 +334,15 @@ TEST_F(DisplayModes, MinimisedTheGameRestsAndDrawsAgainOnceRestored) {
   shell("xprop -id " + window_ + " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN");
   EXPECT_TRUE(eventually([&] { return currentMode() == DESKTOP_MODE; }, 10)) << currentMode();
   pause(500);
-  const double share = testsupport::cpuShareOver(game_.pid(), 3000);
-  ASSERT_GE(share, 0.0);
-  std::printf("CPU while minimised: %.1f %% of one core over 3 s\n", 100.0 * share);
-  EXPECT_LT(share, 0.05);
+  const testsupport::ProcessUsage usage = testsupport::usageOver(game_.pid(), 3000);
+  ASSERT_GE(usage.cpuShare, 0.0);
+  ASSERT_GE(usage.wakeUpsPerSecond, 0.0);
+  std::printf("Minimised for 3 s: %.1f %% of one core, %.0f wake-ups a second\n",
+              100.0 * usage.cpuShare, usage.wakeUpsPerSecond);
+  EXPECT_LT(usage.cpuShare, 0.05);
+  // The loop's rests and the tick's batches: about 30 a second. Waking every millisecond
+  // would be a thousand.
+  EXPECT_LT(usage.wakeUpsPerSecond, 100.0);
 
   // Restored: the game's mode and the drawing come back. The skier's head looks around by
   // itself, so frames drawn a moment apart differ.

@@ -96,11 +96,13 @@ TEST_F(PadEndToEnd, APadPluggedInMidRunStartsSteersAndEndsTheRunWithItsReport) {
   testsupport::shell("xprop -id " + window +
                      " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN");
   pause(500);
-  const double share = testsupport::cpuShareOver(game_.pid(), 3000);
-  ASSERT_GE(share, 0.0);
-  std::printf("CPU while minimised with a pad plugged in: %.1f %% of one core over 3 s\n",
-              100.0 * share);
-  EXPECT_LT(share, 0.05);
+  const testsupport::ProcessUsage usage = testsupport::usageOver(game_.pid(), 3000);
+  ASSERT_GE(usage.wakeUpsPerSecond, 0.0);
+  std::printf("Minimised for 3 s with a pad plugged in: %.1f %% of one core, %.0f wake-ups a "
+              "second\n", 100.0 * usage.cpuShare, usage.wakeUpsPerSecond);
+  // The loop's rests and the tick's batches: about 40 a second, where SDL's own wait reads
+  // the pad a thousand times a second.
+  EXPECT_LT(usage.wakeUpsPerSecond, 100.0);
 
   // Start ends the run like Escape, minimised too: pad input counts in the background.
   testsupport::pressUntil(

@@ -7,9 +7,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "tests/support/files.h"
@@ -43,17 +46,50 @@ long cpuTicks(pid_t pid) {
   return utime < 0 || stime < 0 ? -1 : utime + stime;
 }
 
+// The voluntary context switches of every thread of a process so far; -1 when unreadable.
+long processWakeUps(pid_t pid) {
+  std::error_code error;
+  long total = -1;
+  for (const auto& task : std::filesystem::directory_iterator(
+           "/proc/" + std::to_string(pid) + "/task", error)) {
+    const long thread = threadWakeUps(pid, std::atol(task.path().filename().c_str()));
+    if (thread >= 0) total = (total < 0 ? 0 : total) + thread;
+  }
+  return total;
+}
+
 }  // namespace
 
-double cpuShareOver(pid_t pid, int millis) {
+long threadWakeUps(pid_t pid, pid_t thread) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/task/" + std::to_string(thread) +
+                       "/status");
+  std::string line;
+  const std::string key = "voluntary_ctxt_switches:";
+  while (std::getline(status, line)) {
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
+  }
+  return -1;
+}
+
+ProcessUsage usageOver(pid_t pid, int millis) {
   const auto start = std::chrono::steady_clock::now();
-  const long before = cpuTicks(pid);
+  const long ticksBefore = cpuTicks(pid);
+  const long wakeUpsBefore = processWakeUps(pid);
   pause(millis);
-  const long after = cpuTicks(pid);
+  const long ticksAfter = cpuTicks(pid);
+  const long wakeUpsAfter = processWakeUps(pid);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (before < 0 || after < before || seconds <= 0.0) return -1.0;
-  return double(after - before) / double(sysconf(_SC_CLK_TCK)) / seconds;
+  ProcessUsage usage;
+  if (seconds <= 0.0) return usage;
+  if (ticksBefore >= 0 && ticksAfter >= ticksBefore) {
+    usage.cpuShare = double(ticksAfter - ticksBefore) / double(sysconf(_SC_CLK_TCK)) / seconds;
+  }
+  if (wakeUpsBefore >= 0 && wakeUpsAfter >= 0) {
+    // A thread that ended meanwhile takes its count along; the difference is then a floor.
+    usage.wakeUpsPerSecond = double(std::max(0L, wakeUpsAfter - wakeUpsBefore)) / seconds;
+  }
+  return usage;
 }
 
 std::string shell(const std::string& command) {

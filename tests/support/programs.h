@@ -40,10 +40,20 @@ bool stillRunning(pid_t& pid, int* exitCode = nullptr);
 // `pid` becomes -1.
 void stopProgram(pid_t& pid, int seconds);
 
-// The share of one core (0.1 is 10 %) that the process `pid` used, user and system time
-// together, over the next `millis` milliseconds; -1 when its times cannot be read. Reads
-// /proc, in the kernel's clock ticks (usually 10 ms).
-double cpuShareOver(pid_t pid, int millis);
+// What a running process used over a stretch of time, read from /proc. -1 where unreadable.
+struct ProcessUsage {
+  // The share of one core (0.1 is 10 %), user and system time together, counted in the
+  // kernel's clock ticks (usually 10 ms).
+  double cpuShare = -1.0;
+  // Times per second its threads went to sleep of their own accord (the kernel's voluntary
+  // context switches): its wake-ups, near enough, and unlike CPU time the same on any machine.
+  double wakeUpsPerSecond = -1.0;
+};
+// The usage of the process `pid` over the next `millis` milliseconds.
+ProcessUsage usageOver(pid_t pid, int millis);
+
+// The voluntary context switches of one thread of `pid` so far; -1 when unreadable.
+long threadWakeUps(pid_t pid, pid_t thread);
 
 // The argument vector execv and posix_spawn take: pointers into `arguments`, then a null. Valid
 // while `arguments` is.

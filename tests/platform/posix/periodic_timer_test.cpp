@@ -8,7 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "platform/timer.h"
+#include "tests/support/programs.h"
 
 namespace {
 
@@ -87,16 +87,6 @@ TEST(PeriodicTimer, RunsTheCallbackRepeatedlyOnItsOwnThreadNeverOverlapping) {
   EXPECT_EQ(histogram, stats.ticks);
 }
 
-// The timer thread's voluntary context switches so far: one per sleep it wakes from.
-long voluntarySwitches(pid_t thread) {
-  std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::atol(line.c_str() + 24);
-  }
-  return -1;
-}
-
 std::atomic<pid_t> tickThread{0};
 std::atomic<int> countedTicks{0};
 void countTick(void*) {
@@ -110,10 +100,12 @@ TEST(PeriodicTimer, BatchedWakesRunEveryTickWithATenthOfTheWakeUps) {
   timer.setTicksPerWake(10);
   ASSERT_TRUE(eventually([&] { return countedTicks.load() >= 20; }));
   const pid_t thread = tickThread.load();
-  const long switchesBefore = voluntarySwitches(thread);
+  // The timer thread's voluntary context switches so far: one per sleep it wakes from.
+  auto wakeUps = [thread] { return testsupport::threadWakeUps(getpid(), thread); };
+  const long switchesBefore = wakeUps();
   const int ticksBefore = countedTicks.load();
   ASSERT_TRUE(eventually([&] { return countedTicks.load() >= ticksBefore + 500; }));
-  const long switches = voluntarySwitches(thread) - switchesBefore;
+  const long switches = wakeUps() - switchesBefore;
   const int ticks = countedTicks.load() - ticksBefore;
   // One wake per ten ticks, give or take the batch at either end and wakes that found a tick
   // already due; a wake per tick would be five hundred.
@@ -123,10 +115,10 @@ TEST(PeriodicTimer, BatchedWakesRunEveryTickWithATenthOfTheWakeUps) {
   // Back to one wake per tick.
   timer.setTicksPerWake(1);
   ASSERT_TRUE(eventually([&] { return countedTicks.load() >= ticksBefore + ticks + 20; }));
-  const long switchesAfter = voluntarySwitches(thread);
+  const long switchesAfter = wakeUps();
   const int ticksAfter = countedTicks.load();
   ASSERT_TRUE(eventually([&] { return countedTicks.load() >= ticksAfter + 200; }));
-  EXPECT_GT(voluntarySwitches(thread) - switchesAfter, (countedTicks.load() - ticksAfter) / 3);
+  EXPECT_GT(wakeUps() - switchesAfter, (countedTicks.load() - ticksAfter) / 3);
   timer.stop();
 }
 
