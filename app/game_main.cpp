@@ -23,10 +23,10 @@ constexpr const char* MODEL_LOAD_ERROR = "Couldn't load the model data\\model.ms
 // While its window is minimised the loop rests until a message comes, or this long at most. A
 // run that should end (Escape seen by the tick, an ending signal) wakes it sooner: see
 // onTickTimer.
-constexpr int IDLE_WAIT_MILLIS = 100;
-// Meanwhile the simulation goes on, its ticks run fifty at a time every 50 ms rather than one per
-// millisecond: the same run for a fraction of the wake-ups.
-constexpr int RESTING_TICKS_PER_WAKE = 50;
+constexpr int IDLE_WAIT_MILLIS = 250;
+// Meanwhile the simulation goes on, its ticks run a hundred at a time every 100 ms rather than
+// one per millisecond: the same run for a fraction of the wake-ups.
+constexpr int RESTING_TICKS_PER_WAKE = 100;
 
 platform::PeriodicTimer tickTimer;
 // Set once the tick has woken the resting loop for the end of the run, so it wakes it once.

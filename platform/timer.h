@@ -42,7 +42,8 @@ class PeriodicTimer {
   // Wakes the thread once every `ticks` periods (at least 1, the default) and runs the ticks due
   // back to back: the same ticks at the same average pace in fewer wake-ups, for a game nobody is
   // watching (its window minimised), where waking a thousand times a second would cost more
-  // than the ticks. Takes effect from the next wake. Any thread.
+  // than the ticks. A batch may be longer than the catch-up bound: a stall is counted from when
+  // the wake was due. Takes effect from the next wake. Any thread.
   void setTicksPerWake(int ticks) { ticksPerWake_.store(ticks < 1 ? 1 : ticks); }
 
  private:

@@ -82,11 +82,12 @@ void PeriodicTimer::run() {
     if (deadline > nowNanos()) sleepUntil(deadline + (batch - 1) * periodNanos_);
     if (!running_.load(std::memory_order_relaxed)) break;
 
+    // A stall is counted from when the wake was due: this tick's deadline, or in a batch the
+    // deadline of its last tick, so that a batch longer than the catch-up bound is no stall.
     const int64_t now = nowNanos();
-    const int64_t late = now - deadline;
-    if (late > catchUpNanos_) {
+    if (now - (deadline + (batch - 1) * periodNanos_) > catchUpNanos_) {
       // A stall too long to make up: forget the missed ticks, keep the rhythm from now.
-      stats_.skippedTicks += static_cast<uint64_t>(late / periodNanos_);
+      stats_.skippedTicks += static_cast<uint64_t>((now - deadline) / periodNanos_);
       deadline = now;
     }
     const int64_t lateMicros = (now - deadline) / 1000;

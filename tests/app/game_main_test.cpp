@@ -339,10 +339,10 @@ TEST_F(GameRun, WhileMinimisedTheLoopRestsAndCountsNoFrame) {
   EXPECT_EQ(framesInStats(dir_ / "stats.txt"), 0);
   const platform::headless::WindowSystemState state = platform::headless::windowSystemState();
   EXPECT_EQ(state.swapCount, 0);
-  // The loop waited for messages instead of spinning: about 15 waits of 100 ms in 1.5 s, where
+  // The loop waited for messages instead of spinning: about 6 waits of 250 ms in 1.5 s, where
   // a spinning loop makes thousands of passes. The Escape the tick saw woke the last wait (or
   // came between two waits, and the loop saw it without waiting again).
-  EXPECT_GT(state.messageWaits, 3);
+  EXPECT_GE(state.messageWaits, 2);
   EXPECT_LT(state.messageWaits, 200);
   EXPECT_LE(state.messageWaitsWoken, 1);
 }

@@ -340,7 +340,7 @@ TEST_F(DisplayModes, MinimisedTheGameRestsAndDrawsAgainOnceRestored) {
   std::printf("Minimised for 3 s: %.1f %% of one core, %.0f wake-ups a second\n",
               100.0 * usage.cpuShare, usage.wakeUpsPerSecond);
   EXPECT_LT(usage.cpuShare, 0.05);
-  // The loop's rests and the tick's batches: about 30 a second. Waking every millisecond
+  // The loop's rests and the tick's batches: about 15 a second. Waking every millisecond
   // would be a thousand.
   EXPECT_LT(usage.wakeUpsPerSecond, 100.0);
 

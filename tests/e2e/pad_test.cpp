@@ -100,7 +100,7 @@ TEST_F(PadEndToEnd, APadPluggedInMidRunStartsSteersAndEndsTheRunWithItsReport) {
   ASSERT_GE(usage.wakeUpsPerSecond, 0.0);
   std::printf("Minimised for 3 s with a pad plugged in: %.1f %% of one core, %.0f wake-ups a "
               "second\n", 100.0 * usage.cpuShare, usage.wakeUpsPerSecond);
-  // The loop's rests and the tick's batches: about 40 a second, where SDL's own wait reads
+  // The loop's rests and the tick's batches: about 30 a second, where SDL's own wait reads
   // the pad a thousand times a second.
   EXPECT_LT(usage.wakeUpsPerSecond, 100.0);
 

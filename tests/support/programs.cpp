@@ -13,9 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
-#include "tests/support/files.h"
 #include "tests/support/polling.h"
 
 extern char** environ;
@@ -29,33 +27,38 @@ int exitCodeOf(int waitStatus) {
   return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
 }
 
-// User plus system CPU time of a process, in clock ticks; -1 when it cannot be read.
-long cpuTicks(pid_t pid) {
-  const std::string stat = readWhole("/proc/" + std::to_string(pid) + "/stat");
-  const size_t close = stat.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(stat.substr(close + 2));
-  std::string field;
-  long utime = -1;
-  long stime = -1;
-  // After the name: state is field 3 of the file; utime and stime are fields 14 and 15.
-  for (int number = 3; number <= 15 && fields >> field; ++number) {
-    if (number == 14) utime = std::atol(field.c_str());
-    if (number == 15) stime = std::atol(field.c_str());
-  }
-  return utime < 0 || stime < 0 ? -1 : utime + stime;
+// What every thread of a process has used so far: time on a CPU and voluntary context
+// switches. -1 where unreadable.
+struct ThreadTotals {
+  long long runNanos = -1;
+  long wakeUps = -1;
+};
+
+// The time a thread has spent on a CPU, in nanoseconds: the first field of its schedstat, the
+// scheduler's exact count. (The utime and stime of /proc/PID/stat are sampled at the kernel's
+// tick, which charges a whole tick to a thread that happens to run just then: a thread that
+// wakes on a millisecond boundary, as the simulation timer does, would be charged many times
+// what it uses.)
+long long threadRunNanos(pid_t pid, pid_t thread) {
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(thread) +
+                          "/schedstat");
+  long long nanos = -1;
+  return schedstat >> nanos ? nanos : -1;
 }
 
-// The voluntary context switches of every thread of a process so far; -1 when unreadable.
-long processWakeUps(pid_t pid) {
+ThreadTotals processTotals(pid_t pid) {
+  ThreadTotals totals;
+  auto add = [](auto& total, auto value) {
+    if (value >= 0) total = (total < 0 ? 0 : total) + value;
+  };
   std::error_code error;
-  long total = -1;
   for (const auto& task : std::filesystem::directory_iterator(
            "/proc/" + std::to_string(pid) + "/task", error)) {
-    const long thread = threadWakeUps(pid, std::atol(task.path().filename().c_str()));
-    if (thread >= 0) total = (total < 0 ? 0 : total) + thread;
+    const auto thread = static_cast<pid_t>(std::atol(task.path().filename().c_str()));
+    add(totals.runNanos, threadRunNanos(pid, thread));
+    add(totals.wakeUps, threadWakeUps(pid, thread));
   }
-  return total;
+  return totals;
 }
 
 }  // namespace
@@ -73,21 +76,19 @@ long threadWakeUps(pid_t pid, pid_t thread) {
 
 ProcessUsage usageOver(pid_t pid, int millis) {
   const auto start = std::chrono::steady_clock::now();
-  const long ticksBefore = cpuTicks(pid);
-  const long wakeUpsBefore = processWakeUps(pid);
+  const ThreadTotals before = processTotals(pid);
   pause(millis);
-  const long ticksAfter = cpuTicks(pid);
-  const long wakeUpsAfter = processWakeUps(pid);
+  const ThreadTotals after = processTotals(pid);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ProcessUsage usage;
   if (seconds <= 0.0) return usage;
-  if (ticksBefore >= 0 && ticksAfter >= ticksBefore) {
-    usage.cpuShare = double(ticksAfter - ticksBefore) / double(sysconf(_SC_CLK_TCK)) / seconds;
+  // A thread that ended meanwhile takes its counts along; the differences are then floors.
+  if (before.runNanos >= 0 && after.runNanos >= 0) {
+    usage.cpuShare = double(std::max(0LL, after.runNanos - before.runNanos)) / 1e9 / seconds;
   }
-  if (wakeUpsBefore >= 0 && wakeUpsAfter >= 0) {
-    // A thread that ended meanwhile takes its count along; the difference is then a floor.
-    usage.wakeUpsPerSecond = double(std::max(0L, wakeUpsAfter - wakeUpsBefore)) / seconds;
+  if (before.wakeUps >= 0 && after.wakeUps >= 0) {
+    usage.wakeUpsPerSecond = double(std::max(0L, after.wakeUps - before.wakeUps)) / seconds;
   }
   return usage;
 }

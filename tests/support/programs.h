@@ -42,8 +42,8 @@ void stopProgram(pid_t& pid, int seconds);
 
 // What a running process used over a stretch of time, read from /proc. -1 where unreadable.
 struct ProcessUsage {
-  // The share of one core (0.1 is 10 %), user and system time together, counted in the
-  // kernel's clock ticks (usually 10 ms).
+  // The share of one core (0.1 is 10 %) its threads spent running, from the scheduler's own
+  // count (/proc/PID/task/TID/schedstat).
   double cpuShare = -1.0;
   // Times per second its threads went to sleep of their own accord (the kernel's voluntary
   // context switches): its wake-ups, near enough, and unlike CPU time the same on any machine.

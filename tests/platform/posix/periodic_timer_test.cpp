@@ -205,6 +205,20 @@ int longestBurst(const std::vector<int64_t>& starts, size_t from, int64_t gapNan
   return longest;
 }
 
+// A batch longer than the catch-up bound is one wake, not a stall: the ticks before the
+// batch's last are due early on purpose, and none of them is given up. (Counted as a stall,
+// every wake would skip all but one of its ticks.)
+TEST(PeriodicTimer, ABatchLongerThanTheCatchUpBoundRunsEveryTick) {
+  countedTicks.store(0);
+  platform::PeriodicTimer timer;
+  ASSERT_TRUE(timer.start(countTick, nullptr, 1000, 20000));
+  timer.setTicksPerWake(100);
+  ASSERT_TRUE(eventually([&] { return countedTicks.load() >= 500; }));
+  timer.stop();
+  EXPECT_LT(timer.stats().skippedTicks, timer.stats().ticks)
+      << timer.stats().skippedTicks << " ticks skipped, " << timer.stats().ticks << " run";
+}
+
 struct StallCase {
   const char* name;
   int periodMicros;
