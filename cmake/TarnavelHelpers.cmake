@@ -57,9 +57,9 @@ function(tarnavel_corpus_folder var sub)
 endfunction()
 
 # tarnavel_use_corpus(target MACRO sub [TESTS pattern]) hands a test the corpus folder
-# TARNAVEL_CORPORA/sub as the string macro MACRO, and TARNAVEL_CORPORA itself (possibly "") as
-# TARNAVEL_CORPORA, for SKIP_WITHOUT_CORPUS in tests/support/corpora.h. The folder is looked for
-# when the test runs. The GoogleTest cases matching `pattern` (all of them when it is absent) read
+# TARNAVEL_CORPORA/sub (or "" when TARNAVEL_CORPORA is empty) as the string macro MACRO, and the
+# default folder as TARNAVEL_CORPORA_DEFAULT, for SKIP_WITHOUT_CORPUS in tests/support/corpora.h.
+# The folder is looked for when the test runs. The GoogleTest cases matching `pattern` (all of them when it is absent) read
 # the corpus; CTest shows them as skipped when they skip. With a pattern they run as a CTest entry
 # of their own, <target>_corpus, so that the target's other cases still show as passed.
 function(tarnavel_use_corpus target macro sub)
@@ -69,9 +69,8 @@ function(tarnavel_use_corpus target macro sub)
   else()
     set(_folder "")
   endif()
-  get_filename_component(_default "${CMAKE_SOURCE_DIR}/../shared/corpora" ABSOLUTE)
   target_compile_definitions(${target} PRIVATE ${macro}="${_folder}"
-    TARNAVEL_CORPORA="${TARNAVEL_CORPORA}" TARNAVEL_CORPORA_DEFAULT="${_default}")
+    TARNAVEL_CORPORA_DEFAULT="${TARNAVEL_CORPORA_DEFAULT}")
   set(_skipped "\\[  SKIPPED \\]")
   if(C_TESTS)
     get_test_property(${target} LABELS _labels)
