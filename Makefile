@@ -1,5 +1,7 @@
-# Thin front end over CMake. Every target first makes sure the Debian packages are there.
-#   make play    build everything, generate data/, start the game
+# Thin front end over CMake and its presets (CMakePresets.json). Every target first makes sure
+# the Debian packages are there.
+#   make         build everything into build/ (the `default` preset)
+#   make play    build the game, config, the display-mode guardian and data/, start the game
 #   make test    build and run every test (plain, AddressSanitizer+UBSan, ThreadSanitizer, fuzz smoke)
 #   make bench   build and run the benchmarks
 #   make asan / make tsan   sanitizer builds and their tests
@@ -10,36 +12,48 @@
 #   make install install the game under PREFIX (default /usr/local), staged under DESTDIR if given
 #   make package build the Debian package (build/tarnavel_*.deb) with CPack
 
-BUILD      ?= build
+# The `default` preset's folder; the preset names it, so it is not a setting here.
+BUILD      := build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 FUZZ_SECONDS ?= 600
 PREFIX     ?= /usr/local
 DESTDIR    ?=
-CTEST      = ctest --output-on-failure -j $(JOBS)
 
-.PHONY: all deps build play install package test test-plain asan tsan fuzz fuzz-smoke bench sanitize-session tidy clean
+.PHONY: all deps configure build play play-build dist-build install package test test-plain asan tsan fuzz fuzz-smoke bench sanitize-session tidy clean
 
 all: build
 
 deps:
 	@scripts/deps.sh
 
-build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+# One configuration of build/, the same whoever configures it (make, an IDE, cmake --preset).
+configure: deps
+	@cmake --preset default $(CMAKE_ARGS) >/dev/null
 
-play: build
+build: configure
+	@cmake --build --preset default -j $(JOBS)
+
+# Playing needs only these: no test, benchmark, fuzzer or tool is built first.
+PLAY_TARGETS = tarnavel config tarnavel_mode_guardian game_data
+play-build: configure
+	@cmake --build --preset default -j $(JOBS) --target $(PLAY_TARGETS)
+
+play: play-build
 	@scripts/play.sh $(BUILD)
 
-install: build
+# What the installation holds: the programs and data, the icon, the manual pages and changelog.
+dist-build: configure
+	@cmake --build --preset default -j $(JOBS) --target $(PLAY_TARGETS) icon install_documents
+
+install: dist-build
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
 
-package: build
+package: dist-build
 	cd $(BUILD) && cpack -G DEB
 
 test-plain: build
-	cd $(BUILD) && $(CTEST)
+	ctest --preset default -j $(JOBS)
 
 # The sanitizer and fuzz builds are CMake presets (CMakePresets.json): their settings live there.
 asan: deps
@@ -77,8 +91,7 @@ bench: build
 
 # Both read the compile database CMake writes at configure time; nothing needs building first.
 TIDY_SOURCES = $(CURDIR)/(app|game|model|platform|tools|tests)/
-tidy: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+tidy: configure
 	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(TIDY_SOURCES)'
 	@mkdir -p $(BUILD)/cppcheck
 	cppcheck --project=$(abspath $(BUILD))/compile_commands.json --file-filter='$(CURDIR)/*' \

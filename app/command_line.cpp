@@ -34,6 +34,7 @@ CommandLineResult parseCommandLine(int argc, char* argv[], GameOptions& options,
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i] != nullptr ? argv[i] : "";
     if (argument == "--help" || argument == "-h") return CommandLineResult::Help;
+    if (argument == "--version") return CommandLineResult::Version;
     if (argument == "--window" || argument.rfind("--window=", 0) == 0) {
       options.windowed = true;
       std::string size;
@@ -67,9 +68,12 @@ void printUsage(std::FILE* out) {
                "                         configuration program \"config\" runs first to choose it\n"
                "  --window [WxH]         play in a resizable desktop window, 1024x768 unless a\n"
                "                         size is given; the display mode is never changed\n"
+               "  --version              show the version and exit\n"
                "  -h, --help             show this and exit\n"
                "\n"
                "Keys: Up start / get up, Left and Right turn, Down or Shift brake,\n"
                "numeric-pad + and - camera closer and farther, A switch the skier,\n"
                "Escape end the run. A game pad works too (see the README).\n");
 }
+
+void printVersion(std::FILE* out) { std::fprintf(out, "tarnavel %s\n", TARNAVEL_VERSION); }

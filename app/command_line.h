@@ -18,13 +18,15 @@ constexpr int MAX_WINDOW_SIDE = 16384;
 enum class CommandLineResult {
   Play,   // start the game with the options
   Help,   // print the usage on standard output and end with 0
+  Version,  // print the version line (printVersion) on standard output and end with 0
   Error,  // print the message and the usage on standard error and end with EXIT_BAD_USAGE
 };
 
 // The exit code for a command line the game does not understand.
 constexpr int EXIT_BAD_USAGE = 2;
 
-// Reads argv[1..argc-1]: nothing, "--window", "--window WxH", "--window=WxH", "--help" or "-h".
+// Reads argv[1..argc-1]: nothing, "--window", "--window WxH", "--window=WxH", "--help", "-h" or
+// "--version".
 // On Error, `error` says what was wrong. Main thread, before anything else runs.
 CommandLineResult parseCommandLine(int argc, char* argv[], GameOptions& options,
                                    std::string& error);
@@ -35,3 +37,6 @@ bool parseWindowSize(const std::string& text, int& width, int& height);
 
 // Writes the usage text (options and what they do) to `out`.
 void printUsage(std::FILE* out);
+
+// Writes "tarnavel VERSION" and a newline to `out`, VERSION being the project's version.
+void printVersion(std::FILE* out);

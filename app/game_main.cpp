@@ -82,6 +82,9 @@ int gameMain(platform::InstanceHandle instance, int argc, char* argv[]) {
     case CommandLineResult::Help:
       printUsage(stdout);
       return 0;
+    case CommandLineResult::Version:
+      printVersion(stdout);
+      return 0;
     case CommandLineResult::Error:
       std::fprintf(stderr, "tarnavel: %s\n", commandLineError.c_str());
       printUsage(stderr);

@@ -1,27 +1,74 @@
-# Installing the game like any desktop game, and the Debian package (make install, make package).
+# Installing the game as Debian lays out games, and the Debian package (make install, make package).
+# Below the prefix (/usr for the package, /usr/local for `make install`):
 #
-#   bin/tarnavel, bin/tarnavel-config    launchers: run the game / the configuration program in
-#                                        the player's folder ($XDG_CONFIG_HOME/tarnavel)
-#   lib/tarnavel/tarnavel, .../config    the programs themselves (the game finds its
-#                                        configuration program beside itself)
-#   share/tarnavel/data/                 the generated models and textures
-#   share/applications/tarnavel.desktop  the menu entry
-#   share/icons/hicolor/NxN/apps/tarnavel.png   the icon drawn from the models at build time
+#   games/tarnavel, games/tarnavel-config  launchers: run the game / the configuration program in
+#                                          the player's folder ($XDG_CONFIG_HOME/tarnavel)
+#   lib/games/tarnavel/tarnavel, config, tarnavel_mode_guardian
+#                                          the programs themselves (the game finds its
+#                                          configuration program and its guardian beside itself)
+#   share/games/tarnavel/data/             the generated models and textures
+#   share/applications/org.tarnavel.Tarnavel.desktop    the menu entry
+#   share/metainfo/org.tarnavel.Tarnavel.metainfo.xml   the software centres' entry (AppStream)
+#   share/icons/hicolor/NxN/apps/tarnavel.png           the icon drawn from the models at build time
+#   share/man/man6/tarnavel.6.gz, tarnavel-config.6.gz  the manual pages
+#   share/doc/tarnavel/copyright, changelog.Debian.gz   the licence and the release history
 include(GNUInstallDirs)
 
-# lib/tarnavel rather than the multiarch library folder: these are programs, not libraries.
-set(TARNAVEL_PROGRAM_DIR lib/tarnavel)
-set(TARNAVEL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/tarnavel)
+set(TARNAVEL_APP_ID org.tarnavel.Tarnavel)
+set(TARNAVEL_LAUNCHER_DIR games)
+set(TARNAVEL_PROGRAM_DIR lib/games/tarnavel)
+set(TARNAVEL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/games/tarnavel)
+set(TARNAVEL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tarnavel)
+set(TARNAVEL_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
+
+# The project's version is the one place a release is named; the changelog and the metainfo must
+# each describe it as their newest release, so a new version without its entries stops here.
+file(STRINGS ${TARNAVEL_PACKAGING}/changelog _changelog_top LIMIT_COUNT 1)
+if(NOT _changelog_top MATCHES "^tarnavel \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog begins with \"${_changelog_top}\"; its newest entry "
+                      "must be for version ${PROJECT_VERSION}, the project's version")
+endif()
+file(READ ${TARNAVEL_PACKAGING}/${TARNAVEL_APP_ID}.metainfo.xml _metainfo)
+if(NOT _metainfo MATCHES "<releases>[ \n]*<release version=\"${PROJECT_VERSION}\"")
+  message(FATAL_ERROR "the first <release> of packaging/${TARNAVEL_APP_ID}.metainfo.xml must be "
+                      "version ${PROJECT_VERSION}, the project's version")
+endif()
 
 install(TARGETS tarnavel config tarnavel_mode_guardian RUNTIME DESTINATION ${TARNAVEL_PROGRAM_DIR})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/data/ DESTINATION ${TARNAVEL_DATA_DIR}/data
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/tarnavel.desktop
+install(FILES ${TARNAVEL_PACKAGING}/${TARNAVEL_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${TARNAVEL_PACKAGING}/${TARNAVEL_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${TARNAVEL_ICON_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES ${TARNAVEL_PACKAGING}/copyright DESTINATION ${TARNAVEL_DOC_DIR})
 
-# The launchers know the programs and the data by their place relative to bin/.
-file(RELATIVE_PATH BIN_TO_PREFIX /prefix/${CMAKE_INSTALL_BINDIR} /prefix)
+# The manual pages carry the version; they and the changelog are installed compressed the way
+# Debian wants them (gzip -9, no name or time stamp inside, so the package builds reproducibly).
+set(_compressed)
+foreach(page tarnavel tarnavel-config)
+  configure_file(${TARNAVEL_PACKAGING}/man/${page}.6.in ${CMAKE_BINARY_DIR}/man/${page}.6 @ONLY)
+  list(APPEND _compressed ${CMAKE_BINARY_DIR}/man/${page}.6.gz)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.6.gz
+    COMMAND gzip -9nkf ${page}.6
+    DEPENDS ${CMAKE_BINARY_DIR}/man/${page}.6
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/man
+    VERBATIM)
+  install(FILES ${CMAKE_BINARY_DIR}/man/${page}.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+endforeach()
+list(APPEND _compressed ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/doc)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz
+  COMMAND sh -c "gzip -9n < \"$0\" > changelog.Debian.gz" ${TARNAVEL_PACKAGING}/changelog
+  DEPENDS ${TARNAVEL_PACKAGING}/changelog
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/doc
+  VERBATIM)
+install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz DESTINATION ${TARNAVEL_DOC_DIR})
+add_custom_target(install_documents ALL DEPENDS ${_compressed})
+
+# The launchers know the programs and the data by their place relative to games/.
+file(RELATIVE_PATH LAUNCHER_TO_PREFIX /prefix/${TARNAVEL_LAUNCHER_DIR} /prefix)
 set(PROGRAM_DIR ${TARNAVEL_PROGRAM_DIR})
 set(DATA_DIR ${TARNAVEL_DATA_DIR})
 foreach(launcher tarnavel tarnavel-config)
@@ -30,21 +77,28 @@ foreach(launcher tarnavel tarnavel-config)
   else()
     set(PROGRAM config)
   endif()
-  configure_file(${CMAKE_SOURCE_DIR}/packaging/tarnavel.in
+  configure_file(${TARNAVEL_PACKAGING}/tarnavel.in
                  ${CMAKE_BINARY_DIR}/launchers/${launcher} @ONLY)
-  install(PROGRAMS ${CMAKE_BINARY_DIR}/launchers/${launcher} DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(PROGRAMS ${CMAKE_BINARY_DIR}/launchers/${launcher} DESTINATION ${TARNAVEL_LAUNCHER_DIR})
 endforeach()
 
 # make package: a .deb whose dependencies dpkg-shlibdeps reads from the programs.
+# The maintainer is whoever builds the package for a distribution: set it with
+# -DTARNAVEL_PACKAGE_MAINTAINER="Name <address>". The default is the authors, at a well-formed
+# address lintian accepts.
+set(TARNAVEL_PACKAGE_MAINTAINER "The Tarnavel 3D authors <authors@tarnavel.org>" CACHE STRING
+    "The Debian package's Maintainer field: \"Name <address>\"")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarnavel)
-set(CPACK_PACKAGE_VERSION 1.0.0)
-set(CPACK_PACKAGE_CONTACT "Tarnavel 3D team <tarnavel@localhost>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "${TARNAVEL_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TARNAVEL_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small 3D downhill skiing game")
 # The long description; CPack puts the summary above it and indents each line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Steer a skier down an endless forest slope along a winding piste; hitting a\ntree knocks the skier over. Plays full screen or in a window, with the\nkeyboard or a game pad.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the programs do not link but need: libGL.so.1, which SDL opens at run time for its GLX

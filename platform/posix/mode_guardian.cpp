@@ -39,12 +39,11 @@ bool isExecutable(const std::string& path) {
          access(path.c_str(), X_OK) == 0;
 }
 
+// Only beside the game: the build puts it there and so does the installation, and looking
+// nowhere else keeps a missing install rule from hiding behind the build tree's copy.
 std::string guardianProgram() {
   std::string beside = besideExecutable(MODE_GUARDIAN_NAME);
   if (isExecutable(beside)) return beside;
-#ifdef TARNAVEL_MODE_GUARDIAN_BUILT
-  if (isExecutable(TARNAVEL_MODE_GUARDIAN_BUILT)) return TARNAVEL_MODE_GUARDIAN_BUILT;
-#endif
   return {};
 }
 

@@ -40,6 +40,9 @@ const CommandLineCase CASES[] = {
     {{"--window", "800x600x32"}, CommandLineResult::Error, true, 1024, 768},
     {{"--window="}, CommandLineResult::Error, true, 1024, 768},
     {{"--window", "--help"}, CommandLineResult::Help, true, 1024, 768},
+    {{"--version"}, CommandLineResult::Version, false, 1024, 768},
+    {{"--window", "800x600", "--version"}, CommandLineResult::Version, true, 800, 600},
+    {{"-v"}, CommandLineResult::Error, false, 1024, 768},
     {{"--window", "-1x600"}, CommandLineResult::Error, true, 1024, 768},
     {{""}, CommandLineResult::Error, false, 1024, 768},
 };
@@ -76,7 +79,7 @@ TEST(CommandLineUsageTest, NamesEveryOption) {
   const std::string usage(text, size);
   std::free(text);
   EXPECT_EQ(usage.rfind("Usage: tarnavel [--window [WIDTHxHEIGHT]]", 0), 0u) << usage;
-  for (const char* option : {"--window", "--help", "QVX.cfg", "1024x768"}) {
+  for (const char* option : {"--window", "--help", "--version", "QVX.cfg", "1024x768"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

@@ -6,6 +6,7 @@
 //                                  writes without a dialog; a value not given keeps the
 //                                  current file's, or the game's default
 //   config --list                  the game's modes and which of them this display offers
+//   config --version               "config VERSION", the project's version
 //
 // Exit codes: 0 written (or listed), 1 cancelled, 2 bad arguments or the file could not be
 // written, 3 no dialog could be shown.
@@ -33,6 +34,7 @@ void printUsage(std::FILE* out) {
                "       config --resolution WxH --depth 16|32 --refresh HZ|default\n"
                "                                  write the settings without a dialog\n"
                "       config --list              list the game's modes for this display\n"
+               "       config --version           show the version and exit\n"
                "Writes %s in the working directory.\n"
                "Resolutions: 640x480 800x600 1024x768 1152x864 1280x1024 1600x1200\n"
                "Refresh rates: 60 70 72 75 85 100 120 default\n",
@@ -180,6 +182,10 @@ int main(int argc, char** argv) {
   if (argc == 1) return runDialog();
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     printUsage(stdout);
+    return EXIT_WRITTEN;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("config %s\n", TARNAVEL_VERSION);
     return EXIT_WRITTEN;
   }
   if (argc == 2 && std::strcmp(argv[1], "--list") == 0) return listModes();
