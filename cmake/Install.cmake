@@ -11,7 +11,9 @@
 #   share/metainfo/org.tarnavel.Tarnavel.metainfo.xml   the software centres' entry (AppStream)
 #   share/icons/hicolor/NxN/apps/tarnavel.png           the icon drawn from the models at build time
 #   share/man/man6/tarnavel.6.gz, tarnavel-config.6.gz  the manual pages
-#   share/doc/tarnavel/copyright, changelog.Debian.gz   the licence and the release history
+#   share/doc/tarnavel/copyright, changelog.gz          the licence and the release history (the
+#                                          package is native: built by the authors, its version the
+#                                          project's, so its changelog is changelog.gz)
 include(GNUInstallDirs)
 
 set(TARNAVEL_APP_ID org.tarnavel.Tarnavel)
@@ -36,7 +38,8 @@ endif()
 
 install(TARGETS tarnavel config tarnavel_mode_guardian RUNTIME DESTINATION ${TARNAVEL_PROGRAM_DIR})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/data/ DESTINATION ${TARNAVEL_DATA_DIR}/data
-        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+        PATTERN .generated EXCLUDE)  # the build's stamp, not data
 install(FILES ${TARNAVEL_PACKAGING}/${TARNAVEL_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${TARNAVEL_PACKAGING}/${TARNAVEL_APP_ID}.metainfo.xml
@@ -57,14 +60,14 @@ foreach(page tarnavel tarnavel-config)
     VERBATIM)
   install(FILES ${CMAKE_BINARY_DIR}/man/${page}.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 endforeach()
-list(APPEND _compressed ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz)
+list(APPEND _compressed ${CMAKE_BINARY_DIR}/doc/changelog.gz)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/doc)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz
-  COMMAND sh -c "gzip -9n < \"$0\" > changelog.Debian.gz" ${TARNAVEL_PACKAGING}/changelog
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.gz
+  COMMAND sh -c "gzip -9n < \"$0\" > changelog.gz" ${TARNAVEL_PACKAGING}/changelog
   DEPENDS ${TARNAVEL_PACKAGING}/changelog
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/doc
   VERBATIM)
-install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz DESTINATION ${TARNAVEL_DOC_DIR})
+install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.gz DESTINATION ${TARNAVEL_DOC_DIR})
 add_custom_target(install_documents ALL DEPENDS ${_compressed})
 
 # The launchers know the programs and the data by their place relative to games/.
@@ -84,9 +87,11 @@ endforeach()
 
 # make package: a .deb whose dependencies dpkg-shlibdeps reads from the programs.
 # The maintainer is whoever builds the package for a distribution: set it with
-# -DTARNAVEL_PACKAGE_MAINTAINER="Name <address>". The default is the authors, at a well-formed
-# address lintian accepts.
-set(TARNAVEL_PACKAGE_MAINTAINER "The Tarnavel 3D authors <authors@tarnavel.org>" CACHE STRING
+# -DTARNAVEL_PACKAGE_MAINTAINER="Name <address>". The default is the authors at a well-formed
+# address on a domain reserved for examples (lintian accepts it; it only refuses hosts such as
+# localhost): the project has no public home yet, and a made-up real domain would send mail
+# to strangers.
+set(TARNAVEL_PACKAGE_MAINTAINER "The Tarnavel 3D authors <tarnavel@example.org>" CACHE STRING
     "The Debian package's Maintainer field: \"Name <address>\"")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarnavel)
