@@ -1,6 +1,7 @@
 // The game as installed: cmake --install (what `make install` runs) into a staging folder
-// (DESTDIR), the launcher playing from the player's own folder under a fresh HOME, the menu
-// entry, and the Debian package CPack builds.
+// (DESTDIR), laid out as Debian lays out games; the launcher playing from the player's own folder
+// under a fresh HOME, with the installed display-mode guardian; the menu entry. The Debian
+// package itself is package_test.cpp's.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,9 +11,9 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/e2e/installed_game.h"
 #include "tests/support/files.h"
 #include "tests/support/game_run.h"
-#include "tests/support/polling.h"
 #include "tests/support/programs.h"
 #include "tests/support/x_server.h"
 
@@ -20,12 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using testsupport::eventually;
-using testsupport::GAME_SECONDS;
 using testsupport::readWhole;
 using testsupport::shell;
-using testsupport::waitForWindow;
-using testsupport::windowWithName;
 
 constexpr const char* PREFIX = "/usr";
 constexpr int ICON_SIZES[] = {48, 64, 128, 256};
@@ -67,16 +64,42 @@ class Installed : public ::testing::Test {
   }
 };
 
+// Debian's layout for games: public launchers in games/, private programs in lib/games/tarnavel,
+// data in share/games/tarnavel, and the desktop's files in their usual places in share/.
+struct InstalledFile {
+  const char* path;  // below the prefix
+  bool executable;
+};
+const InstalledFile INSTALLED_FILES[] = {
+    {"games/tarnavel", true},
+    {"games/tarnavel-config", true},
+    {"lib/games/tarnavel/tarnavel", true},
+    {"lib/games/tarnavel/config", true},
+    {"lib/games/tarnavel/tarnavel_mode_guardian", true},
+    {"share/games/tarnavel/data/Skier.ms3d", false},
+    {"share/games/tarnavel/data/Skier_head.ms3d", false},
+    {"share/games/tarnavel/data/SnowSquare.ms3d", false},
+    {"share/games/tarnavel/data/Tree10.ms3d", false},
+    {"share/games/tarnavel/data/Snow10.bmp", false},
+    {"share/applications/org.tarnavel.Tarnavel.desktop", false},
+    {"share/metainfo/org.tarnavel.Tarnavel.metainfo.xml", false},
+    {"share/man/man6/tarnavel.6.gz", false},
+    {"share/man/man6/tarnavel-config.6.gz", false},
+    {"share/doc/tarnavel/copyright", false},
+    {"share/doc/tarnavel/changelog.gz", false},
+};
+
 TEST_F(Installed, EveryPieceIsInItsUsualPlace) {
-  EXPECT_TRUE(executable(installed("bin/tarnavel")));
-  EXPECT_TRUE(executable(installed("bin/tarnavel-config")));
-  EXPECT_TRUE(executable(installed("lib/tarnavel/tarnavel")));
-  EXPECT_TRUE(executable(installed("lib/tarnavel/config")));
-  for (const char* file : {"Skier.ms3d", "Skier_head.ms3d", "SnowSquare.ms3d", "Tree10.ms3d",
-                           "Snow10.bmp"}) {
-    EXPECT_TRUE(fs::is_regular_file(installed("share/tarnavel/data/") / file)) << file;
+  for (const InstalledFile& file : INSTALLED_FILES) {
+    EXPECT_TRUE(fs::is_regular_file(installed(file.path))) << file.path;
+    EXPECT_EQ(executable(installed(file.path)), file.executable) << file.path;
   }
-  EXPECT_TRUE(fs::is_regular_file(installed("share/applications/tarnavel.desktop")));
+  // Nothing in the places of the layout before Debian's.
+  for (const char* old : {"bin", "lib/tarnavel", "share/tarnavel"}) {
+    EXPECT_FALSE(fs::exists(installed(old))) << old;
+  }
+  // Only data: not the build's stamp.
+  EXPECT_FALSE(fs::exists(installed("share/games/tarnavel/data/.generated")));
   for (int size : ICON_SIZES) {
     const std::string name = std::to_string(size) + "x" + std::to_string(size);
     const fs::path icon = installed("share/icons/hicolor/" + name + "/apps/tarnavel.png");
@@ -88,7 +111,7 @@ TEST_F(Installed, EveryPieceIsInItsUsualPlace) {
 }
 
 TEST_F(Installed, TheMenuEntryIsValid) {
-  const fs::path entry = installed("share/applications/tarnavel.desktop");
+  const fs::path entry = installed("share/applications/org.tarnavel.Tarnavel.desktop");
   const fs::path log = stage->path() / "validate.log";
   EXPECT_EQ(run("desktop-file-validate '" + entry.string() + "'", log), 0) << readWhole(log);
   EXPECT_EQ(readWhole(log), "");
@@ -103,7 +126,7 @@ TEST_F(Installed, TheConfigurationLauncherWritesIntoXdgConfigHome) {
   const fs::path log = home / "config.log";
   ASSERT_EQ(run("cd '" + home.path().string() + "' && HOME='" + home.path().string() +
                     "' XDG_CONFIG_HOME='" + xdg.string() + "' '" +
-                    installed("bin/tarnavel-config").string() +
+                    installed("games/tarnavel-config").string() +
                     "' --resolution 800x600 --depth 16 --refresh 60",
                 log),
             0)
@@ -113,7 +136,7 @@ TEST_F(Installed, TheConfigurationLauncherWritesIntoXdgConfigHome) {
   EXPECT_FALSE(fs::exists(home / ".config"));
 }
 
-TEST_F(Installed, TheLauncherPlaysFromThePlayersFolderAndKeepsTheSettingsThere) {
+TEST_F(Installed, TheLauncherPlaysFromThePlayersFolderWithTheInstalledGuardian) {
   ASSERT_TRUE(xServer.start()) << "Xvfb did not start";
   testsupport::ScratchFolder home("install_home");
   // The folder the player starts the launcher in; the game runs in the player's own.
@@ -125,68 +148,17 @@ TEST_F(Installed, TheLauncherPlaysFromThePlayersFolderAndKeepsTheSettingsThere) 
   const std::string oldHome = home0 != nullptr ? home0 : "";
   setenv("HOME", home.path().c_str(), 1);
   unsetenv("XDG_CONFIG_HOME");
-  const bool started = elsewhere.start({installed("bin/tarnavel").string()});
+  const bool started = elsewhere.start({installed("games/tarnavel").string()});
   setenv("HOME", oldHome.c_str(), 1);
   ASSERT_TRUE(started);
-  const auto err = [&] { return elsewhere.errors(); };
-  const auto out = [&] { return elsewhere.output(); };
 
-  // No settings yet: the game runs the installed configuration program; OK takes its choice.
-  const std::string dialog = waitForWindow("Display settings");
-  ASSERT_FALSE(dialog.empty()) << err();
-  shell("xdotool windowfocus --sync " + dialog + " key Return");
-  // (The dialog's own title begins with the game's.)
-  ASSERT_TRUE(eventually([&] { return windowWithName("Display settings").empty(); }, 20));
-  const std::string window = waitForWindow("Tarnavel 3D");
-  ASSERT_FALSE(window.empty()) << err();
+  installedgame::playFirstRun(elsewhere, installed("lib/games/tarnavel/tarnavel"),
+                              installed("lib/games/tarnavel/tarnavel_mode_guardian"));
+  if (HasFatalFailure()) return;
+  // The dialog's choice is kept in the player's folder, with data/ linked to the installation.
   EXPECT_EQ(readWhole(folder / "QVX.cfg").size(), 13u);
-  EXPECT_EQ(fs::read_symlink(folder / "data"), installed("share/tarnavel/data"));
+  EXPECT_EQ(fs::read_symlink(folder / "data"), installed("share/games/tarnavel/data"));
   EXPECT_FALSE(fs::exists(elsewhere / "QVX.cfg"));
-
-  ASSERT_TRUE(eventually([] { return testsupport::drawnAt(512, 80); }, GAME_SECONDS))
-      << "nothing drawn";
-  shell("timeout 10 xdotool windowfocus --sync " + window);
-  std::string box;
-  testsupport::pressUntil([] { testsupport::holdKey("Escape"); },
-                          [&] { return !(box = windowWithName("FRAMERATE TEST")).empty(); },
-                          "Escape");
-  ASSERT_FALSE(box.empty()) << err();
-  EXPECT_TRUE(eventually([&] { return testsupport::parseGameReport(out()).found; }, 20)) << out();
-  testsupport::closeMessageBox(box);
-  EXPECT_EQ(elsewhere.finish(), 0) << err();
-}
-
-TEST_F(Installed, TheDebianPackageNamesItsDependenciesAndHoldsTheGame) {
-  const fs::path out = stage->path() / "package";
-  const fs::path log = stage->path() / "cpack.log";
-  ASSERT_EQ(run("cpack -G DEB --config '" BUILD_DIR "/CPackConfig.cmake' -B '" + out.string() + "'",
-                log),
-            0)
-      << readWhole(log);
-  fs::path deb;
-  for (const auto& entry : fs::directory_iterator(out)) {
-    if (entry.path().extension() == ".deb") deb = entry.path();
-  }
-  ASSERT_FALSE(deb.empty()) << readWhole(log);
-
-  const std::string depends = shell("dpkg-deb -f '" + deb.string() + "' Depends");
-  // Read from the programs (libOpenGL is what they link for gl*), and libGL, which SDL opens.
-  for (const char* library :
-       {"libc6", "libsdl2-2.0-0", "libopengl0", "libglu1-mesa", "libstdc++6", "libgl1,"}) {
-    EXPECT_NE(depends.find(library), std::string::npos) << library << " in: " << depends;
-  }
-  EXPECT_NE(depends.find("fonts-dejavu-core"), std::string::npos) << depends;
-  EXPECT_EQ(shell("dpkg-deb -f '" + deb.string() + "' Package"), "tarnavel\n");
-
-  const std::string files = shell("dpkg-deb -c '" + deb.string() + "'");
-  for (const char* file :
-       {"./usr/bin/tarnavel", "./usr/bin/tarnavel-config", "./usr/lib/tarnavel/tarnavel",
-        "./usr/lib/tarnavel/config", "./usr/share/tarnavel/data/Skier.ms3d",
-        "./usr/share/applications/tarnavel.desktop",
-        "./usr/share/icons/hicolor/48x48/apps/tarnavel.png",
-        "./usr/share/icons/hicolor/256x256/apps/tarnavel.png"}) {
-    EXPECT_NE(files.find(std::string(file) + "\n"), std::string::npos) << file;
-  }
 }
 
 }  // namespace

@@ -1,0 +1,401 @@
+// The Debian package as a distribution receives it, built as `make package` builds it
+// (cpack in the build folder): lintian, appstreamcli, desktop-file-validate and groff find
+// nothing to report; every version is the project's. As root, the real .deb is installed with
+// apt-get, played by a throwaway user and purged without a trace. Also scripts/deps.sh's one
+// command for systems without apt-get.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/installed_game.h"
+#include "tests/support/files.h"
+#include "tests/support/game_run.h"
+#include "tests/support/programs.h"
+#include "tests/support/x_server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::readWhole;
+
+const fs::path BUILD = BUILD_DIR;
+const fs::path SOURCE = SOURCE_DIR;
+const std::string VERSION = PROJECT_VERSION;
+const std::string APP_ID = "org.tarnavel.Tarnavel";
+
+// A command's exit code and everything it wrote (standard output and error together).
+struct Outcome {
+  int status = -1;
+  std::string output;
+};
+
+Outcome runCommand(const std::string& command) {
+  Outcome outcome;
+  std::FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
+  if (pipe == nullptr) return outcome;
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, got);
+  const int status = pclose(pipe);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// The lines of `text` that begin with one of `prefixes`.
+std::vector<std::string> linesBeginning(const std::string& text,
+                                        const std::vector<std::string>& prefixes) {
+  std::vector<std::string> found;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    for (const std::string& prefix : prefixes) {
+      if (line.rfind(prefix, 0) == 0) found.push_back(line);
+    }
+  }
+  return found;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The .deb, built once for the whole run the way `make package` builds it, into the build
+// folder; empty (and `log` says why) when CPack failed.
+fs::path debianPackage(std::string& log) {
+  static fs::path built;
+  static std::string cpackLog;
+  if (built.empty() && cpackLog.empty()) {
+    const Outcome cpack = runCommand("cd " + quoted(BUILD) + " && cpack -G DEB");
+    cpackLog = cpack.output.empty() ? "cpack said nothing" : cpack.output;
+    const std::string arch = testsupport::shell("dpkg --print-architecture");
+    const fs::path deb =
+        BUILD / ("tarnavel_" + VERSION + "_" + arch.substr(0, arch.find('\n')) + ".deb");
+    if (cpack.status == 0 && fs::is_regular_file(deb)) built = deb;
+  }
+  log = cpackLog;
+  return built;
+}
+
+class Package : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    deb = debianPackage(cpackLog);
+    unpacked = new testsupport::ScratchFolder("package");
+    if (!deb.empty()) runCommand("dpkg-deb -x " + quoted(deb) + " " + quoted(unpacked->path()));
+  }
+  static void TearDownTestSuite() {
+    delete unpacked;
+    unpacked = nullptr;
+  }
+  void SetUp() override { ASSERT_FALSE(deb.empty()) << cpackLog; }
+  void TearDown() override {
+    if (HasFailure()) unpacked->keep();
+  }
+  // A file of the package, as dpkg-deb unpacked it.
+  static fs::path file(const std::string& path) { return unpacked->path() / path; }
+
+  static fs::path deb;
+  static std::string cpackLog;
+  static testsupport::ScratchFolder* unpacked;
+};
+fs::path Package::deb;
+std::string Package::cpackLog;
+testsupport::ScratchFolder* Package::unpacked = nullptr;
+
+TEST_F(Package, LintianFindsNoErrorAndNoWarning) {
+  const Outcome lintian =
+      runCommand("lintian --display-info --tag-display-limit 0 " + quoted(deb));
+  // Its full report, informational tags included, for the reader of the test's log.
+  std::printf("lintian %s:\n%s", deb.c_str(), lintian.output.c_str());
+  EXPECT_EQ(joined(linesBeginning(lintian.output, {"E: ", "W: "})), "");
+  EXPECT_EQ(lintian.status, 0);
+}
+
+TEST_F(Package, TheMenuEntryAndTheAppStreamEntryValidateAndAgree) {
+  const fs::path desktop = file("usr/share/applications/" + APP_ID + ".desktop");
+  const fs::path metainfo = file("usr/share/metainfo/" + APP_ID + ".metainfo.xml");
+  const Outcome entry = runCommand("desktop-file-validate " + quoted(desktop));
+  EXPECT_EQ(entry.status, 0);
+  EXPECT_EQ(entry.output, "");
+
+  const Outcome appstream = runCommand("appstreamcli validate --no-net " + quoted(metainfo));
+  EXPECT_EQ(appstream.status, 0) << appstream.output;
+  EXPECT_EQ(joined(linesBeginning(appstream.output, {"E: ", "W: "})), "") << appstream.output;
+
+  // The id names the menu entry, whose icon the package holds and whose program it provides.
+  const std::string text = readWhole(metainfo);
+  for (const std::string& part :
+       {"<id>" + APP_ID + "</id>", "<launchable type=\"desktop-id\">" + APP_ID + ".desktop<",
+        std::string("<binary>tarnavel</binary>"), std::string("<content_rating type=\"oars-1.1\""),
+        std::string("<project_license>MIT</project_license>")}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  }
+  EXPECT_TRUE(fs::is_regular_file(file("usr/games/tarnavel")));
+  EXPECT_NE(readWhole(desktop).find("\nIcon=tarnavel\n"), std::string::npos);
+  EXPECT_TRUE(fs::is_regular_file(file("usr/share/icons/hicolor/256x256/apps/tarnavel.png")));
+}
+
+// What each manual page must tell, beside its sections.
+struct ManualPage {
+  const char* name;
+  std::vector<std::string> tells;
+};
+const ManualPage MANUAL_PAGES[] = {
+    {"tarnavel",
+     {"SYNOPSIS", "OPTIONS", "KEYS AND PAD BUTTONS", "FILES", "EXIT STATUS", "SIGNALS",
+      "ENVIRONMENT", "GUARDIAN", "--window", "--mute", "--version", "F12", "Pause", "QVX.cfg",
+      "SDL_VIDEODRIVER", "XDG_CONFIG_HOME", "/usr/share/games/tarnavel/data", "SIGTERM"}},
+    {"tarnavel-config",
+     {"SYNOPSIS", "OPTIONS", "FILES", "EXIT STATUS", "ENVIRONMENT", "--resolution", "--depth",
+      "--refresh", "--list", "--version", "QVX.cfg"}},
+};
+
+TEST_F(Package, TheManualPagesAreCompressedAndReadWithoutAWarning) {
+  for (const ManualPage& page : MANUAL_PAGES) {
+    const fs::path path = file(std::string("usr/share/man/man6/") + page.name + ".6.gz");
+    ASSERT_TRUE(fs::is_regular_file(path)) << path;
+    // gzip -9n: no file name (flag bit 3) and no time stamp (bytes 4 to 7) in the header, so
+    // the package builds the same twice; the extra flags say "best compression" (2).
+    const std::string gz = readWhole(path);
+    ASSERT_GT(gz.size(), 10u);
+    EXPECT_EQ(gz[3] & 0x08, 0) << page.name << ": a file name is stored";
+    EXPECT_EQ(gz.substr(4, 4), std::string(4, '\0')) << page.name << ": a time stamp is stored";
+    EXPECT_EQ(int(gz[8]), 2) << page.name << ": not gzip -9";
+    const Outcome groff =
+        runCommand("zcat " + quoted(path) + " | LC_ALL=C.UTF-8 groff -man -ww -z");
+    EXPECT_EQ(groff.status, 0) << page.name;
+    EXPECT_EQ(groff.output, "") << page.name;
+    const Outcome man = runCommand("MANWIDTH=80 LC_ALL=C.UTF-8 man -l " + quoted(path) + " | cat");
+    EXPECT_EQ(man.status, 0) << man.output;
+    for (const std::string& told : page.tells) {
+      EXPECT_NE(man.output.find(told), std::string::npos) << page.name << ": " << told;
+    }
+  }
+}
+
+TEST_F(Package, EveryVersionIsTheProjectVersion) {
+  EXPECT_EQ(testsupport::shell("dpkg-deb -f " + quoted(deb) + " Version"), VERSION + "\n");
+  EXPECT_EQ(runCommand(quoted(file("usr/lib/games/tarnavel/tarnavel")) + " --version").output,
+            "tarnavel " + VERSION + "\n");
+  EXPECT_EQ(runCommand(quoted(file("usr/lib/games/tarnavel/config")) + " --version").output,
+            "config " + VERSION + "\n");
+  // The newest release of the changelog and the AppStream entry, and the manual pages.
+  const std::string changelog =
+      testsupport::shell("zcat " + quoted(file("usr/share/doc/tarnavel/changelog.gz")));
+  EXPECT_EQ(changelog.rfind("tarnavel (" + VERSION + ") ", 0), 0u) << changelog;
+  const std::string metainfo = readWhole(file("usr/share/metainfo/" + APP_ID + ".metainfo.xml"));
+  EXPECT_NE(metainfo.find("<release version=\"" + VERSION + "\""), std::string::npos);
+  for (const ManualPage& page : MANUAL_PAGES) {
+    const std::string text = testsupport::shell(
+        "zcat " + quoted(file(std::string("usr/share/man/man6/") + page.name + ".6.gz")));
+    EXPECT_NE(text.find("\"Tarnavel 3D " + VERSION + "\""), std::string::npos) << page.name;
+  }
+}
+
+TEST_F(Package, NamesItsDependenciesAndItsMaintainer) {
+  const std::string depends = testsupport::shell("dpkg-deb -f " + quoted(deb) + " Depends");
+  // Read from the programs (libOpenGL is what they link for gl*), and libGL, which SDL opens.
+  for (const char* library :
+       {"libc6", "libsdl2-2.0-0", "libopengl0", "libglu1-mesa", "libstdc++6", "libgl1,"}) {
+    EXPECT_NE(depends.find(library), std::string::npos) << library << " in: " << depends;
+  }
+  EXPECT_NE(depends.find("fonts-dejavu-core"), std::string::npos) << depends;
+  EXPECT_EQ(testsupport::shell("dpkg-deb -f " + quoted(deb) + " Package"), "tarnavel\n");
+  EXPECT_EQ(testsupport::shell("dpkg-deb -f " + quoted(deb) + " Section"), "games\n");
+  EXPECT_EQ(testsupport::shell("dpkg-deb -f " + quoted(deb) + " Maintainer"),
+            "The Tarnavel 3D authors <tarnavel@example.org>\n");
+  // The copyright file is the machine-readable format, the licence the repository's.
+  const std::string copyright = readWhole(file("usr/share/doc/tarnavel/copyright"));
+  EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/", 0), 0u);
+  EXPECT_NE(copyright.find("License: Expat"), std::string::npos);
+  EXPECT_NE(readWhole(SOURCE / "LICENSE").find("The Tarnavel 3D authors"), std::string::npos);
+}
+
+// ---- As root: the real package installed, played by a new user, purged. ----
+
+// A user made for one test and removed with its home when the test ends, however it ends.
+class ThrowawayUser {
+ public:
+  ThrowawayUser() : name_("tarnavel" + std::to_string(getpid())) {
+    if (runCommand("useradd --create-home --shell /bin/sh --comment 'Tarnavel package test' " +
+                   name_).status != 0) {
+      return;
+    }
+    const passwd* entry = getpwnam(name_.c_str());
+    if (entry != nullptr) home_ = entry->pw_dir;
+  }
+  ~ThrowawayUser() {
+    if (!home_.empty() || getpwnam(name_.c_str()) != nullptr) {
+      runCommand("userdel --force --remove " + name_);
+    }
+  }
+  ThrowawayUser(const ThrowawayUser&) = delete;
+  ThrowawayUser& operator=(const ThrowawayUser&) = delete;
+  bool made() const { return !home_.empty(); }
+  const std::string& name() const { return name_; }
+  const fs::path& home() const { return home_; }
+
+ private:
+  std::string name_;
+  fs::path home_;
+};
+
+// The package installed with apt-get, purged when the test ends, however it ends.
+class AptInstallation {
+ public:
+  explicit AptInstallation(const fs::path& deb) {
+    // Another apt-get on the machine holds the lock for a while; wait for it rather than fail.
+    result_ = runCommand("DEBIAN_FRONTEND=noninteractive apt-get install -y "
+                         "-o DPkg::Lock::Timeout=600 " + quoted(deb));
+    installed_ = true;
+  }
+  ~AptInstallation() {
+    if (installed_) purge();
+  }
+  AptInstallation(const AptInstallation&) = delete;
+  AptInstallation& operator=(const AptInstallation&) = delete;
+  const Outcome& result() const { return result_; }
+  Outcome purge() {
+    installed_ = false;
+    return runCommand("DEBIAN_FRONTEND=noninteractive apt-get purge -y "
+                      "-o DPkg::Lock::Timeout=600 tarnavel");
+  }
+
+ private:
+  Outcome result_;
+  bool installed_ = false;
+};
+
+bool packageKnown() {
+  return runCommand("dpkg-query -W -f='${Status}' tarnavel").output.find("installed") !=
+         std::string::npos;
+}
+
+TEST(InstalledPackage, ANewUserPlaysItAndPurgingLeavesNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: it installs the package and makes a user";
+  if (packageKnown()) GTEST_SKIP() << "a tarnavel package is installed here already; left alone";
+  std::string log;
+  const fs::path deb = debianPackage(log);
+  ASSERT_FALSE(deb.empty()) << log;
+
+  std::vector<std::string> files;  // what the package put on the disk
+  {
+    AptInstallation installation(deb);
+    ASSERT_EQ(installation.result().status, 0) << installation.result().output;
+    std::istringstream listed(testsupport::shell("dpkg -L tarnavel"));
+    for (std::string line; std::getline(listed, line);) {
+      if (line.find("tarnavel") != std::string::npos) files.push_back(line);
+    }
+    ASSERT_FALSE(files.empty());
+    EXPECT_EQ(testsupport::shell("dpkg-query -W -f='${Version}' tarnavel"), VERSION);
+    EXPECT_EQ(testsupport::shell("/usr/games/tarnavel --version"), "tarnavel " + VERSION + "\n");
+    EXPECT_EQ(testsupport::shell("/usr/games/tarnavel-config --version"),
+              "config " + VERSION + "\n");
+
+    ThrowawayUser player;
+    ASSERT_TRUE(player.made()) << "useradd failed";
+    testsupport::XServer xServer({"-br"});
+    ASSERT_TRUE(xServer.start()) << "Xvfb did not start";
+    testsupport::GameFolder logs("package_play");
+    // The player's own session: their HOME, the usual PATH with /usr/games, nothing of ours.
+    ASSERT_TRUE(logs.start({"/usr/sbin/runuser", "-u", player.name(), "--", "env", "-i",
+                            "HOME=" + player.home().string(), "USER=" + player.name(),
+                            "PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games",
+                            "DISPLAY=" + xServer.display(), "/bin/sh", "-c",
+                            "cd \"$HOME\" && exec tarnavel"}));
+    installedgame::playFirstRun(logs, "/usr/lib/games/tarnavel/tarnavel",
+                                "/usr/lib/games/tarnavel/tarnavel_mode_guardian");
+    if (HasFailure()) logs.keep();
+    ASSERT_FALSE(HasFatalFailure());
+    // The dialog's choice is the player's, in their own folder.
+    const fs::path settings = player.home() / ".config" / "tarnavel" / "QVX.cfg";
+    EXPECT_EQ(readWhole(settings).size(), 13u);
+    EXPECT_EQ(testsupport::shell("stat -c %U " + quoted(settings)), player.name() + "\n");
+    EXPECT_EQ(fs::read_symlink(player.home() / ".config" / "tarnavel" / "data"),
+              "/usr/share/games/tarnavel/data");
+
+    const Outcome purged = installation.purge();
+    EXPECT_EQ(purged.status, 0) << purged.output;
+  }
+  EXPECT_FALSE(packageKnown()) << "dpkg still knows the package";
+  for (const std::string& path : files) EXPECT_FALSE(fs::exists(path)) << path << " left";
+  for (const char* folder : {"/usr/lib/games/tarnavel", "/usr/share/games/tarnavel",
+                             "/usr/share/doc/tarnavel"}) {
+    EXPECT_FALSE(fs::exists(folder)) << folder << " left";
+  }
+}
+
+// ---- scripts/deps.sh on systems without apt-get ----
+
+struct OtherSystem {
+  const char* osRelease;        // the os-release file's text
+  const char* command;          // how the printed command begins
+  std::vector<std::string> some;  // packages it must name
+};
+const OtherSystem OTHER_SYSTEMS[] = {
+    {"NAME=\"Fedora Linux\"\nID=fedora\nVERSION_ID=41\n", "  sudo dnf install -y ",
+     {"gcc-c++", "SDL2-devel", "mesa-libOSMesa-devel", "libXrandr-devel", "gtest-devel",
+      "dejavu-sans-fonts"}},
+    {"ID=\"rocky\"\nID_LIKE=\"rhel centos fedora\"\n", "  sudo dnf install -y ", {"SDL2-devel"}},
+    {"NAME=\"Arch Linux\"\nID=arch\n", "  sudo pacman -S --needed ",
+     {"base-devel", "sdl2", "glu", "libxrandr", "gtest", "ttf-dejavu"}},
+    {"ID=manjaro\nID_LIKE=arch\n", "  sudo pacman -S --needed ", {"sdl2"}},
+    {"ID=\"opensuse-tumbleweed\"\nID_LIKE=\"opensuse suse\"\n", "  sudo zypper install -y ",
+     {"gcc-c++", "libSDL2-devel", "libOSMesa-devel", "libXrandr-devel", "googletest-devel",
+      "dejavu-fonts"}},
+    {"ID=\"opensuse-leap\"\nID_LIKE=\"suse opensuse\"\n", "  sudo zypper install -y ",
+     {"libSDL2-devel"}},
+};
+
+class DepsScript : public ::testing::TestWithParam<OtherSystem> {};
+
+TEST_P(DepsScript, PrintsTheOneCommandThatInstallsThatSystemsPackages) {
+  const OtherSystem& system = GetParam();
+  testsupport::ScratchFolder folder("deps");
+  const fs::path osRelease = folder / "os-release";
+  std::ofstream(osRelease) << system.osRelease;
+  const Outcome deps = runCommand("TARNAVEL_OS_RELEASE=" + quoted(osRelease) + " bash " +
+                                  quoted(SOURCE / "scripts" / "deps.sh"));
+  // Nothing installed here by that system's package manager: everything is missing.
+  EXPECT_EQ(deps.status, 1) << deps.output;
+  std::istringstream lines(deps.output);
+  std::string first, command, rest;
+  std::getline(lines, first);
+  std::getline(lines, command);
+  std::getline(lines, rest, '\0');
+  EXPECT_EQ(first, "Missing packages. Run:") << deps.output;
+  EXPECT_EQ(command.rfind(system.command, 0), 0u) << deps.output;
+  EXPECT_EQ(rest, "") << "one command only";
+  for (const std::string& package : system.some) {
+    EXPECT_NE((command + " ").find(" " + package + " "), std::string::npos) << package;
+  }
+  EXPECT_EQ(deps.output.find("apt-get"), std::string::npos) << deps.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, DepsScript, ::testing::ValuesIn(OTHER_SYSTEMS));
+
+TEST(DepsScriptUnknownSystem, NamesTheDebianPackagesToLookFor) {
+  testsupport::ScratchFolder folder("deps");
+  const fs::path osRelease = folder / "os-release";
+  std::ofstream(osRelease) << "ID=plan9\n";
+  const Outcome deps = runCommand("TARNAVEL_OS_RELEASE=" + quoted(osRelease) + " bash " +
+                                  quoted(SOURCE / "scripts" / "deps.sh"));
+  EXPECT_EQ(deps.status, 1);
+  EXPECT_NE(deps.output.find("plan9"), std::string::npos) << deps.output;
+  EXPECT_NE(deps.output.find("libsdl2-dev"), std::string::npos) << deps.output;
+}
+
+}  // namespace
