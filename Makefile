@@ -34,17 +34,17 @@ configure: deps
 build: configure
 	@cmake --build --preset default -j $(JOBS)
 
-# Playing needs only these: no test, benchmark, fuzzer or tool is built first.
-PLAY_TARGETS = tarnavel config tarnavel_mode_guardian game_data
+# Playing needs only the game, config, the guardian and data/ (the CMake target play_programs):
+# no test, benchmark, fuzzer or tool is built first.
 play-build: configure
-	@cmake --build --preset default -j $(JOBS) --target $(PLAY_TARGETS)
+	@cmake --build --preset default -j $(JOBS) --target play_programs
 
 play: play-build
 	@scripts/play.sh $(BUILD)
 
 # What the installation holds: the programs and data, the icon, the manual pages and changelog.
 dist-build: configure
-	@cmake --build --preset default -j $(JOBS) --target $(PLAY_TARGETS) icon install_documents
+	@cmake --build --preset default -j $(JOBS) --target play_programs icon install_documents
 
 install: dist-build
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
