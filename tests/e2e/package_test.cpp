@@ -279,9 +279,14 @@ class AptInstallation {
   bool installed_ = false;
 };
 
+// Whether dpkg holds anything of the package: installed, half installed, or removed with its
+// configuration files left (what `apt-get remove` without purge leaves).
 bool packageKnown() {
-  return runCommand("dpkg-query -W -f='${Status}' tarnavel").output.find("installed") !=
-         std::string::npos;
+  const std::string status = runCommand("dpkg-query -W -f='${Status}' tarnavel").output;
+  for (const char* state : {" installed", "half-", "config-files", "unpacked", "triggers-"}) {
+    if (status.find(state) != std::string::npos) return true;
+  }
+  return false;
 }
 
 TEST(InstalledPackage, ANewUserPlaysItAndPurgingLeavesNothing) {
