@@ -34,6 +34,10 @@ CommandLineResult parseCommandLine(int argc, char* argv[], GameOptions& options,
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i] != nullptr ? argv[i] : "";
     if (argument == "--help" || argument == "-h") return CommandLineResult::Help;
+    if (argument == "--mute") {
+      options.muted = true;
+      continue;
+    }
     if (argument == "--window" || argument.rfind("--window=", 0) == 0) {
       options.windowed = true;
       std::string size;
@@ -59,7 +63,7 @@ CommandLineResult parseCommandLine(int argc, char* argv[], GameOptions& options,
 
 void printUsage(std::FILE* out) {
   std::fprintf(out,
-               "Usage: tarnavel [--window [WIDTHxHEIGHT]]\n"
+               "Usage: tarnavel [--window [WIDTHxHEIGHT]] [--mute]\n"
                "Tarnavel 3D, a downhill skiing game.\n"
                "\n"
                "  (no option)            play full screen in the display mode stored in QVX.cfg\n"
@@ -67,9 +71,10 @@ void printUsage(std::FILE* out) {
                "                         configuration program \"config\" runs first to choose it\n"
                "  --window [WxH]         play in a resizable desktop window, 1024x768 unless a\n"
                "                         size is given; the display mode is never changed\n"
+               "  --mute                 start without sound (M turns it on and off)\n"
                "  -h, --help             show this and exit\n"
                "\n"
                "Keys: Up start / get up, Left and Right turn, Down or Shift brake,\n"
                "numeric-pad + and - camera closer and farther, A switch the skier,\n"
-               "Escape end the run. A game pad works too (see the README).\n");
+               "M sound off and on, Escape end the run. A game pad works too (see the README).\n");
 }
