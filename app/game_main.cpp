@@ -131,6 +131,7 @@ int gameMain(platform::InstanceHandle instance, int argc, char* argv[]) {
   int exitCode = 0;
   platform::Message message;
   while (quitRequested.load() == 0) {
+    rumbleOnCrash();
     if (platform::endingSignal() != 0) {
       quitRequested.store(1);
       break;

@@ -5,12 +5,14 @@
 
 #include "game/sound_cues.h"
 #include "platform/audio.h"
+#include "platform/rumble.h"
 #include "sound/ski_synth.h"
 
 namespace {
 
 std::atomic<bool> muted{false};
-std::atomic<bool> held{false};
+std::atomic<bool> heldByPause{false};
+std::atomic<bool> heldWhileMinimised{false};
 std::atomic<int64_t> crashHandedNanos{0};
 bool playing = false;  // main thread only
 
@@ -30,7 +32,7 @@ void renderSound(void*, float* stereo, int frames) {
   input.crashes = soundCues.crashes.load(relaxed);
   input.getUps = soundCues.getUps.load(relaxed);
   synth.setMuted(muted.load(relaxed));
-  synth.setHeld(held.load(relaxed));
+  synth.setHeld(heldByPause.load(relaxed) || heldWhileMinimised.load(relaxed));
   synth.render(input, stereo, frames);
   if (input.crashes != crashesRendered) {
     crashesRendered = input.crashes;
@@ -68,6 +70,20 @@ void toggleSoundMuted() { muted.store(!muted.load()); }
 
 bool soundMuted() { return muted.load(); }
 
-void setSoundHeld(bool hold) { held.store(hold); }
+void setSoundHeld(bool hold) { heldByPause.store(hold); }
+
+void setSoundMinimised(bool minimised) { heldWhileMinimised.store(minimised); }
+
+void rumbleOnCrash() {
+  // A short heavy jolt: both motors, the low one stronger.
+  constexpr uint16_t LOW = 0xC000;
+  constexpr uint16_t HIGH = 0x6000;
+  constexpr uint32_t MILLIS = 250;
+  static uint32_t crashesFelt = soundCues.crashes.load();
+  const uint32_t crashes = soundCues.crashes.load(std::memory_order_relaxed);
+  if (crashes == crashesFelt) return;
+  crashesFelt = crashes;
+  platform::rumblePads(LOW, HIGH, MILLIS);
+}
 
 int64_t soundCrashHandedNanos() { return crashHandedNanos.load(std::memory_order_relaxed); }

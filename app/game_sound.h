@@ -23,9 +23,15 @@ void toggleSoundMuted();
 bool soundMuted();
 
 // Holds the sound: it fades out over about a quarter of a second and, released, fades back in.
-// The window procedure holds it while the window is minimised; a paused game may hold it too.
-// Any thread.
+// For a paused game. Any thread.
 void setSoundHeld(bool held);
+// The same hold, kept apart, for the window procedure while the window is minimised: the sound
+// plays again only once neither holds it. Any thread.
+void setSoundMinimised(bool minimised);
+
+// Rumbles the pads once for each crash the tick counted since the last call: the crash felt as
+// well as heard. Main thread, once a pass of the main loop (cheap: one atomic load).
+void rumbleOnCrash();
 
 // For the benchmark of crash latency: the steady-clock time (nanoseconds since its epoch) at
 // which the audio callback last handed the device a buffer that starts a crash's sound; 0 before

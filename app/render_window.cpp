@@ -121,7 +121,7 @@ platform::MessageResult windowProc(platform::WindowHandle window, uint32_t messa
     case platform::WM_ACTIVATE:
       // Only the minimised flag counts: a window behind another program keeps drawing.
       appActive = ((wParam >> 16) & 0xFFFF) == 0 ? 1 : 0;
-      setSoundHeld(appActive == 0);  // minimised: the sound fades out, and back on restore
+      setSoundMinimised(appActive == 0);  // the sound fades out, and back on restore
       return 0;
     case platform::WM_SYSCOMMAND:
       if (wParam == platform::SC_SCREENSAVE || wParam == platform::SC_MONITORPOWER) return 0;

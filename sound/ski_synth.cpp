@@ -139,10 +139,13 @@ float SkiSynth::softLimit(float x) const {
 
 void SkiSynth::render(const SkiSoundInput& input, float* out, int frames) {
   if (frames <= 0 || out == nullptr) return;
-  if (!countersKnown_) {
+  if (!started_) {
+    // The first buffer starts where the switches are: a synth muted from the start never
+    // sounds, and counters from before it started play nothing.
     crashesSeen_ = input.crashes;
     getUpsSeen_ = input.getUps;
-    countersKnown_ = true;
+    master_.value = fadeTarget();
+    started_ = true;
   }
   if (input.crashes != crashesSeen_) startCrash();
   if (input.getUps != getUpsSeen_) startGetUp();

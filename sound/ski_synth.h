@@ -45,7 +45,8 @@ class SkiSynth {
 
   // Writes `frames` stereo frames (2 * frames floats) to `out` for `input`, held for the whole
   // buffer. Counters that went up since the last call start their sounds at the buffer's first
-  // frame; the first call only takes the counters as they are. Any one thread at a time.
+  // frame; the first call only takes the counters as they are, and starts muted or held at once
+  // when set so (no fade). Any one thread at a time.
   void render(const SkiSoundInput& input, float* out, int frames);
 
   // The player's switch (M, --mute): muted fades to silence in about 20 ms, unmuted back.
@@ -69,7 +70,7 @@ class SkiSynth {
 
   int sampleRate_;
   uint32_t noiseState_ = 0x9E3779B9u;
-  bool countersKnown_ = false;
+  bool started_ = false;  // render has run once
   uint32_t crashesSeen_ = 0;
   uint32_t getUpsSeen_ = 0;
   bool muted_ = false;

@@ -1,5 +1,5 @@
-// Controls of the headless backend's audio output, for tests: the output keeps the render
-// callback and renders only when a test pulls samples, on the test's own thread.
+// Controls of the headless backend's audio output and pad rumble, for tests: the output keeps
+// the render callback and renders only when a test pulls samples, on the test's own thread.
 #pragma once
 
 #include <vector>
@@ -17,5 +17,8 @@ void pullAudio(int frames);
 // Everything pulled since the last clear.
 const std::vector<float>& collectedAudio();
 void clearCollectedAudio();
+
+// How many times rumblePads was called.
+int rumbleCount();
 
 }  // namespace platform::headless
