@@ -13,6 +13,8 @@ set -euo pipefail
 # libdecor-0-plugin-1-cairo: the title bar SDL draws for its windows there (the configuration
 # dialog's); without it they have none, and every start says "No plugins found".
 # weston, xwayland: the Wayland end-to-end tests run the game in a nested Weston.
+# pulseaudio, pulseaudio-utils: the sound tests play the game to a PulseAudio server of their own
+# (a null sink) and record it with parec; sox: the spectrogram of a recorded run (make listen).
 packages=(
   build-essential cmake pkg-config clang libclang-rt-dev
   libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev libegl-dev
@@ -23,6 +25,7 @@ packages=(
   clang-tidy cppcheck
   dpkg-dev desktop-file-utils
   zenity libdecor-0-plugin-1-cairo weston xwayland
+  pulseaudio pulseaudio-utils sox
 )
 
 missing=()

@@ -89,7 +89,7 @@ int SDLCALL VirtualPad::onRumble(void* self, Uint16 low, Uint16 high) {
   ++pad.rumbleCount_;
   pad.lastLow_ = low;
   pad.lastHigh_ = high;
-  if (pad.reportRumble_) std::fprintf(stderr, "TARNAVEL_TEST_PAD: rumble %u %u\n", low, high);
+  if (pad.reportRumble_) std::fprintf(stderr, "test pad: rumble %u %u\n", low, high);
   return 0;
 }
 

@@ -13,7 +13,7 @@
 //                           righttrigger (0..32767)
 //
 // The game's rumbles on that pad are written to standard error as
-// "TARNAVEL_TEST_PAD: rumble LOW HIGH".
+// "test pad: rumble LOW HIGH".
 //
 // Without the variable none of this runs.
 #pragma once
