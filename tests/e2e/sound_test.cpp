@@ -6,7 +6,9 @@
 // all plays on silently after one line on standard error.
 //
 // Every press is made once, after the window has the focus and the game has drawn; a press the
-// game missed fails the test.
+// game missed fails the test. Presses are held PRESS_MILLIS: on a loaded machine the software
+// renderer's frames take well over a tenth of a second, and a key let go within one frame's
+// worth of messages can fall between two ticks.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -40,6 +42,8 @@ using testsupport::shell;
 using testsupport::waitForWindow;
 
 testsupport::XServer xServer({"-br"});
+
+constexpr int PRESS_MILLIS = 400;  // under the X server's auto-repeat delay (660 ms)
 
 // The stretches of one recorded run, as frame positions in the recording.
 struct RunMarks {
@@ -109,7 +113,7 @@ class SoundEndToEnd : public ::testing::Test {
   // Listening is quicker than comparing screenshots on a loaded machine, so the stretches
   // marked next are the first seconds of the run, before any tree is in the way.
   void startSkiingHeard() {
-    holdKey("Up");
+    holdKey("Up", PRESS_MILLIS);
     const bool heard = eventually(
         [&] {
           const size_t now = recordedFrames(recording());
@@ -124,7 +128,7 @@ class SoundEndToEnd : public ::testing::Test {
   // before the press within a few seconds. For runs without sound.
   void startSkiing() {
     const std::string before = testsupport::screenshot(game_ / "standing.png");
-    holdKey("Up");
+    holdKey("Up", PRESS_MILLIS);
     const bool moving = eventually(
         [&] {
           return testsupport::differingPixels(
@@ -156,7 +160,7 @@ class SoundEndToEnd : public ::testing::Test {
     pause(700);
     marks.skiingTo = recordedFrames(recording());
     if (pressM) {
-      holdKey("m");
+      holdKey("m", PRESS_MILLIS);
       pause(300);  // the quick fade, and a buffer or two on its way
       marks.mutedFrom = recordedFrames(recording());
     }
@@ -175,7 +179,7 @@ class SoundEndToEnd : public ::testing::Test {
 
   // One Escape, the report box, its line; closes the box and expects exit code 0.
   testsupport::GameReport endRun() {
-    holdKey("Escape");
+    holdKey("Escape", PRESS_MILLIS);
     const std::string box = waitForWindow("FRAMERATE TEST");
     EXPECT_FALSE(box.empty()) << "the press of Escape was not taken\n" << game_.errors();
     EXPECT_TRUE(eventually([&] { return testsupport::parseGameReport(game_.output()).found; },
