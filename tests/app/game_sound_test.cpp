@@ -77,8 +77,8 @@ const SwitchCase SWITCH_CASES[] = {
      [] { windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1); }},
     {"M held down switches once",
      [] {
+       // The press and one auto-repeat: a second switch would turn the sound back on.
        windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1);
-       windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1 | KEY_WAS_DOWN);
        windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1 | KEY_WAS_DOWN);
      },
      [] { windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1); }},
