@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace sound {
 
@@ -170,14 +171,15 @@ void SkiSynth::render(const SkiSoundInput& input, float* out, int frames) {
   master_.coefficient = held_ ? masterHoldCoefficient_ : masterFallCoefficient_;
 
   for (int i = 0; i < frames; ++i) {
+    float* const frame = out + static_cast<ptrdiff_t>(CHANNELS) * i;
     const float master = rampLevel(master_, masterTarget);
     if (master == 0.0f) {
       // Silent: the output is exact zeros, and the sounds of the moment run on unheard.
       decayEnvelope(thudEnvelope_, thudDecay_);
       decayEnvelope(burstEnvelope_, burstDecay_);
       decayEnvelope(brushEnvelope_, brushDecay_);
-      out[2 * i] = 0.0f;
-      out[2 * i + 1] = 0.0f;
+      frame[0] = 0.0f;
+      frame[1] = 0.0f;
       continue;
     }
     float left = 0.0f;
@@ -253,8 +255,8 @@ void SkiSynth::render(const SkiSoundInput& input, float* out, int frames) {
       right += value;
     }
 
-    out[2 * i] = softLimit(master * left);
-    out[2 * i + 1] = softLimit(master * right);
+    frame[0] = softLimit(master * left);
+    frame[1] = softLimit(master * right);
   }
 }
 

@@ -87,6 +87,7 @@ TEST(CommandLineMuteTest, MuteStartsWithoutSound) {
     std::vector<std::string> words = {"tarnavel"};
     words.insert(words.end(), c.arguments.begin(), c.arguments.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     GameOptions options;

@@ -40,9 +40,16 @@ struct Stereo {
 void render(SkiSynth& synth, const SkiSoundInput& input, int millis, Stereo& into) {
   for (int tick = 0; tick < millis; ++tick) {
     const size_t start = into.samples.size();
-    into.samples.resize(start + 2 * TICK_FRAMES);
+    into.samples.resize(start + size_t{2} * TICK_FRAMES);
     synth.render(input, into.samples.data() + start, TICK_FRAMES);
   }
+}
+
+// Samples [from, to) of a signal.
+std::vector<float> slice(const std::vector<float>& x, size_t from, size_t to) {
+  to = std::min(to, x.size());
+  if (from >= to) return {};
+  return std::vector<float>(x.begin() + static_cast<long>(from), x.begin() + static_cast<long>(to));
 }
 
 double rms(const std::vector<float>& x) {
@@ -88,7 +95,7 @@ std::vector<double> windowLevels(const std::vector<float>& x, int windowMillis) 
   const size_t n = size_t(RATE) * windowMillis / 1000;
   std::vector<double> levels;
   for (size_t start = 0; start + n <= x.size(); start += n) {
-    levels.push_back(rms(std::vector<float>(x.begin() + start, x.begin() + start + n)));
+    levels.push_back(rms(slice(x, start, start + n)));
   }
   return levels;
 }
@@ -189,11 +196,9 @@ TEST(SkiSynth, ACrashIsATransientWellAboveTheBed) {
     input.crashes = 1;
     render(synth, input, 500, out);
     const std::vector<float> mono = out.mono();
-    const double bed = rms(std::vector<float>(mono.begin() + crashFrame - RATE / 5,
-                                              mono.begin() + crashFrame));
-    const std::vector<double> after = windowLevels(
-        std::vector<float>(mono.begin() + crashFrame, mono.begin() + crashFrame + RATE * 30 / 1000),
-        5);
+    const double bed = rms(slice(mono, crashFrame - RATE / 5, crashFrame));
+    const std::vector<double> after =
+        windowLevels(slice(mono, crashFrame, crashFrame + RATE * 30 / 1000), 5);
     const double loudest = *std::max_element(after.begin(), after.end());
     EXPECT_GE(decibels(loudest / bed), 12.0) << "bed " << bed << " crash " << loudest;
   }

@@ -37,7 +37,7 @@ sound::SkiSoundInput stateAt(int buffer) {
 }
 
 void BM_SynthesisOneSecond(benchmark::State& state) {
-  std::vector<float> out(2 * BUFFER);
+  std::vector<float> out(size_t{2} * BUFFER);
   const int buffers = sound::DEFAULT_SAMPLE_RATE / BUFFER;
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     sound::SkiSynth synth;
@@ -53,7 +53,7 @@ void BM_SynthesisOneSecond(benchmark::State& state) {
 BENCHMARK(BM_SynthesisOneSecond)->Unit(benchmark::kMillisecond);
 
 void BM_SilenceOneSecond(benchmark::State& state) {
-  std::vector<float> out(2 * BUFFER);
+  std::vector<float> out(size_t{2} * BUFFER);
   const int buffers = sound::DEFAULT_SAMPLE_RATE / BUFFER;
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     for (int b = 0; b < buffers; ++b) {

@@ -35,7 +35,7 @@ int main(int argc, char* argv[]) {
   }
   constexpr int FRAMES_PER_TICK = sound::DEFAULT_SAMPLE_RATE / 1000;
   sound::SkiSynth synth;
-  std::vector<float> buffer(2 * FRAMES_PER_TICK);
+  std::vector<float> buffer(size_t{2} * FRAMES_PER_TICK);
   ReplayRunner runner;
   std::ostringstream dumps;
   ReplayOp oneTick;
