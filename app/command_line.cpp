@@ -35,6 +35,10 @@ CommandLineResult parseCommandLine(int argc, char* argv[], GameOptions& options,
     const std::string argument = argv[i] != nullptr ? argv[i] : "";
     if (argument == "--help" || argument == "-h") return CommandLineResult::Help;
     if (argument == "--version") return CommandLineResult::Version;
+    if (argument == "--mute") {
+      options.muted = true;
+      continue;
+    }
     if (argument == "--window" || argument.rfind("--window=", 0) == 0) {
       options.windowed = true;
       std::string size;
@@ -60,7 +64,7 @@ CommandLineResult parseCommandLine(int argc, char* argv[], GameOptions& options,
 
 void printUsage(std::FILE* out) {
   std::fprintf(out,
-               "Usage: tarnavel [--window [WIDTHxHEIGHT]]\n"
+               "Usage: tarnavel [--window [WIDTHxHEIGHT]] [--mute]\n"
                "Tarnavel 3D, a downhill skiing game.\n"
                "\n"
                "  (no option)            play full screen in the display mode stored in QVX.cfg\n"
@@ -69,11 +73,12 @@ void printUsage(std::FILE* out) {
                "  --window [WxH]         play in a resizable desktop window, 1024x768 unless a\n"
                "                         size is given; the display mode is never changed\n"
                "  --version              show the version and exit\n"
+               "  --mute                 start without sound (M turns it on and off)\n"
                "  -h, --help             show this and exit\n"
                "\n"
                "Keys: Up start / get up, Left and Right turn, Down or Shift brake,\n"
                "numeric-pad + and - camera closer and farther, A switch the skier,\n"
-               "Escape end the run. A game pad works too (see the README).\n");
+               "M sound off and on, Escape end the run. A game pad works too (see the README).\n");
 }
 
 void printVersion(std::FILE* out) { std::fprintf(out, "tarnavel %s\n", TARNAVEL_VERSION); }

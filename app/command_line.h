@@ -9,6 +9,7 @@ struct GameOptions {
   bool windowed = false;  // --window: a resizable desktop window, the display mode left alone
   int windowWidth = 1024;   // client size of that window in pixels
   int windowHeight = 768;
+  bool muted = false;  // --mute: start without sound (M turns it on)
 };
 
 // The smallest and largest window --window accepts, per side, in pixels.
@@ -25,8 +26,8 @@ enum class CommandLineResult {
 // The exit code for a command line the game does not understand.
 constexpr int EXIT_BAD_USAGE = 2;
 
-// Reads argv[1..argc-1]: nothing, "--window", "--window WxH", "--window=WxH", "--help", "-h" or
-// "--version".
+// Reads argv[1..argc-1]: nothing, "--window", "--window WxH", "--window=WxH", "--mute", "--help",
+// "-h" or "--version".
 // On Error, `error` says what was wrong. Main thread, before anything else runs.
 CommandLineResult parseCommandLine(int argc, char* argv[], GameOptions& options,
                                    std::string& error);

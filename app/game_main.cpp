@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/desktop_window.h"
 #include "app/display_settings.h"
+#include "app/game_sound.h"
 #include "app/render_window.h"
 #include "game/game_state.h"
 #include "game/scene.h"
@@ -125,6 +126,7 @@ int gameMain(platform::InstanceHandle instance, int argc, char* argv[]) {
                              platform::MessageIcon::Error);
     return 3;
   }
+  startGameSound(options.muted);  // without a sound device: one line, and a silent game
 
   // A pass handles one message, or draws and swaps one frame, or, while the window is minimised
   // and there is nothing to draw, rests until a message comes or a few milliseconds pass. Only
@@ -132,6 +134,7 @@ int gameMain(platform::InstanceHandle instance, int argc, char* argv[]) {
   int exitCode = 0;
   platform::Message message;
   while (quitRequested.load() == 0) {
+    rumbleOnCrash();
     if (platform::endingSignal() != 0) {
       quitRequested.store(1);
       break;
@@ -160,6 +163,7 @@ int gameMain(platform::InstanceHandle instance, int argc, char* argv[]) {
   }
 
   tickTimer.stop();
+  stopGameSound();
   const double timerSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - startClock).count();
   destroyRenderWindow();

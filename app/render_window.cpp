@@ -1,5 +1,6 @@
 #include "app/render_window.h"
 
+#include "app/game_sound.h"
 #include "app/refused_mode.h"
 #include "game/game_state.h"
 #include "game/scene.h"
@@ -120,6 +121,7 @@ platform::MessageResult windowProc(platform::WindowHandle window, uint32_t messa
     case platform::WM_ACTIVATE:
       // Only the minimised flag counts: a window behind another program keeps drawing.
       appActive = ((wParam >> 16) & 0xFFFF) == 0 ? 1 : 0;
+      setSoundMinimised(appActive == 0);  // the sound fades out, and back on restore
       return 0;
     case platform::WM_SYSCOMMAND:
       if (wParam == platform::SC_SCREENSAVE || wParam == platform::SC_MONITORPOWER) return 0;
@@ -129,6 +131,7 @@ platform::MessageResult windowProc(platform::WindowHandle window, uint32_t messa
       return 0;
     case platform::WM_KEYDOWN:
       if (wParam < 256) keys[wParam] = 1;
+      if (wParam == KEY_SOUND && (lParam & platform::KEY_WAS_DOWN) == 0) toggleSoundMuted();
       return 0;
     case platform::WM_KEYUP:
       if (wParam < 256) keys[wParam] = 0;

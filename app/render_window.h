@@ -10,6 +10,9 @@
 #include "app/viewport.h"  // resizeViewport, called on WM_SIZE
 #include "platform/window.h"
 
+// M switches the sound off and on; held down, it switches once.
+constexpr uint8_t KEY_SOUND = 0x4D;
+
 // The window class every game window is registered under.
 constexpr const char* WINDOW_CLASS_NAME = "OpenGL";
 
@@ -38,8 +41,8 @@ bool createRenderWindow(const char* title, platform::InstanceHandle instance, in
 // routine at shutdown and by createRenderWindow when a later step fails.
 void destroyRenderWindow();
 
-// The window procedure of the game's window class: WM_ACTIVATE, WM_SIZE, WM_CLOSE, WM_KEYDOWN,
-// WM_KEYUP and the screen-saver and monitor-power requests; everything else goes to the default
-// handling. Called by dispatchMessage in the main loop.
+// The window procedure of the game's window class: WM_ACTIVATE (which also holds the sound while
+// minimised), WM_SIZE, WM_CLOSE, WM_KEYDOWN (M also switches the sound), WM_KEYUP and the
+// screen-saver and monitor-power requests; everything else goes to the default handling. Called by dispatchMessage in the main loop.
 platform::MessageResult windowProc(platform::WindowHandle window, uint32_t message,
                                    uintptr_t wParam, intptr_t lParam);

@@ -4,15 +4,13 @@
 
 #include "game/game_state.h"
 #include "game/random.h"
+#include "game/sound_cues.h"
 #include "game/virtual_keys.h"
 
 namespace {
 
 constexpr float ACCELERATION = 0.0001f;
 constexpr float BRAKING = 0.00012f;
-constexpr float TOP_SPEED = 0.125f;
-constexpr float TURN_RATE = 0.25f;
-constexpr float HEADING_RETURN = 0.1f;
 constexpr float CAMERA_STEP = 0.01f;
 constexpr float HEAD_RATE = 0.05f;
 constexpr float LEG_RELAX = 0.05f;
@@ -277,6 +275,7 @@ void runDownCrash() {
 }  // namespace
 
 void simulationTick() {
+  const SoundCueTickStart cueStart = beginSoundCues();
   readQuitAndShift();
   zoomCamera();
   switchSkierModel();
@@ -291,6 +290,7 @@ void simulationTick() {
   hitTree();
   runDownCrash();
   scrollOffset += speed;  // the slope moves on by the speed; the frame scrolls whole rows
+  publishSoundCues(cueStart, braking);
 }
 
 void runLockedTick() {

@@ -5,6 +5,10 @@
 // key table and quitRequested are atomics and need no lock.
 #pragma once
 
+constexpr float TOP_SPEED = 0.125f;     // the fastest a skier goes, scrollOffset units per tick
+constexpr float TURN_RATE = 0.25f;      // degrees a held arrow turns the skier per tick
+constexpr float HEADING_RETURN = 0.1f;  // degrees per tick the heading returns toward 0
+
 // One tick: reads the key table, steers, speeds up or brakes the skier, moves it sideways,
 // tests its cell for a tree, runs the crash and get-up cycle, moves the head and adds the speed
 // to scrollOffset. Does not lock: the caller holds gameLock (or is the only thread running,

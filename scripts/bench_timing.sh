@@ -14,6 +14,10 @@ seconds=${2:-10}
 xvfb_start
 game_folder "$build"
 export TARNAVEL_TIMER_STATS="$folder/timer.txt"
+# With sound on: the audio thread runs beside the tick and the frame. SDL's disk driver when no
+# driver is named (no sound server needed); SDL_AUDIODRIVER=pulseaudio etc. to measure another.
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-disk}
+export SDL_DISKAUDIOFILE=${SDL_DISKAUDIOFILE:-$folder/sound.raw}
 game_start "$build"
 game_wait_drawn
 hold Up
@@ -30,3 +34,8 @@ echo "ticks per second   $tps  (aim 1000 +/- 0.2 %: $(awk -v t="$tps" 'BEGIN { d
 echo "tick lateness      median $p50 us, p99 $p99 us, worst $(value late_max_us) us  (aim p99 < 300 us: $([ "${p99%.*}" -lt 300 ] && echo met || echo missed))"
 echo "skipped ticks      $(value skipped_ticks)"
 echo "frames per second  $(value frames_per_second)  ($(value frames) frames)"
+if grep -q "no sound" "$folder/game.err"; then
+  echo "sound              off: $(grep -m1 "no sound" "$folder/game.err")"
+else
+  echo "sound              on, SDL audio driver $SDL_AUDIODRIVER"
+fi

@@ -75,6 +75,8 @@ other_system() {
 # weston, xwayland: the Wayland end-to-end tests run the game in a nested Weston.
 # lintian, appstream (appstreamcli), groff-base and man-db: the package test checks the .deb,
 # the AppStream entry and the manual pages with them.
+# pulseaudio, pulseaudio-utils: the sound tests play the game to a PulseAudio server of their own
+# (a null sink) and record it with parec; sox: the spectrogram of a recorded run (make listen).
 packages=(
   build-essential cmake pkg-config clang libclang-rt-dev
   libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev libegl-dev
@@ -86,6 +88,7 @@ packages=(
   dpkg-dev desktop-file-utils
   zenity libdecor-0-plugin-1-cairo weston xwayland
   lintian appstream groff-base man-db
+  pulseaudio pulseaudio-utils sox
 )
 
 # TARNAVEL_OS_RELEASE also stands for "no apt-get", so the other systems' branch can be tried here.

@@ -28,6 +28,9 @@ export KEY_HOLD=0.5
 
 xvfb_start
 game_folder "$build"
+# With sound: SDL's disk driver plays it into a file, so the audio thread runs with no server.
+export SDL_AUDIODRIVER=disk
+export SDL_DISKAUDIOFILE="$folder/sound.raw"
 started=$(date +%s)
 game_start "$build"
 game_wait_drawn
@@ -46,6 +49,7 @@ while [ "$(date +%s)" -lt "$end" ]; do
   sleep 0.5
   hold Up                  # get up, if down
   hold Down 0.5            # brake
+  hold m                   # sound off, and on again next round
 done
 game_finish
 elapsed=$(( $(date +%s) - started ))
@@ -55,6 +59,7 @@ report=$(grep -o 'FPS: .*' "$folder/game.out")
 echo "session: $elapsed s, $round rounds, exit code $game_status, $report"
 [ "$game_status" -eq 0 ] || { echo "session: the game ended with code $game_status" >&2; status=1; }
 [ -n "$report" ] || { echo "session: no report on standard output" >&2; status=1; }
+[ -s "$folder/sound.raw" ] || { echo "session: the game played no sound" >&2; status=1; }
 if compgen -G "$logs/*" > /dev/null; then
   echo "session: sanitizer reports:" >&2
   cat "$logs"/* >&2

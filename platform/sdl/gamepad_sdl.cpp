@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/rumble.h"
 #include "platform/sdl/key_holders.h"
 #include "platform/sdl/test_pad_sdl.h"
 #include "platform/virtual_keys.h"
@@ -167,3 +168,12 @@ void translatePadEvent(const SDL_Event& event, WindowHandle window, std::deque<M
 }
 
 }  // namespace platform::sdl
+
+namespace platform {
+
+void rumblePads(uint16_t low, uint16_t high, uint32_t millis) {
+  // A pad without motors answers -1: nothing to do there.
+  for (auto& pad : sdl::pads) SDL_GameControllerRumble(pad.second, low, high, millis);
+}
+
+}  // namespace platform

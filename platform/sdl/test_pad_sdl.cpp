@@ -56,8 +56,14 @@ void runLine(const std::string& line) {
 
 bool VirtualPad::attach() {
   if (joystick_ != nullptr) return true;
-  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
-                                              SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  SDL_VirtualJoystickDesc description{};
+  description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  description.naxes = SDL_CONTROLLER_AXIS_MAX;
+  description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  description.userdata = this;
+  description.Rumble = onRumble;
+  const int index = SDL_JoystickAttachVirtualEx(&description);
   if (index < 0) {
     std::fprintf(stderr, "virtual pad: %s\n", SDL_GetError());
     return false;
@@ -76,6 +82,15 @@ bool VirtualPad::attach() {
   setAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
   setAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
   return true;
+}
+
+int SDLCALL VirtualPad::onRumble(void* self, Uint16 low, Uint16 high) {
+  VirtualPad& pad = *static_cast<VirtualPad*>(self);
+  ++pad.rumbleCount_;
+  pad.lastLow_ = low;
+  pad.lastHigh_ = high;
+  if (pad.reportRumble_) std::fprintf(stderr, "test pad: rumble %u %u\n", low, high);
+  return 0;
 }
 
 void VirtualPad::detach() {
@@ -111,6 +126,7 @@ void startTestPad() {
   if (path == nullptr || path[0] == '\0') return;
   script = std::make_unique<TestPadScript>();
   script->path = path;
+  script->pad.reportRumble(true);
 }
 
 void stopTestPad() { script.reset(); }

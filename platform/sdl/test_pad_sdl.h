@@ -12,6 +12,9 @@
 //   axis NAME VALUE         leftx lefty rightx righty (-32768..32767), lefttrigger
 //                           righttrigger (0..32767)
 //
+// The game's rumbles on that pad are written to standard error as
+// "test pad: rumble LOW HIGH".
+//
 // Without the variable none of this runs.
 #pragma once
 
@@ -41,8 +44,21 @@ class VirtualPad {
   bool setButton(SDL_GameControllerButton button, bool down);
   bool setAxis(SDL_GameControllerAxis axis, int value);
 
+  // The pad has rumble motors: SDL hands each rumble to it (on the thread that asked for it),
+  // which counts it and keeps its strengths, and with `reportRumble` writes it to stderr.
+  int rumbleCount() const { return rumbleCount_; }
+  Uint16 lastLowRumble() const { return lastLow_; }
+  Uint16 lastHighRumble() const { return lastHigh_; }
+  void reportRumble(bool report) { reportRumble_ = report; }
+
  private:
+  static int SDLCALL onRumble(void* self, Uint16 low, Uint16 high);
+
   SDL_Joystick* joystick_ = nullptr;
+  int rumbleCount_ = 0;
+  Uint16 lastLow_ = 0;
+  Uint16 lastHigh_ = 0;
+  bool reportRumble_ = false;
 };
 
 // The TARNAVEL_TEST_PAD hook: started and stopped with the game-controller layer, fed from

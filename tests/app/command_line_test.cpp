@@ -69,6 +69,39 @@ TEST_P(CommandLineTest, ReadsTheOptions) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTest, ::testing::ValuesIn(CASES));
 
+// --mute, alone or beside the window option, in either order.
+struct MuteCase {
+  std::vector<std::string> arguments;
+  CommandLineResult result;
+  bool muted;
+  bool windowed;
+};
+
+TEST(CommandLineMuteTest, MuteStartsWithoutSound) {
+  const MuteCase cases[] = {
+      {{}, CommandLineResult::Play, false, false},
+      {{"--mute"}, CommandLineResult::Play, true, false},
+      {{"--window", "--mute"}, CommandLineResult::Play, true, true},
+      {{"--mute", "--window", "800x600"}, CommandLineResult::Play, true, true},
+      {{"--muted"}, CommandLineResult::Error, false, false},
+      {{"--mute=1"}, CommandLineResult::Error, false, false},
+  };
+  for (const MuteCase& c : cases) {
+    std::vector<std::string> words = {"tarnavel"};
+    words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    GameOptions options;
+    std::string error;
+    EXPECT_EQ(parseCommandLine(int(words.size()), argv.data(), options, error), c.result)
+        << words.size();
+    EXPECT_EQ(options.muted, c.muted) << words.size();
+    EXPECT_EQ(options.windowed, c.windowed) << words.size();
+  }
+}
+
 TEST(CommandLineUsageTest, NamesEveryOption) {
   char* text = nullptr;
   size_t size = 0;
@@ -79,7 +112,8 @@ TEST(CommandLineUsageTest, NamesEveryOption) {
   const std::string usage(text, size);
   std::free(text);
   EXPECT_EQ(usage.rfind("Usage: tarnavel [--window [WIDTHxHEIGHT]]", 0), 0u) << usage;
-  for (const char* option : {"--window", "--help", "--version", "QVX.cfg", "1024x768"}) {
+  for (const char* option :
+       {"--window", "--help", "--version", "--mute", "QVX.cfg", "1024x768", "M sound"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

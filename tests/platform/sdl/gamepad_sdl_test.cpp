@@ -10,6 +10,7 @@
 
 #include "app/render_window.h"
 #include "game/game_state.h"
+#include "platform/rumble.h"
 #include "platform/sdl/gamepad_sdl.h"
 #include "platform/sdl/test_pad_sdl.h"
 #include "platform/virtual_keys.h"
@@ -205,6 +206,23 @@ TEST_F(GamepadTest, WithAPadPluggedInAWaitIsAShortRestAndThePumpReadsThePad) {
   pad_.setButton(SDL_CONTROLLER_BUTTON_START, false);
   pump();
   EXPECT_EQ(keysDown(), std::set<int>{});
+}
+
+// A rumble reaches the pad's motors through SDL's game-controller rumble; the virtual pad's
+// rumble callback is where the motors would be.
+TEST_F(GamepadTest, ARumbleReachesThePadsMotors) {
+  EXPECT_EQ(pad_.rumbleCount(), 0);
+  rumblePads(0xC000, 0x6000, 250);
+  EXPECT_EQ(pad_.rumbleCount(), 1);
+  EXPECT_EQ(pad_.lastLowRumble(), 0xC000);
+  EXPECT_EQ(pad_.lastHighRumble(), 0x6000);
+}
+
+TEST_F(GamepadTest, WithoutPadsARumbleDoesNothing) {
+  pad_.detach();
+  pump();
+  rumblePads(0xC000, 0x6000, 250);  // nothing to rumble, nothing goes wrong
+  EXPECT_EQ(pad_.rumbleCount(), 0);
 }
 
 }  // namespace

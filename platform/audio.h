@@ -1,0 +1,39 @@
+// The sound output: a device that asks the game for samples from a thread of its own.
+//
+// The backend's audio thread calls the render callback whenever the device needs the next
+// buffer. That callback is real-time code: it must not allocate, take a lock the game's other
+// threads hold, or do I/O; it reads what it needs from atomics. The SDL backend opens SDL2's
+// audio device (PipeWire, PulseAudio, ALSA, or SDL's disk and dummy drivers); the headless
+// backend keeps the callback and renders only when a test pulls samples (platform/headless/
+// headless_audio.h).
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+// Fills `frames` frames of interleaved stereo 32-bit float samples (2 * frames floats, -1..1)
+// at the sample rate the output was opened with. Called on the audio thread.
+using AudioRender = void (*)(void* user, float* stereo, int frames);
+
+// What the game asks the device for, and what it got.
+struct AudioFormat {
+  int sampleRate = 48000;  // frames per second
+  // Frames per buffer the device asks for at once. 512 at 48 kHz is 10.7 ms: a new sound starts
+  // about one buffer after the tick that caused it, and the audio thread wakes ~94 times a
+  // second.
+  int bufferFrames = 512;
+};
+
+// Opens the default audio output for 32-bit float stereo in exactly `format` (the backend
+// converts for the hardware) and starts calling `render(user, ...)` on the audio thread.
+// Returns false with a short reason in `error` (no sound device, no server, format refused);
+// nothing is then held and the game plays silently. Main thread, at most one output open.
+bool openAudioOutput(AudioRender render, void* user, const AudioFormat& format, char* error,
+                     size_t errorSize);
+
+// Stops the callbacks (none runs after this returns) and closes the device. Does nothing when
+// no output is open. Main thread.
+void closeAudioOutput();
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+// A game pad's rumble: the game's crash felt in the player's hands, on the pads that can.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Rumbles every open pad that has rumble motors for `millis` milliseconds, the low-frequency
+// (heavy) motor at `low` and the high-frequency one at `high` (0..65535). Pads without motors,
+// or no pads, are left alone. Main thread.
+void rumblePads(uint16_t low, uint16_t high, uint32_t millis);
+
+}  // namespace platform

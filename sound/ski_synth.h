@@ -1,0 +1,102 @@
+// The sound of a run, made from nothing but numbers: wind, skis on snow, braking, the crash.
+//
+// Plain C++ with no device behind it: render() fills a buffer of interleaved stereo floats for
+// the state of the moment, so a test or a benchmark renders a sequence of states offline and the
+// game's audio callback renders whatever the tick last published. render() allocates nothing,
+// locks nothing and does no I/O: it is safe to call from a real-time audio thread. Its noise comes
+// from a generator of its own, so the game's random generator never notices it, and two synths fed
+// the same states give the same samples.
+//
+// Every parameter follows its input through a one-pole ramp (a few milliseconds to a few hundred),
+// so no change of speed or heading clicks or zips; a soft limiter keeps every sample below
+// OUTPUT_CEILING, under -1 dBFS, however much is happening at once.
+#pragma once
+
+#include <cstdint>
+
+namespace sound {
+
+constexpr int CHANNELS = 2;                 // interleaved left, right
+constexpr int DEFAULT_SAMPLE_RATE = 48000;  // frames per second the game asks the device for
+constexpr float OUTPUT_CEILING = 0.86f;     // no sample's magnitude reaches this (-1.3 dBFS)
+
+// What the synth listens to: the skier as the tick last saw it.
+struct SkiSoundInput {
+  float speedShare = 0.0f;  // speed over top speed, 0..1 (values outside are clamped)
+  float turnShare = 0.0f;   // how hard the skier turns, -1..1, positive = toward the left
+  bool braking = false;     // a moving skier brakes
+  uint32_t crashes = 0;     // a counter: each step up starts the crash sound
+  uint32_t getUps = 0;      // a counter: each step up starts the get-up cue
+};
+
+// One first-order smoother: moves toward its target by a fixed share per sample.
+struct OnePole {
+  float value = 0.0f;
+  float coefficient = 1.0f;  // share of the distance covered per sample, 0..1
+  // Time constant in seconds at `sampleRate` frames per second.
+  void setTime(float seconds, int sampleRate);
+  float step(float target) { return value += coefficient * (target - value); }
+};
+
+class SkiSynth {
+ public:
+  // sampleRate in frames per second, 8000..192000 (others are clamped into that range).
+  explicit SkiSynth(int sampleRate = DEFAULT_SAMPLE_RATE);
+
+  // Writes `frames` stereo frames (2 * frames floats) to `out` for `input`, held for the whole
+  // buffer. Counters that went up since the last call start their sounds at the buffer's first
+  // frame; the first call only takes the counters as they are, and starts muted or held at once
+  // when set so (no fade). Any one thread at a time.
+  void render(const SkiSoundInput& input, float* out, int frames);
+
+  // The player's switch (M, --mute): muted fades to silence in about 20 ms, unmuted back.
+  void setMuted(bool muted) { muted_ = muted; }
+  // Held (window minimised, game paused) fades out over about a quarter of a second and back in
+  // the same way. Both are plain flags read by render(): call them from its thread, or through
+  // an atomic the caller reads before render.
+  void setHeld(bool held) { held_ = held; }
+
+  // True once the output has faded to exact zeros with nothing left to play.
+  bool silent() const { return master_.value == 0.0f && fadeTarget() == 0.0f; }
+
+  int sampleRate() const { return sampleRate_; }
+
+ private:
+  float fadeTarget() const { return muted_ || held_ ? 0.0f : 1.0f; }
+  float noise();            // white noise in -1..1, from the synth's own generator
+  void startCrash();
+  void startGetUp();
+  float softLimit(float x) const;
+
+  int sampleRate_;
+  uint32_t noiseState_ = 0x9E3779B9u;
+  bool started_ = false;  // render has run once
+  uint32_t crashesSeen_ = 0;
+  uint32_t getUpsSeen_ = 0;
+  bool muted_ = false;
+  bool held_ = false;
+
+  // Parameter ramps.
+  OnePole windLevel_, windTone_, carveLevel_, carveSide_, brakeLevel_, master_;
+  float masterFallCoefficient_ = 1.0f;  // muting is quicker than holding
+  float masterHoldCoefficient_ = 1.0f;
+
+  // Filter states (coefficients are worked out per sample from the ramps, or fixed).
+  float windLowL_[2] = {}, windLowR_[2] = {}, windRumbleL_ = 0.0f, windRumbleR_ = 0.0f;
+  float gust_ = 0.0f, gustCoefficient_ = 0.0f;
+  float carveLowL_ = 0.0f, carveLowR_ = 0.0f, carveTopL_ = 0.0f, carveTopR_ = 0.0f;
+  float carveHighCoefficient_ = 0.0f, carveTopCoefficient_ = 0.0f;
+  float brakeLow_ = 0.0f, brakeTop_ = 0.0f, brakeGrain_ = 0.0f;
+  float brakeLowCoefficient_ = 0.0f, brakeTopCoefficient_ = 0.0f, grainCoefficient_ = 0.0f;
+  float rumbleCoefficient_ = 0.0f;
+
+  // The crash: a falling thud and a burst of snow. The get-up: a short soft brush.
+  float thudPhase_ = 0.0f, thudFrequency_ = 0.0f, thudEnvelope_ = 0.0f, thudAttack_ = 0.0f;
+  float burstEnvelope_ = 0.0f, burstAttack_ = 0.0f, burstLow_ = 0.0f;
+  float brushEnvelope_ = 0.0f, brushAttack_ = 0.0f, brushLow_ = 0.0f, brushHigh_ = 0.0f;
+  float thudDecay_ = 0.0f, burstDecay_ = 0.0f, brushDecay_ = 0.0f, attackStep_ = 0.0f;
+  float brushAttackStep_ = 0.0f, thudGlide_ = 0.0f, burstLowCoefficient_ = 0.0f;
+  float brushLowCoefficient_ = 0.0f, brushHighCoefficient_ = 0.0f;
+};
+
+}  // namespace sound

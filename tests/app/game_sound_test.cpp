@@ -1,0 +1,141 @@
+// The game's sound through the headless audio output: what the tick publishes reaches the synth,
+// the window procedure's M and minimising switch it, a crash rumbles the pads, and a missing
+// device leaves one line and a silent game.
+#include "app/game_sound.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/render_window.h"
+#include "game/sound_cues.h"
+#include "platform/headless/headless_audio.h"
+#include "platform/window.h"
+#include "tests/app/window_fixture.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr int RATE = 48000;
+
+// The loudest sample of `millis` milliseconds pulled from the output now.
+float loudestOfNext(int millis) {
+  headless::clearCollectedAudio();
+  for (int i = 0; i < millis; ++i) headless::pullAudio(RATE / 1000);
+  float loudest = 0.0f;
+  for (float v : headless::collectedAudio()) loudest = std::max(loudest, std::fabs(v));
+  return loudest;
+}
+
+class GameSoundTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    headless::failAudioOutput(nullptr);
+    soundCues.speedShare.store(0.0f);
+    soundCues.braking.store(0);
+    setSoundHeld(false);
+    setSoundMinimised(false);
+    ASSERT_TRUE(createRenderWindow("Tarnavel 3D", nullptr, 1024, 768, 32, 75, 1));
+  }
+  void TearDown() override {
+    stopGameSound();
+    soundCues.speedShare.store(0.0f);
+    destroyRenderWindow();
+    WindowTest::TearDown();
+  }
+
+  static void send(uint32_t message, uintptr_t wParam, intptr_t lParam = 0) {
+    windowProc(windowHandle, message, wParam, lParam);
+  }
+};
+
+TEST_F(GameSoundTest, StandingIsSilentAndSkiingIsHeard) {
+  ASSERT_TRUE(startGameSound(false));
+  EXPECT_TRUE(headless::audioOutputOpen());
+  EXPECT_EQ(loudestOfNext(300), 0.0f);
+  soundCues.speedShare.store(0.8f);
+  EXPECT_GT(loudestOfNext(300), 0.01f);
+  stopGameSound();
+  EXPECT_FALSE(headless::audioOutputOpen());
+}
+
+// M and minimising, through the window procedure: each silences the skiing sound, and undoing it
+// brings the sound back. A held M (auto-repeat) switches once.
+struct SwitchCase {
+  const char* name;
+  void (*silence)();
+  void (*restore)();
+};
+
+const SwitchCase SWITCH_CASES[] = {
+    {"M",
+     [] { windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1); },
+     [] { windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1); }},
+    {"M held down switches once",
+     [] {
+       // The press and one auto-repeat: a second switch would turn the sound back on.
+       windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1);
+       windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1 | KEY_WAS_DOWN);
+     },
+     [] { windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1); }},
+    {"minimised",
+     [] { windowProc(windowHandle, WM_ACTIVATE, makeActivateParam(WA_INACTIVE, true), 0); },
+     [] { windowProc(windowHandle, WM_ACTIVATE, makeActivateParam(WA_ACTIVE, false), 0); }},
+    {"paused",
+     [] { setSoundHeld(true); },
+     [] { setSoundHeld(false); }},
+};
+
+TEST_F(GameSoundTest, MAndMinimisingSilenceTheSoundAndUndoingBringsItBack) {
+  for (const SwitchCase& c : SWITCH_CASES) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(startGameSound(false));
+    soundCues.speedShare.store(0.8f);
+    EXPECT_GT(loudestOfNext(300), 0.01f);
+    c.silence();
+    loudestOfNext(2000);  // the fade
+    EXPECT_EQ(loudestOfNext(300), 0.0f);
+    c.restore();
+    loudestOfNext(1000);
+    EXPECT_GT(loudestOfNext(300), 0.01f);
+    EXPECT_FALSE(soundMuted());
+    stopGameSound();
+  }
+}
+
+TEST_F(GameSoundTest, MuteFromTheStartIsSilentUntilM) {
+  ASSERT_TRUE(startGameSound(true));
+  soundCues.speedShare.store(0.8f);
+  EXPECT_EQ(loudestOfNext(1000), 0.0f);
+  send(WM_KEYDOWN, KEY_SOUND, 1);
+  EXPECT_FALSE(soundMuted());
+  EXPECT_GT(loudestOfNext(500), 0.01f);
+}
+
+TEST_F(GameSoundTest, WithoutADeviceTheGameSaysSoOnceAndPlaysSilently) {
+  headless::failAudioOutput("no audio device");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(startGameSound(false));
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(errors, "tarnavel: no sound (no audio device); playing silently\n");
+  EXPECT_FALSE(headless::audioOutputOpen());
+  stopGameSound();  // nothing to stop: harmless
+  headless::failAudioOutput(nullptr);
+}
+
+TEST_F(GameSoundTest, EachCrashRumblesThePadsOnce) {
+  rumbleOnCrash();  // takes the count as it is
+  const int before = headless::rumbleCount();
+  rumbleOnCrash();
+  EXPECT_EQ(headless::rumbleCount(), before);
+  soundCues.crashes.fetch_add(1);
+  rumbleOnCrash();
+  rumbleOnCrash();
+  EXPECT_EQ(headless::rumbleCount(), before + 1);
+}
+
+}  // namespace

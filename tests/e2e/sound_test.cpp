@@ -1,0 +1,300 @@
+// The game's sound, end to end: the real game under Xvfb played with xdotool, its sound
+// recorded by SDL's disk audio driver (SDL_AUDIODRIVER=disk, SDL_DISKAUDIOFILE) or played to a
+// PulseAudio server the test starts itself and recorded from its null sink's monitor with parec.
+// A run stands, skis, turns into the trees and ends; the recording is read back by stretches
+// marked while it was made (the file's length at that moment). A game with no sound server at
+// all plays on silently after one line on standard error.
+//
+// Every press is made once, after the window has the focus and the game has drawn; a press the
+// game missed fails the test. Presses are held PRESS_MILLIS: on a loaded machine the software
+// renderer's frames take well over a tenth of a second, and a key let go within one frame's
+// worth of messages can fall between two ticks.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/game_run.h"
+#include "tests/support/polling.h"
+#include "tests/support/programs.h"
+#include "tests/support/sound_recording.h"
+#include "tests/support/x_server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::eventually;
+using testsupport::GAME_SECONDS;
+using testsupport::GameFolder;
+using testsupport::holdKey;
+using testsupport::pause;
+using testsupport::readWhole;
+using testsupport::recordedFrames;
+using testsupport::recordedMono;
+using testsupport::shell;
+using testsupport::waitForWindow;
+
+testsupport::XServer xServer({"-br"});
+
+constexpr int PRESS_MILLIS = 400;  // under the X server's auto-repeat delay (660 ms)
+
+// The stretches of one recorded run, as frame positions in the recording.
+struct RunMarks {
+  size_t standingFrom = 0, standingTo = 0;
+  size_t skiingFrom = 0, skiingTo = 0;
+  size_t turningFrom = 0, turningTo = 0;
+  size_t mutedFrom = 0, mutedTo = 0;  // after M, when the run presses it
+};
+
+class SoundEndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(xServer.start()) << "Xvfb did not start"; }
+  static void TearDownTestSuite() { xServer.stop(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(game_.addData(GAME_DATA_DIR, GameFolder::Data::Linked));
+    ASSERT_EQ(game_.configure(CONFIG_PROGRAM_PATH,
+                              "--resolution 1024x768 --depth 32 --refresh default"),
+              0)
+        << readWhole(game_ / "config.log");
+    std::ofstream(padScript()).flush();
+  }
+
+  void TearDown() override {
+    game_.kill();
+    pulse_.stop();
+    for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "PULSE_CLIENTCONFIG"}) {
+      unsetenv(name);
+    }
+    if (HasFailure()) game_.keep();
+  }
+
+  fs::path recording() const { return game_ / "sound.raw"; }
+  std::string padScript() const { return (game_ / "pad.script").string(); }
+
+  // Starts the game with `options`, a virtual pad of its own attached (to feel the crash), the
+  // sound going wherever the environment says.
+  void startGame(const std::vector<std::string>& options = {}) {
+    std::vector<std::string> arguments = {GAME_PATH};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    setenv("TARNAVEL_TEST_PAD", padScript().c_str(), 1);
+    const bool started = game_.start(arguments);
+    unsetenv("TARNAVEL_TEST_PAD");
+    ASSERT_TRUE(started);
+  }
+
+  // The window has the keyboard focus and the game has drawn (the root is black, -br).
+  void waitUntilPlaying() {
+    const std::string window = waitForWindow("Tarnavel 3D");
+    ASSERT_FALSE(window.empty()) << game_.errors();
+    shell("timeout 10 xdotool windowfocus --sync " + window);
+    // A drawn frame of the scene: not the black root, and not one colour (snow, trees, skier).
+    ASSERT_TRUE(eventually(
+        [] {
+          if (!testsupport::drawnAt(512, 80)) return false;
+          const std::string colours = shell("import -window root png:- | identify -format %k -");
+          return !colours.empty() && std::stol(colours) > 100;
+        },
+        GAME_SECONDS))
+        << "no frame of the scene drawn";
+    ASSERT_EQ(std::stoul(shell("xdotool getwindowfocus")), std::stoul(window, nullptr, 16))
+        << "the game window does not have the keyboard focus";
+    std::ofstream(padScript(), std::ios::app) << "attach\n";
+  }
+
+  // One press of Up, then the skier must be heard: the last 50 ms of the recording sound.
+  // Listening is quicker than comparing screenshots on a loaded machine, so the stretches
+  // marked next are the first seconds of the run, before any tree is in the way.
+  void startSkiingHeard() {
+    holdKey("Up", PRESS_MILLIS);
+    const bool heard = eventually(
+        [&] {
+          const size_t now = recordedFrames(recording());
+          const size_t span = testsupport::RECORDING_RATE / 20;
+          return now > span && testsupport::peakOf(recordedMono(recording(), now - span, now)) > 0.0f;
+        },
+        10);
+    ASSERT_TRUE(heard) << "the press of Up was not taken: the skier is not heard";
+  }
+
+  // One press of Up, then the slope must move: more than 10000 pixels differ from the picture
+  // before the press within a few seconds. For runs without sound.
+  void startSkiing() {
+    const std::string before = testsupport::screenshot(game_ / "standing.png");
+    holdKey("Up", PRESS_MILLIS);
+    const bool moving = eventually(
+        [&] {
+          return testsupport::differingPixels(
+                     before, testsupport::screenshot(game_ / "moving.png")) > 10000;
+        },
+        10);
+    ASSERT_TRUE(moving) << "the press of Up was not taken: the skier never started";
+  }
+
+  // Plays the run: stands, skis, turns hard into the trees and back (a crash), optionally
+  // presses M after skiing. Marks where each stretch is in the recording. `heard`: the run
+  // makes sound, and the start of skiing is heard rather than seen.
+  RunMarks playRun(bool pressM, bool heard = true) {
+    RunMarks marks;
+    waitUntilPlaying();
+    if (HasFatalFailure()) return marks;
+    pause(300);
+    marks.standingFrom = recordedFrames(recording());
+    pause(1000);
+    marks.standingTo = recordedFrames(recording());
+    if (heard) {
+      startSkiingHeard();
+    } else {
+      startSkiing();
+    }
+    if (HasFatalFailure()) return marks;
+    pause(400);  // on the way to speed
+    marks.skiingFrom = recordedFrames(recording());
+    pause(700);
+    marks.skiingTo = recordedFrames(recording());
+    if (pressM) {
+      holdKey("m", PRESS_MILLIS);
+      pause(300);  // the quick fade, and a buffer or two on its way
+      marks.mutedFrom = recordedFrames(recording());
+    }
+    marks.turningFrom = recordedFrames(recording());
+    holdKey("Left", 3000);
+    holdKey("Right", 4000);
+    pause(500);
+    marks.turningTo = recordedFrames(recording());
+    marks.mutedTo = marks.turningTo;
+    const double rate = testsupport::RECORDING_RATE;
+    std::printf("recorded: standing %.2f..%.2f s, skiing %.2f..%.2f s, turning %.2f..%.2f s\n",
+                marks.standingFrom / rate, marks.standingTo / rate, marks.skiingFrom / rate,
+                marks.skiingTo / rate, marks.turningFrom / rate, marks.turningTo / rate);
+    return marks;
+  }
+
+  // One Escape, the report box, its line; closes the box and expects exit code 0.
+  testsupport::GameReport endRun() {
+    holdKey("Escape", PRESS_MILLIS);
+    const std::string box = waitForWindow("FRAMERATE TEST");
+    EXPECT_FALSE(box.empty()) << "the press of Escape was not taken\n" << game_.errors();
+    EXPECT_TRUE(eventually([&] { return testsupport::parseGameReport(game_.output()).found; },
+                           GAME_SECONDS))
+        << game_.output();
+    const testsupport::GameReport report = testsupport::parseGameReport(game_.output());
+    if (!box.empty()) testsupport::closeMessageBox(box);
+    EXPECT_EQ(game_.finish(), 0) << game_.errors();
+    return report;
+  }
+
+  // The checks of a run heard: near silence standing, clearly louder skiing, and the crash's
+  // transient at least 12 dB over the skiing bed in the turning stretch.
+  void expectTheRunHeard(const RunMarks& marks, const testsupport::GameReport& report) {
+    const auto standing = recordedMono(recording(), marks.standingFrom, marks.standingTo);
+    const auto skiing = recordedMono(recording(), marks.skiingFrom, marks.skiingTo);
+    // The crash may come while skiing straight on or while turning: all of the run from the
+    // skiing stretch on.
+    const auto turning = recordedMono(recording(), marks.skiingFrom, marks.turningTo);
+    ASSERT_GT(standing.size(), size_t(testsupport::RECORDING_RATE / 2)) << "no recording";
+    ASSERT_GT(skiing.size(), size_t(testsupport::RECORDING_RATE / 2));
+    const double standingLevel = testsupport::rmsOf(standing);
+    const double skiingLevel = testsupport::rmsOf(skiing);
+    std::printf("standing RMS %.6f, skiing RMS %.4f\n", standingLevel, skiingLevel);
+    EXPECT_LT(standingLevel, 1e-4) << "standing is not near silent";
+    EXPECT_GT(skiingLevel, 0.01) << "skiing is not heard";
+    EXPECT_GT(skiingLevel, 100.0 * standingLevel);
+
+    ASSERT_GE(report.crashes, 1) << "the run had no crash to hear";
+    const double bed = testsupport::medianOf(testsupport::windowLevels(skiing, 5));
+    const auto windows = testsupport::windowLevels(turning, 5);
+    ASSERT_FALSE(windows.empty());
+    const double loudest = *std::max_element(windows.begin(), windows.end());
+    std::printf("skiing bed %.4f, loudest 5 ms while turning and crashing %.4f (%.1f dB)\n", bed,
+                loudest, 20.0 * std::log10(loudest / bed));
+    EXPECT_GE(loudest, 4.0 * bed) << "no crash transient 12 dB over the bed";
+    EXPECT_LT(testsupport::peakOf(turning), 0.891f) << "the loudest moment reaches -1 dBFS";
+    // The pad felt it too.
+    EXPECT_NE(game_.errors().find("test pad: rumble 49152 24576"), std::string::npos)
+        << game_.errors();
+  }
+
+  void useDiskAudio() {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording().c_str(), 1);
+  }
+
+  GameFolder game_{"e2e_sound"};
+  testsupport::PulseServer pulse_;
+};
+
+TEST_F(SoundEndToEnd, DiskDriverRecordsStandingSkiingAndTheCrash) {
+  useDiskAudio();
+  startGame();
+  const RunMarks marks = playRun(false);
+  ASSERT_FALSE(HasFatalFailure());
+  const testsupport::GameReport report = endRun();
+  expectTheRunHeard(marks, report);
+  EXPECT_EQ(game_.errors().find("no sound"), std::string::npos) << game_.errors();
+}
+
+TEST_F(SoundEndToEnd, WithMuteTheRecordingIsSilent) {
+  useDiskAudio();
+  startGame({"--mute"});
+  playRun(false, false);
+  ASSERT_FALSE(HasFatalFailure());
+  const testsupport::GameReport report = endRun();
+  EXPECT_GT(report.rows, 0);
+  const size_t frames = recordedFrames(recording());
+  ASSERT_GT(frames, size_t(testsupport::RECORDING_RATE)) << "no recording";
+  EXPECT_EQ(testsupport::peakOf(recordedMono(recording(), 0, frames)), 0.0f);
+}
+
+TEST_F(SoundEndToEnd, AfterMTheRecordingIsSilent) {
+  useDiskAudio();
+  startGame();
+  const RunMarks marks = playRun(true);
+  ASSERT_FALSE(HasFatalFailure());
+  endRun();
+  EXPECT_GT(testsupport::rmsOf(recordedMono(recording(), marks.skiingFrom, marks.skiingTo)), 0.01)
+      << "skiing before M is not heard";
+  const auto afterM = recordedMono(recording(), marks.mutedFrom, marks.mutedTo);
+  ASSERT_GT(afterM.size(), size_t(testsupport::RECORDING_RATE));
+  EXPECT_EQ(testsupport::peakOf(afterM), 0.0f) << "the press of M was not taken";
+}
+
+TEST_F(SoundEndToEnd, APulseAudioServerPlaysTheRun) {
+  ASSERT_TRUE(pulse_.start()) << pulse_.failure();
+  ASSERT_TRUE(pulse_.startRecording(recording()));
+  setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+  startGame();
+  const RunMarks marks = playRun(false);
+  ASSERT_FALSE(HasFatalFailure());
+  const testsupport::GameReport report = endRun();
+  expectTheRunHeard(marks, report);
+  EXPECT_EQ(game_.errors().find("no sound"), std::string::npos) << game_.errors();
+}
+
+TEST_F(SoundEndToEnd, WithoutASoundServerTheGamePlaysSilentlyAfterOneLine) {
+  // No server to reach, and none started on demand: a client configuration that forbids it.
+  const fs::path clientConfig = game_ / "client.conf";
+  std::ofstream(clientConfig) << "autospawn = no\n";
+  setenv("PULSE_CLIENTCONFIG", clientConfig.c_str(), 1);
+  setenv("PULSE_SERVER", "unix:/nonexistent/tarnavel/native", 1);
+  startGame();
+  unsetenv("PULSE_SERVER");
+  waitUntilPlaying();
+  pause(1000);
+  const testsupport::GameReport report = endRun();
+  EXPECT_TRUE(report.found) << game_.output();
+  const std::string errors = game_.errors();
+  const size_t line = errors.find("tarnavel: no sound (");
+  EXPECT_NE(line, std::string::npos) << errors;
+  EXPECT_EQ(errors.find("tarnavel: no sound (", line + 1), std::string::npos) << errors;
+  EXPECT_NE(errors.find("; playing silently\n", line), std::string::npos) << errors;
+}
+
+}  // namespace

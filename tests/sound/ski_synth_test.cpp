@@ -1,0 +1,316 @@
+// The synth rendered offline: sequences of states in, samples out, measured the way an ear would
+// judge them (levels in bands and in short windows).
+#include "sound/ski_synth.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using sound::SkiSoundInput;
+using sound::SkiSynth;
+
+constexpr int RATE = sound::DEFAULT_SAMPLE_RATE;
+constexpr int TICK_FRAMES = RATE / 1000;  // the game publishes a state every millisecond
+
+// Interleaved stereo samples and what is measured on them.
+struct Stereo {
+  std::vector<float> samples;
+  size_t frames() const { return samples.size() / 2; }
+  std::vector<float> channel(int c, size_t from = 0, size_t to = SIZE_MAX) const {
+    std::vector<float> out;
+    to = std::min(to, frames());
+    for (size_t i = from; i < to; ++i) out.push_back(samples[2 * i + c]);
+    return out;
+  }
+  std::vector<float> mono(size_t from = 0, size_t to = SIZE_MAX) const {
+    std::vector<float> out;
+    to = std::min(to, frames());
+    for (size_t i = from; i < to; ++i) out.push_back(0.5f * (samples[2 * i] + samples[2 * i + 1]));
+    return out;
+  }
+};
+
+// Renders `millis` milliseconds of one state, a tick's worth at a time as the game would.
+void render(SkiSynth& synth, const SkiSoundInput& input, int millis, Stereo& into) {
+  for (int tick = 0; tick < millis; ++tick) {
+    const size_t start = into.samples.size();
+    into.samples.resize(start + size_t{2} * TICK_FRAMES);
+    synth.render(input, into.samples.data() + start, TICK_FRAMES);
+  }
+}
+
+// Samples [from, to) of a signal.
+std::vector<float> slice(const std::vector<float>& x, size_t from, size_t to) {
+  to = std::min(to, x.size());
+  if (from >= to) return {};
+  return std::vector<float>(x.begin() + static_cast<long>(from), x.begin() + static_cast<long>(to));
+}
+
+double rms(const std::vector<float>& x) {
+  if (x.empty()) return 0.0;
+  double sum = 0.0;
+  for (float v : x) sum += double(v) * v;
+  return std::sqrt(sum / double(x.size()));
+}
+
+float peak(const std::vector<float>& x) {
+  float m = 0.0f;
+  for (float v : x) m = std::max(m, std::fabs(v));
+  return m;
+}
+
+double decibels(double ratio) { return 20.0 * std::log10(ratio); }
+
+// An RBJ biquad, high- or low-pass with Q = 0.707, run over a signal: what is above or below a
+// frequency.
+std::vector<float> filtered(const std::vector<float>& x, double hz, bool high) {
+  const double w = 2.0 * M_PI * hz / RATE;
+  const double alpha = std::sin(w) / (2.0 * 0.7071);
+  const double c = std::cos(w);
+  double b0, b1, b2;
+  if (high) {
+    b0 = (1 + c) / 2; b1 = -(1 + c); b2 = (1 + c) / 2;
+  } else {
+    b0 = (1 - c) / 2; b1 = 1 - c; b2 = (1 - c) / 2;
+  }
+  const double a0 = 1 + alpha, a1 = -2 * c, a2 = 1 - alpha;
+  std::vector<float> y(x.size());
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  for (size_t i = 0; i < x.size(); ++i) {
+    const double out = (b0 * x[i] + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2) / a0;
+    x2 = x1; x1 = x[i]; y2 = y1; y1 = out;
+    y[i] = float(out);
+  }
+  return y;
+}
+
+// RMS of each `windowMillis` window of a signal.
+std::vector<double> windowLevels(const std::vector<float>& x, int windowMillis) {
+  const size_t n = size_t(RATE) * windowMillis / 1000;
+  std::vector<double> levels;
+  for (size_t start = 0; start + n <= x.size(); start += n) {
+    levels.push_back(rms(slice(x, start, start + n)));
+  }
+  return levels;
+}
+
+SkiSoundInput skiing(float speed, float turn = 0.0f, bool braking = false) {
+  SkiSoundInput input;
+  input.speedShare = speed;
+  input.turnShare = turn;
+  input.braking = braking;
+  return input;
+}
+
+// The settled sound of one state: half a second to settle, then `millis` measured.
+Stereo settled(const SkiSoundInput& input, int millis = 1000) {
+  SkiSynth synth;
+  Stereo warmUp;
+  render(synth, input, 500, warmUp);
+  Stereo out;
+  render(synth, input, millis, out);
+  return out;
+}
+
+TEST(SkiSynth, StandingStillIsExactSilence) {
+  SkiSynth synth;
+  Stereo out;
+  render(synth, SkiSoundInput{}, 1000, out);
+  EXPECT_EQ(peak(out.samples), 0.0f);
+  // And once a run has stopped, it fades back to exact silence.
+  render(synth, skiing(0.8f), 500, out);
+  Stereo after;
+  render(synth, SkiSoundInput{}, 2000, after);
+  EXPECT_GT(peak(after.channel(0, 0, RATE / 100)), 0.0f) << "the stop cut the sound off";
+  EXPECT_EQ(peak(after.channel(0, after.frames() - RATE / 2)), 0.0f);
+  EXPECT_EQ(peak(after.channel(1, after.frames() - RATE / 2)), 0.0f);
+}
+
+TEST(SkiSynth, TheWindGrowsLouderWithSpeed) {
+  const float speeds[] = {0.05f, 0.15f, 0.3f, 0.5f, 0.75f, 1.0f};
+  double lastAll = 0.0, lastLow = 0.0;
+  for (float speed : speeds) {
+    const std::vector<float> mono = settled(skiing(speed)).mono();
+    const double all = rms(mono);
+    const double low = rms(filtered(mono, 1000.0, false));  // the wind's band
+    EXPECT_GT(all, lastAll * 1.2) << "speed " << speed;
+    EXPECT_GT(low, lastLow * 1.2) << "speed " << speed;
+    lastAll = all;
+    lastLow = low;
+  }
+}
+
+// The carve: louder turning than running straight, and louder on the turning side.
+struct CarveCase {
+  const char* name;
+  float turn;
+  int louderChannel;  // 0 left, 1 right
+};
+
+TEST(SkiSynth, TheCarveSwellsInATurnAndLeansToItsSide) {
+  const CarveCase cases[] = {{"left turn", 1.0f, 0}, {"right turn", -1.0f, 1},
+                             {"gentle left turn", 0.5f, 0}};
+  const Stereo straight = settled(skiing(0.6f));
+  const double straightHiss = rms(filtered(straight.mono(), 2000.0, true));
+  for (const CarveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Stereo turning = settled(skiing(0.6f, c.turn));
+    const double hiss = rms(filtered(turning.mono(), 2000.0, true));
+    EXPECT_GT(decibels(hiss / straightHiss), 3.0 * std::fabs(c.turn));
+    const double louder = rms(filtered(turning.channel(c.louderChannel), 2000.0, true));
+    const double quieter = rms(filtered(turning.channel(1 - c.louderChannel), 2000.0, true));
+    EXPECT_GT(decibels(louder / quieter), 3.0 * std::fabs(c.turn));
+  }
+  // Straight on, both sides alike (within a decibel).
+  const double left = rms(filtered(straight.channel(0), 2000.0, true));
+  const double right = rms(filtered(straight.channel(1), 2000.0, true));
+  EXPECT_LT(std::fabs(decibels(left / right)), 1.0);
+}
+
+TEST(SkiSynth, BrakingAddsEnergyAboveTwoKilohertz) {
+  const float speeds[] = {0.2f, 0.6f, 1.0f};
+  for (float speed : speeds) {
+    SCOPED_TRACE(speed);
+    const double gliding = rms(filtered(settled(skiing(speed)).mono(), 2000.0, true));
+    const double braking = rms(filtered(settled(skiing(speed, 0.0f, true)).mono(), 2000.0, true));
+    EXPECT_GT(decibels(braking / gliding), 6.0);
+  }
+}
+
+// A crash stands out of the bed of a run at speed within 30 ms of the tick that counts it.
+TEST(SkiSynth, ACrashIsATransientWellAboveTheBed) {
+  const float speeds[] = {0.3f, 0.7f, 1.0f};
+  for (float speed : speeds) {
+    SCOPED_TRACE(speed);
+    SkiSynth synth;
+    Stereo out;
+    SkiSoundInput input = skiing(speed);
+    render(synth, input, 1000, out);
+    const size_t crashFrame = out.frames();
+    input.crashes = 1;
+    render(synth, input, 500, out);
+    const std::vector<float> mono = out.mono();
+    const double bed = rms(slice(mono, crashFrame - RATE / 5, crashFrame));
+    const std::vector<double> after =
+        windowLevels(slice(mono, crashFrame, crashFrame + RATE * 30 / 1000), 5);
+    const double loudest = *std::max_element(after.begin(), after.end());
+    EXPECT_GE(decibels(loudest / bed), 12.0) << "bed " << bed << " crash " << loudest;
+  }
+}
+
+TEST(SkiSynth, GettingUpIsASoftShortCue) {
+  SkiSynth synth;
+  Stereo out;
+  SkiSoundInput input;
+  render(synth, input, 100, out);
+  input.getUps = 1;
+  Stereo cue;
+  render(synth, input, 1000, cue);
+  const float cuePeak = peak(cue.samples);
+  EXPECT_GT(cuePeak, 0.01f);
+  EXPECT_LT(cuePeak, 0.3f) << "a cue, not a crash";
+  EXPECT_EQ(peak(cue.channel(0, RATE * 9 / 10)), 0.0f) << "the cue is over within a second";
+}
+
+// Nothing reaches full scale: the loudest moment (top speed, a hard turn, braking, a crash and a
+// get-up at once), and nonsense inputs, all stay under -1 dBFS.
+TEST(SkiSynth, NothingClipsEvenTheLoudestMoment) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const SkiSoundInput cases[] = {
+      {1.0f, 1.0f, true, 1, 1},  {1.0f, -1.0f, true, 1, 1}, {5.0f, 9.0f, true, 1, 1},
+      {nan, nan, true, 1, 1},    {inf, -inf, true, 1, 1},   {-3.0f, 0.0f, false, 1, 0},
+  };
+  for (const SkiSoundInput& loud : cases) {
+    SkiSynth synth;
+    Stereo out;
+    render(synth, skiing(1.0f, 1.0f, true), 500, out);
+    render(synth, loud, 1000, out);
+    SkiSoundInput again = loud;
+    again.crashes = 2;  // a second crash on top of the first
+    render(synth, again, 1000, out);
+    const float top = peak(out.samples);
+    EXPECT_LT(top, sound::OUTPUT_CEILING);
+    EXPECT_LT(decibels(top), -1.0);
+    for (float v : out.samples) ASSERT_TRUE(std::isfinite(v));
+  }
+}
+
+TEST(SkiSynth, TwoRendersOfOneSequenceAreIdentical) {
+  auto run = [] {
+    SkiSynth synth;
+    Stereo out;
+    render(synth, skiing(0.3f), 300, out);
+    render(synth, skiing(0.8f, 0.7f), 300, out);
+    render(synth, skiing(0.8f, -0.4f, true), 300, out);
+    render(synth, {0.5f, 0.0f, false, 1, 0}, 300, out);
+    render(synth, {0.0f, 0.0f, false, 1, 1}, 300, out);
+    return out.samples;
+  };
+  const std::vector<float> a = run();
+  const std::vector<float> b = run();
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+}
+
+// A jump in the state is followed, not jumped: the level rises over tens of milliseconds rather
+// than in one step (a step would click; a change every tick would zip).
+TEST(SkiSynth, ChangesAreRampedNotStepped) {
+  SkiSynth synth;
+  Stereo out;
+  render(synth, skiing(1.0f, 1.0f), 500, out);
+  const std::vector<double> levels = windowLevels(out.mono(), 5);
+  double settledLevel = 0.0;
+  for (size_t i = levels.size() - 40; i < levels.size(); ++i) settledLevel += levels[i] / 40.0;
+  EXPECT_LT(levels[0], 0.3 * settledLevel) << "the first 5 ms are already loud";
+  // No 5 ms rise by more than a quarter of the settled level over the 5 ms before.
+  for (size_t i = 1; i < levels.size(); ++i) {
+    EXPECT_LT(levels[i] - levels[i - 1], 0.25 * settledLevel) << "window " << i;
+  }
+}
+
+// Muting fades out in tens of milliseconds to exact silence; holding (minimised, paused) fades
+// out over about a quarter of a second; both come back when released.
+struct FadeCase {
+  const char* name;
+  bool mute;
+  int stillAudibleMillis;  // still sounding this long after the switch
+  int silentMillis;        // exact silence from this long after it
+};
+
+TEST(SkiSynth, MutingAndHoldingFadeOutAndBackIn) {
+  const FadeCase cases[] = {{"mute", true, 2, 200}, {"hold", false, 100, 2000}};
+  for (const FadeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SkiSynth synth;
+    Stereo out;
+    render(synth, skiing(0.8f), 500, out);
+    if (c.mute) {
+      synth.setMuted(true);
+    } else {
+      synth.setHeld(true);
+    }
+    Stereo fading;
+    render(synth, skiing(0.8f), 3000, fading);
+    const size_t audibleEnd = size_t(RATE) * c.stillAudibleMillis / 1000;
+    EXPECT_GT(peak(fading.channel(0, audibleEnd - RATE / 1000, audibleEnd)), 0.0f);
+    EXPECT_EQ(peak(fading.channel(0, size_t(RATE) * c.silentMillis / 1000)), 0.0f);
+    EXPECT_TRUE(synth.silent());
+    if (c.mute) {
+      synth.setMuted(false);
+    } else {
+      synth.setHeld(false);
+    }
+    Stereo back;
+    render(synth, skiing(0.8f), 1000, back);
+    EXPECT_GT(rms(back.mono(RATE / 2)), 0.5 * rms(out.mono(RATE / 4)));
+  }
+}
+
+}  // namespace

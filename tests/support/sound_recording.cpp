@@ -1,0 +1,134 @@
+#include "tests/support/sound_recording.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "tests/support/files.h"
+#include "tests/support/polling.h"
+#include "tests/support/programs.h"
+
+namespace testsupport {
+
+namespace {
+constexpr size_t FRAME_BYTES = 2 * sizeof(float);
+}  // namespace
+
+size_t recordedFrames(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return error ? 0 : size_t(size) / FRAME_BYTES;
+}
+
+std::vector<float> recordedMono(const std::filesystem::path& path, size_t from, size_t to) {
+  std::vector<float> mono;
+  std::ifstream file(path, std::ios::binary);
+  if (!file || to <= from) return mono;
+  file.seekg(std::streamoff(from * FRAME_BYTES));
+  std::vector<float> frames(2 * (to - from));
+  file.read(reinterpret_cast<char*>(frames.data()), std::streamsize(frames.size() * sizeof(float)));
+  const size_t got = size_t(file.gcount()) / FRAME_BYTES;
+  mono.reserve(got);
+  for (size_t i = 0; i < got; ++i) mono.push_back(0.5f * (frames[2 * i] + frames[2 * i + 1]));
+  return mono;
+}
+
+double rmsOf(const std::vector<float>& samples) {
+  if (samples.empty()) return 0.0;
+  double sum = 0.0;
+  for (float v : samples) sum += double(v) * v;
+  return std::sqrt(sum / double(samples.size()));
+}
+
+float peakOf(const std::vector<float>& samples) {
+  float peak = 0.0f;
+  for (float v : samples) peak = std::max(peak, std::fabs(v));
+  return peak;
+}
+
+std::vector<double> windowLevels(const std::vector<float>& samples, int millis) {
+  const size_t n = size_t(RECORDING_RATE) * size_t(millis) / 1000;
+  std::vector<double> levels;
+  for (size_t start = 0; n > 0 && start + n <= samples.size(); start += n) {
+    levels.push_back(rmsOf(std::vector<float>(samples.begin() + long(start),
+                                              samples.begin() + long(start + n))));
+  }
+  return levels;
+}
+
+double medianOf(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+PulseServer::PulseServer() {
+  char name[] = "/tmp/tarnavel_pulse_XXXXXX";
+  if (mkdtemp(name) != nullptr) folder_ = name;
+}
+
+PulseServer::~PulseServer() {
+  stop();
+  std::error_code ignored;
+  if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+}
+
+bool PulseServer::start() {
+  if (folder_.empty()) {
+    failure_ = "no scratch folder";
+    return false;
+  }
+  const std::string runtime = (folder_ / "runtime").string();
+  std::filesystem::create_directories(runtime);
+  // Everything the server and its clients look for lives in the scratch folder: a desktop's
+  // own server, if any, is never touched, and nothing is left behind.
+  setenv("PULSE_RUNTIME_PATH", runtime.c_str(), 1);
+  setenv("PULSE_STATE_PATH", (folder_ / "state").c_str(), 1);
+  setenv("PULSE_COOKIE", (folder_ / "cookie").c_str(), 1);
+  setenv("PULSE_SERVER", ("unix:" + runtime + "/native").c_str(), 1);
+  const StartedProgram server = startProgram(
+      {"/usr/bin/pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--system=no",
+       "--use-pid-file=no", "--disallow-exit", "-n", "--log-target=stderr",
+       "--load=module-native-protocol-unix socket=" + runtime + "/native",
+       "--load=module-null-sink sink_name=tarnavel_test format=float32le rate=48000 channels=2",
+       "--load=module-always-sink"},
+      folder_.string(), "pulseaudio");
+  server_ = server.pid;
+  if (server_ <= 0) {
+    failure_ = "pulseaudio did not start";
+    return false;
+  }
+  if (!eventually([] { return shell("pactl info 2>/dev/null").find("Server Name") !=
+                              std::string::npos; },
+                  20)) {
+    failure_ = "pulseaudio does not answer: " + readWhole(folder_ / "pulseaudio.err");
+    return false;
+  }
+  shell("pactl set-default-sink tarnavel_test");
+  return true;
+}
+
+bool PulseServer::startRecording(const std::filesystem::path& path) {
+  const StartedProgram recorder = startProgram(
+      {"/usr/bin/parec", "--device=tarnavel_test.monitor", "--format=float32le", "--rate=48000",
+       "--channels=2", "--raw", "--latency-msec=20", "--file-format=raw", path.string()},
+      folder_.string(), "parec");
+  recorder_ = recorder.pid;
+  if (recorder_ <= 0) return false;
+  // Recording once its stream is there.
+  return eventually([] { return !shell("pactl list short source-outputs").empty(); }, 20);
+}
+
+void PulseServer::stop() {
+  if (recorder_ > 0) stopProgram(recorder_, 5);
+  if (server_ > 0) stopProgram(server_, 5);
+  unsetenv("PULSE_SERVER");
+  unsetenv("PULSE_RUNTIME_PATH");
+  unsetenv("PULSE_STATE_PATH");
+  unsetenv("PULSE_COOKIE");
+}
+
+}  // namespace testsupport

@@ -1,0 +1,57 @@
+// Sound the game played, as the tests hear it: a raw recording of 32-bit float stereo frames
+// (SDL's disk audio driver, or parec on a private PulseAudio's null sink) read back by stretches,
+// with the levels the tests judge. Test thread.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+constexpr int RECORDING_RATE = 48000;
+
+// How many whole stereo frames the recording at `path` holds so far (0 when it is missing): the
+// position "now" while the game or parec writes it.
+size_t recordedFrames(const std::filesystem::path& path);
+
+// Frames [from, to) of the recording as mono (the mean of left and right); fewer when the file
+// is shorter.
+std::vector<float> recordedMono(const std::filesystem::path& path, size_t from, size_t to);
+
+double rmsOf(const std::vector<float>& samples);
+float peakOf(const std::vector<float>& samples);
+// The RMS of each whole `millis` window of `samples` (RECORDING_RATE).
+std::vector<double> windowLevels(const std::vector<float>& samples, int millis);
+double medianOf(std::vector<double> values);
+
+// A PulseAudio server of the test's own: its runtime folder, cookie and socket in a scratch
+// folder, one null sink ("tarnavel_test", float stereo at 48 kHz) and nothing else loaded, and
+// parec recording that sink's monitor to a raw file. Programs started after start() with the
+// environment it sets (PULSE_SERVER, PULSE_RUNTIME_PATH) play to it.
+class PulseServer {
+ public:
+  PulseServer();
+  ~PulseServer();
+  PulseServer(const PulseServer&) = delete;
+  PulseServer& operator=(const PulseServer&) = delete;
+
+  // Starts the server and waits until it answers (pactl info); false, with the reason in
+  // failure(), when it does not. Sets PULSE_SERVER and PULSE_RUNTIME_PATH in this process.
+  bool start();
+  // Starts parec on the sink's monitor writing `path`; false when it does not run.
+  bool startRecording(const std::filesystem::path& path);
+  // Stops parec, then the server, and takes back the environment.
+  void stop();
+  const std::string& failure() const { return failure_; }
+
+ private:
+  std::filesystem::path folder_;
+  pid_t server_ = -1;
+  pid_t recorder_ = -1;
+  std::string failure_;
+};
+
+}  // namespace testsupport
