@@ -1,6 +1,6 @@
 #include "game/game_state.h"
 
-std::mutex gameLock;
+platform::PriorityInheritingMutex gameLock;
 
 float skierX, heading, speed;
 int16_t skiing, crashTimer;

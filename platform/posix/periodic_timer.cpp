@@ -9,6 +9,7 @@
 
 #include <system_error>
 
+#include "platform/posix/timer_backend.h"
 #include "platform/timer.h"
 
 namespace platform {
@@ -70,6 +71,7 @@ double TimerStats::latenessPercentile(double fraction) const {
 bool PeriodicTimer::start(Callback callback, void* user, int64_t periodMicros,
                           int64_t catchUpMicros) {
   if (running_.load() || callback == nullptr || periodMicros <= 0) return false;
+  if (!backend::timerThreadMayStart()) return false;
   callback_ = callback;
   user_ = user;
   periodNanos_ = periodMicros * 1000;
