@@ -167,7 +167,7 @@ int gameMain(platform::InstanceHandle instance, int argc, char* argv[]) {
   int crashes;
   int rows;
   {
-    std::lock_guard lock(gameLock);
+    std::lock_guard<std::mutex> lock(gameLock);
     crashes = crashCount;
     rows = rowsCovered;
   }

@@ -1,6 +1,6 @@
 #include "game/game_state.h"
 
-platform::PriorityInheritingMutex gameLock;
+std::mutex gameLock;
 
 float skierX, heading, speed;
 int16_t skiing, crashTimer;

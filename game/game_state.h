@@ -14,16 +14,13 @@
 #include <cstdint>
 #include <mutex>
 
-#include "platform/priority_mutex.h"
-
 constexpr int GRID_COLUMNS = 39;  // columns 0..38, left to right on screen
 constexpr int GRID_ROWS = 30;     // rows 0 (far end, where new rows enter) .. 29 (nearest)
 constexpr int SKIER_ROW = 27;     // the row the skier stands in
 
 // Guards every variable below except keys and quitRequested, and the random generator
-// (game/random.h). Priority-inheriting, so that the real-time tick never waits long on a frame
-// pre-empted while it holds the lock.
-extern platform::PriorityInheritingMutex gameLock;
+// (game/random.h).
+extern std::mutex gameLock;
 
 // Skier and crash.
 extern float skierX;         // lateral position; column = trunc(skierX + 20); -7.5..6.5 while skiing

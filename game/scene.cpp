@@ -215,7 +215,7 @@ int initSceneWithSeed(uint32_t seed) {
   {
     // The timer is not running yet; the lock only keeps the rule that the state is touched
     // under it. The head's three draws precede the slope in the random stream.
-    std::lock_guard lock(gameLock);
+    std::lock_guard<std::mutex> lock(gameLock);
     seedRandom(seed);
     platform::moveCursorTo(320, 240);
     resetRunState();
@@ -246,7 +246,7 @@ void setFixedGlState() {
 
 int renderFrame() {
   {
-    std::lock_guard lock(gameLock);
+    std::lock_guard<std::mutex> lock(gameLock);
     scrollSlope();
     takeSnapshot(frame);
   }
@@ -256,7 +256,7 @@ int renderFrame() {
 
 void drawScene(ModelDrawer& drawer) {
   {
-    std::lock_guard lock(gameLock);
+    std::lock_guard<std::mutex> lock(gameLock);
     takeSnapshot(frame);
   }
   drawFrame(frame, drawer);

@@ -294,6 +294,6 @@ void simulationTick() {
 }
 
 void runLockedTick() {
-  std::lock_guard lock(gameLock);
+  std::lock_guard<std::mutex> lock(gameLock);
   simulationTick();
 }

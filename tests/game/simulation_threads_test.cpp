@@ -15,7 +15,7 @@
 TEST(GameThreads, TickAndScrollShareTheStateUnderTheLock) {
   constexpr int TICKS = 300000;
   {
-    std::lock_guard lock(gameLock);
+    std::lock_guard<std::mutex> lock(gameLock);
     seedRandom(2024);
     resetRunState();
   }
@@ -40,7 +40,7 @@ TEST(GameThreads, TickAndScrollShareTheStateUnderTheLock) {
     ++frames;
     keys[KEY_LEFT].store((frames / 50) % 3 == 0);
     keys[KEY_RIGHT].store((frames / 50) % 3 == 1);
-    std::lock_guard lock(gameLock);
+    std::lock_guard<std::mutex> lock(gameLock);
     scrollSlope();
     lastX = skierX;
     lastTrees = tileTree[20][SKIER_ROW];
@@ -56,7 +56,7 @@ TEST(GameThreads, TickAndScrollShareTheStateUnderTheLock) {
   (void)lastTrees;
 
   EXPECT_EQ(quitRequested.load(), 1);
-  std::lock_guard lock(gameLock);
+  std::lock_guard<std::mutex> lock(gameLock);
   EXPECT_GT(rowsCovered, 100);
   EXPECT_GE(speed, 0.0f);
   EXPECT_LE(speed, 0.125f);

@@ -364,7 +364,7 @@ void ReplayRunner::run(const ReplayOp& op, std::ostream& out) {
     ticks_ += op.count;
     return;
   }
-  std::lock_guard lock(gameLock);
+  std::lock_guard<std::mutex> lock(gameLock);
   switch (op.kind) {
     case ReplayOp::Kind::Init:
       seedRandom(op.seed);

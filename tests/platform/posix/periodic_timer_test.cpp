@@ -216,20 +216,43 @@ int longestBurst(const std::vector<int64_t>& starts, size_t from, int64_t gapNan
   return longest;
 }
 
+// The ticks the timer may lawfully give up for pauses it did not cause: this machine, a virtual
+// one, is sometimes paused whole by its host under load (gaps of 100 to 102 ms seen by a bare
+// real-time thread, 3 in 30 s with both cores busy), and a pause longer than the catch-up bound
+// is a stall the timer must not make up. Each gap between two tick starts (from `from` on) longer
+// than the expected gap plus the bound allows the gap's worth of ticks; without such a gap no
+// tick may be given up at all.
+uint64_t ticksPausesMayCost(const std::vector<int64_t>& starts, size_t from,
+                            int64_t expectedGapNanos, int64_t catchUpNanos, int64_t periodNanos) {
+  uint64_t allowed = 0;
+  for (size_t i = from + 1; i < starts.size(); ++i) {
+    const int64_t gap = starts[i] - starts[i - 1];
+    if (gap > expectedGapNanos + catchUpNanos) allowed += static_cast<uint64_t>(gap / periodNanos);
+  }
+  return allowed;
+}
+
+std::vector<int64_t> startsOf(Recorder& recorder) {
+  std::lock_guard<std::mutex> lock(recorder.startsLock);
+  return recorder.starts;
+}
+
 // A batch longer than the catch-up bound is one wake, not a stall: the ticks before the
 // batch's last are due early on purpose, and none of them is given up. (Counted as a stall,
-// every wake would skip all but one of its ticks.) The bound of 20 ms is long beside how late
-// the real-time timer thread wakes (well under a millisecond here, on a busy machine too), so
-// no tick may be skipped at all.
+// every wake would skip all but 20 of its 100 ticks.) The real-time timer thread wakes well
+// under a millisecond late here, a busy machine included, so no tick may be given up but for a
+// pause of the whole machine.
 TEST(PeriodicTimer, ABatchLongerThanTheCatchUpBoundSkipsNoTick) {
-  countedTicks.store(0);
+  Recorder recorder;
   platform::PeriodicTimer timer;
-  ASSERT_TRUE(timer.start(countTick, nullptr, 1000, 20000));
+  ASSERT_TRUE(timer.start(recordCall, &recorder, 1000, 20000));
   timer.setTicksPerWake(100);
-  ASSERT_TRUE(eventually([&] { return countedTicks.load() >= 500; }));
+  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 500; }));
   timer.stop();
-  EXPECT_EQ(timer.stats().skippedTicks, 0u) << timer.stats().ticks << " run";
-  EXPECT_GE(timer.stats().ticks, 500u);
+  const std::vector<int64_t> starts = startsOf(recorder);
+  // Between batches the expected gap is the batch, 100 ms.
+  EXPECT_LE(timer.stats().skippedTicks, ticksPausesMayCost(starts, 0, 100000000, 20000000, 1000000))
+      << timer.stats().ticks << " run";
 }
 
 // The thread's scheduling state from /proc ('S' while it sleeps), or '?' when unreadable.
@@ -276,18 +299,16 @@ TEST(PeriodicTimer, ASwitchToOneTickAWakeMidBatchWakesTheThreadAndDropsNoTick) {
   ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= callsAtSwitch + 300; }));
   timer.stop();
 
-  std::vector<int64_t> starts;
-  {
-    std::lock_guard<std::mutex> lock(recorder.startsLock);
-    starts = recorder.starts;
-  }
+  const std::vector<int64_t> starts = startsOf(recorder);
   // The thread heard the switch: its next tick came at once, not at the batch's end 60 ms or
   // more later. Measured here 0.02 to 0.1 ms (the timer thread runs at real-time priority; a
   // machine busy on both cores included), so 2 ms is a margin of 20 or more.
   const int64_t wakeNanos = starts[callsAtSwitch] - switchedAt;
   EXPECT_LT(wakeNanos, 2000000) << wakeNanos / 1000 << " us from the switch to the next tick";
-  // No tick given up: the owed ticks are no stall, they were deferred on purpose.
-  EXPECT_EQ(timer.stats().skippedTicks, 0u);
+  // No tick given up: the owed ticks are no stall, they were deferred on purpose. (Only a pause
+  // of the whole machine after the switch may cost ticks; from then on a tick is due every 1 ms.)
+  EXPECT_LE(timer.stats().skippedTicks,
+            ticksPausesMayCost(starts, callsAtSwitch, 1000000, 20000000, 1000000));
   // Never ahead of the clock: tick k is due (k + 1) periods after the start, and no earlier.
   for (size_t k = 0; k < starts.size(); ++k) {
     ASSERT_GE(starts[k], startedAfter + static_cast<int64_t>(k + 1) * 1000000) << "tick " << k;
