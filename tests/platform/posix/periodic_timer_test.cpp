@@ -125,11 +125,12 @@ TEST(PeriodicTimer, BatchedWakesRunEveryTickWithATenthOfTheWakeUps) {
   const long switchesAfter = wakeUps();
   const int ticksAfter = countedTicks.load();
   ASSERT_TRUE(eventually([&] { return countedTicks.load() >= ticksAfter + 200; }));
-  // Measured: 199 or 200 wakes for 200 ticks. A wake later than a period runs two ticks on one
-  // wake, so a tenth is left for a busy machine; batches of two would give half.
+  // Measured: 199 or 200 wakes for 200 ticks alone or beside two busy loops, and down to 150
+  // for 203 while other tests ran beside it: a wake later than a period runs the ticks due on
+  // one wake. A third still tells one wake per tick from batches of ten left in force.
   const long wakesAfter = wakeUps() - switchesAfter;
   const int ticksRun = countedTicks.load() - ticksAfter;
-  EXPECT_GE(wakesAfter, ticksRun * 9 / 10) << wakesAfter << " wakes for " << ticksRun << " ticks";
+  EXPECT_GT(wakesAfter, ticksRun / 3) << wakesAfter << " wakes for " << ticksRun << " ticks";
   timer.stop();
 }
 
