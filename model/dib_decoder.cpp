@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/dib_conversion.h"
 #include "platform/files.h"
+#include "platform/little_endian.h"
 
 namespace {
 
@@ -15,17 +16,10 @@ constexpr size_t FILE_HEADER_BYTES = 14;
 constexpr size_t CORE_HEADER_BYTES = 12;
 constexpr size_t INFO_HEADER_BYTES = 40;
 
-uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t readU32(const uint8_t* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-void writeU16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void writeU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+using platform::readU16;
+using platform::readU32;
+using platform::writeU16;
+using platform::writeU32;
 
 size_t coloursForDepth(unsigned bitsPerPixel) {
   switch (bitsPerPixel) {

@@ -9,6 +9,7 @@
 
 #include "model/ms3d_model.h"
 #include "platform/files.h"
+#include "platform/little_endian.h"
 
 namespace {
 
@@ -22,20 +23,9 @@ constexpr size_t TEXTURE_FIELD = 128;
 // The largest file load will read: far beyond any model, small enough to always allocate.
 constexpr long MAX_FILE_SIZE = 1L << 30;
 
-// Little-endian fields, read byte by byte so the host's byte order and alignment do not matter.
-inline uint16_t u16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t u32At(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-inline float f32At(const uint8_t* p) {
-  uint32_t bits = u32At(p);
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
+// n little-endian floats in a row.
 inline void floatsAt(const uint8_t* p, float* out, size_t n) {
-  for (size_t i = 0; i < n; ++i) out[i] = f32At(p + 4 * i);
+  for (size_t i = 0; i < n; ++i) out[i] = platform::readF32(p + 4 * i);
 }
 
 // A cursor over the file's bytes that hands out a span only when it lies wholly inside them.
@@ -80,7 +70,7 @@ T* allocate(size_t count) {
 bool takeCount(Cursor& in, size_t recordSize, size_t& count) {
   const uint8_t* field = in.take(2);
   if (!field) return false;
-  count = u16At(field);
+  count = platform::readU16(field);
   return in.has(count, recordSize);
 }
 
@@ -99,7 +89,7 @@ bool beginSection(Cursor& in, size_t recordSize, T*& array, int32_t& arrayCount,
 bool readHeader(Cursor& in) {
   const uint8_t* header = in.take(HEADER_SIZE);
   if (!header || std::memcmp(header, IDENTIFIER, sizeof IDENTIFIER) != 0) return false;
-  const int32_t version = static_cast<int32_t>(u32At(header + 10));
+  const int32_t version = static_cast<int32_t>(platform::readU32(header + 10));
   return version >= 3 && version <= 4;
 }
 
@@ -121,10 +111,10 @@ bool readTriangles(Cursor& in, MeshModel& model) {
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* r = in.take(TRIANGLE_RECORD);
     Triangle& t = model.triangles[i];
-    for (size_t c = 0; c < 3; ++c) t.vertexIndices[c] = u16At(r + 2 + 2 * c);
+    for (size_t c = 0; c < 3; ++c) t.vertexIndices[c] = platform::readU16(r + 2 + 2 * c);
     floatsAt(r + 8, &t.normals[0][0], 9);
     floatsAt(r + 44, t.s, 3);
-    for (size_t c = 0; c < 3; ++c) t.t[c] = 1.0f - f32At(r + 56 + 4 * c);
+    for (size_t c = 0; c < 3; ++c) t.t[c] = 1.0f - platform::readF32(r + 56 + 4 * c);
   }
   return true;
 }
@@ -133,14 +123,14 @@ bool readTriangles(Cursor& in, MeshModel& model) {
 bool readGroup(Cursor& in, Mesh& mesh) {
   const uint8_t* fixed = in.take(35);  // flags, name, index count
   if (!fixed) return false;
-  const size_t n = u16At(fixed + 33);
+  const size_t n = platform::readU16(fixed + 33);
   const uint8_t* indices = in.take(2 * n);
   const uint8_t* materialByte = indices ? in.take(1) : nullptr;
   if (!materialByte) return false;
   mesh.triangleIndices = allocate<int32_t>(n);
   if (n && !mesh.triangleIndices) return false;
   mesh.triangleCount = static_cast<int32_t>(n);
-  for (size_t k = 0; k < n; ++k) mesh.triangleIndices[k] = u16At(indices + 2 * k);
+  for (size_t k = 0; k < n; ++k) mesh.triangleIndices[k] = platform::readU16(indices + 2 * k);
   // A signed byte: 128..255 become negative, which means no material.
   // NOLINTNEXTLINE(bugprone-signed-char-misuse)
   mesh.materialIndex = static_cast<int8_t>(materialByte[0]);
@@ -166,7 +156,7 @@ bool readMaterial(const uint8_t* r, const char* textureOverride, size_t override
   floatsAt(r + 48, m.diffuse, 4);
   floatsAt(r + 64, m.specular, 4);
   floatsAt(r + 80, m.emissive, 4);
-  m.shininess = f32At(r + 96);
+  m.shininess = platform::readF32(r + 96);
   m.textureName = 0;
   if (textureOverride) {
     m.textureFileName = copyText(textureOverride, overrideLength);

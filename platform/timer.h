@@ -43,8 +43,10 @@ class PeriodicTimer {
   // back to back: the same ticks at the same average pace in fewer wake-ups, for a game nobody is
   // watching (its window minimised), where waking a thousand times a second would cost more
   // than the ticks. A batch may be longer than the catch-up bound: a stall is counted from when
-  // the wake was due. Takes effect from the next wake. Any thread.
-  void setTicksPerWake(int ticks) { ticksPerWake_.store(ticks < 1 ? 1 : ticks); }
+  // the wake was due. A change wakes the thread if it sleeps on the old plan: the ticks owed by
+  // then run at once, back to back, and none of them counts as a stall. Any thread; cheap when
+  // the number does not change.
+  void setTicksPerWake(int ticks);
 
  private:
   void run();
@@ -55,6 +57,9 @@ class PeriodicTimer {
   int64_t catchUpNanos_ = 0;
   std::atomic<bool> running_{false};
   std::atomic<int> ticksPerWake_{1};
+  // Counts changes of plan (setTicksPerWake, stop); the thread sleeps on it (a futex), so a
+  // change wakes it.
+  std::atomic<uint32_t> planChanges_{0};
   std::thread thread_;
   TimerStats stats_;
 };

@@ -3,6 +3,8 @@
 #   scripts/fuzz.sh BUILD_DIR SECONDS
 # A target's seed folders are listed, one a line, in <target>.seeds beside it; what it finds
 # new goes to BUILD_DIR/corpus/<target>/ and crash reproducers to BUILD_DIR/artifacts/.
+# Fails when a target finds a fault, when no target was built, and when a target ran no input
+# (a smoke that ran nothing proves nothing).
 set -euo pipefail
 build=${1:?build folder}
 seconds=${2:?seconds}
@@ -26,7 +28,15 @@ while IFS= read -r exe; do
     status=1
   else
     grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$build/$name.log" | tail -n 2 || true
+    units=$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p' "$build/$name.log" | tail -n 1)
+    if [ "${units:-0}" -eq 0 ]; then
+      echo "$name ran no input; see $build/$name.log"
+      status=1
+    fi
   fi
-done < <(find "$build/tests" -type f -name 'fuzz_*' -perm -u+x ! -name '*.seeds' | sort)
-[ "$found" -eq 1 ] || echo "no fuzz targets built"
+done < <(find "$build/tests" -type f -name 'fuzz_*' -perm -u+x ! -name '*.seeds' 2>/dev/null | sort)
+if [ "$found" -eq 0 ]; then
+  echo "no fuzz targets built in $build/tests"
+  status=1
+fi
 exit $status

@@ -2,13 +2,10 @@
 
 #include <cstring>
 
+#include "platform/little_endian.h"
+
 namespace platform {
 namespace {
-
-uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t readU32(const uint8_t* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
 
 // A pixel packed as the three target bytes in memory order (little-endian), fourth byte 0.
 uint32_t packPixel(uint8_t r, uint8_t g, uint8_t b, bool redFirst) {

@@ -28,6 +28,7 @@ enum class WindowStep {
   RestoreDisplayMode,
   LaunchProgram,
   WaitForProgram,
+  StartTimer,  // PeriodicTimer::start, the simulation timer's thread
 };
 
 // Makes every later call of that step fail until clearStepFailures.

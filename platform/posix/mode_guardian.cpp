@@ -4,13 +4,14 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <string>
 #include <vector>
+
+#include "platform/posix/process_posix.h"
 
 extern char** environ;
 
@@ -25,18 +26,8 @@ pid_t guardianPid = -1;
 constexpr int GUARDIAN_FD = 3;
 
 std::string besideExecutable(const char* name) {
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return {};
-  std::string text(path, size_t(length));
-  const size_t slash = text.rfind('/');
-  return slash == std::string::npos ? std::string() : text.substr(0, slash + 1) + name;
-}
-
-bool isExecutable(const std::string& path) {
-  struct stat info {};
-  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-         access(path.c_str(), X_OK) == 0;
+  const std::string folder = executableDirectory();
+  return folder.empty() ? std::string() : folder + "/" + name;
 }
 
 // Only beside the game: the build puts it there and so does the installation, and looking
@@ -117,7 +108,5 @@ void modeGuardianCrashed() {
   static constexpr char WORD[] = "crashed\n";
   say(gameEnd.load(), WORD, sizeof WORD - 1);
 }
-
-long modeGuardianProcess() { return guardianPid; }
 
 }  // namespace platform::posix

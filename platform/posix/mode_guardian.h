@@ -32,9 +32,6 @@ void abandonModeGuardian();
 // From a fatal-signal handler: asks the guardian to restore at once. Async-signal-safe.
 void modeGuardianCrashed();
 
-// The guardian's process id, -1 while none runs (for diagnostics).
-long modeGuardianProcess();
-
 // Where the helper program is looked for: beside the running executable first, then where the
 // build put it.
 constexpr const char* MODE_GUARDIAN_NAME = "tarnavel_mode_guardian";

@@ -13,21 +13,6 @@ extern char** environ;
 namespace platform::posix {
 namespace {
 
-bool isExecutableFile(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return false;
-  return S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-std::string executableDirectory() {
-  std::vector<char> buffer(4096);
-  ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (length <= 0) return {};
-  std::string path(buffer.data(), size_t(length));
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 bool endsWithExe(const std::string& name) {
   if (name.size() < 4) return false;
   std::string tail = name.substr(name.size() - 4);
@@ -36,6 +21,21 @@ bool endsWithExe(const std::string& name) {
 }
 
 }  // namespace
+
+bool isExecutable(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         access(path.c_str(), X_OK) == 0;
+}
+
+std::string executableDirectory() {
+  std::vector<char> buffer(4096);
+  const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (length <= 0) return {};
+  const std::string path(buffer.data(), size_t(length));
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
 
 std::string resolveProgram(const std::string& file) {
   if (file.empty()) return {};
@@ -53,7 +53,7 @@ std::string resolveProgram(const std::string& file) {
     }
   }
   for (const std::string& candidate : candidates) {
-    if (isExecutableFile(candidate)) return candidate;
+    if (isExecutable(candidate)) return candidate;
   }
   return {};
 }

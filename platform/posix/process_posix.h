@@ -1,9 +1,16 @@
-// POSIX program launching shared by both backends. Internal to platform/.
+// POSIX program launching shared by both backends (and the mode guardian's start). Internal to
+// platform/.
 #pragma once
 
 #include <string>
 
 namespace platform::posix {
+
+// Whether `path` names a regular file this process may execute.
+bool isExecutable(const std::string& path);
+
+// The folder of the running executable, without a trailing slash; empty when it cannot be read.
+std::string executableDirectory();
 
 // The path of the program a relative or absolute name refers to: for a name without a slash,
 // the working directory first, then the directory of the running executable; a name ending in

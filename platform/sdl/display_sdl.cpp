@@ -25,23 +25,12 @@ bool ensureVideo() {
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
-// On a Wayland desktop the compositor owns the output's mode. SDL's Wayland driver offers the
-// output's own size and smaller ones, and shows a full-screen window of a smaller size scaled
-// to the output; XWayland (whose outputs are named "XWAYLAND0", ...) does the same for an X
-// client's mode change. Neither can set the rate the output runs at, so a rate asked for is
-// neither given nor refused there: the game runs at the compositor's rate.
 bool compositorOwnsTheMode() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && std::strcmp(driver, "wayland") == 0) return true;
-  const char* name = SDL_GetDisplayName(0);
-  return name != nullptr && std::strncmp(name, "XWAYLAND", 8) == 0;
+  return sdl::compositorOwnsTheMode(SDL_GetCurrentVideoDriver(), SDL_GetDisplayName(0));
 }
 
-// Only when the mode is changed by the X server for everyone is there something to put back
-// after the game has gone: a Wayland compositor owns the mode and drops the game's with it.
 bool desktopModeNeedsGuarding() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver != nullptr && std::strcmp(driver, "x11") == 0 && !compositorOwnsTheMode();
+  return sdl::desktopModeNeedsGuarding(SDL_GetCurrentVideoDriver(), SDL_GetDisplayName(0));
 }
 
 // Starts the guardian that puts `desktop` back should the process end without restoring it.
@@ -72,6 +61,27 @@ void installExitHook() {
 }
 
 }  // namespace
+
+namespace sdl {
+
+// On a Wayland desktop the compositor owns the output's mode. SDL's Wayland driver offers the
+// output's own size and smaller ones, and shows a full-screen window of a smaller size scaled
+// to the output; XWayland (whose outputs are named "XWAYLAND0", ...) does the same for an X
+// client's mode change. Neither can set the rate the output runs at, so a rate asked for is
+// neither given nor refused there: the game runs at the compositor's rate.
+bool compositorOwnsTheMode(const char* driver, const char* displayName) {
+  if (driver != nullptr && std::strcmp(driver, "wayland") == 0) return true;
+  return displayName != nullptr && std::strncmp(displayName, "XWAYLAND", 8) == 0;
+}
+
+// Only when the mode is changed by the X server for everyone is there something to put back
+// after the game has gone: a Wayland compositor owns the mode and drops the game's with it.
+bool desktopModeNeedsGuarding(const char* driver, const char* displayName) {
+  return driver != nullptr && std::strcmp(driver, "x11") == 0 &&
+         !compositorOwnsTheMode(driver, displayName);
+}
+
+}  // namespace sdl
 
 std::vector<DisplayMode> availableDisplayModes() {
   std::vector<DisplayMode> modes;

@@ -16,4 +16,13 @@ bool leaveFullScreen();
 // and after destroyWindow). Message boxes take it as their parent. Main thread.
 SDL_Window* gameNativeWindow();
 
+// Whether the compositor, not the game, owns the display mode: SDL's Wayland driver, or an X
+// display that is XWayland (its outputs are named "XWAYLAND0", ...). `driver` is SDL's current
+// video driver, `displayName` its first display's name; either may be null.
+bool compositorOwnsTheMode(const char* driver, const char* displayName);
+
+// Whether a display-mode guardian must be started before the mode changes: only on a real X
+// server, where a changed mode outlives the game. Never under Wayland (either way). Main thread.
+bool desktopModeNeedsGuarding(const char* driver, const char* displayName);
+
 }  // namespace platform::sdl

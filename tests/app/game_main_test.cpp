@@ -203,7 +203,7 @@ TEST_F(GameRun, AMissingModelStopsStartUpBeforeAnyWindowOrSettings) {
     platform::headless::resetWindowSystem();
     startWatching();
 
-    EXPECT_NE(runGame(), 0);
+    EXPECT_EQ(runGame(), 1);  // a model that fails to load: 1
 
     const auto& messages = platform::headless::recordedMessages();
     ASSERT_EQ(messages.size(), 1u);
@@ -303,13 +303,14 @@ TEST_F(GameRun, ACloseFromTheDesktopEndsTheRunTheSameWay) {
   expectNothingHeld();
 }
 
-// The frame count the timer statistics file gives (the same count the report divides).
-long framesInStats(const fs::path& path) {
+// One value of the timer statistics file (e.g. "frames", the count the report divides); -1 when
+// it is not there.
+double statsValue(const fs::path& path, const std::string& wanted) {
   std::ifstream stats(path);
   std::string key;
-  long value = -1;
+  double value = -1;
   while (stats >> key) {
-    if (key == "frames") {
+    if (key == wanted) {
       stats >> value;
       return value;
     }
@@ -318,6 +319,8 @@ long framesInStats(const fs::path& path) {
   }
   return -1;
 }
+
+long framesInStats(const fs::path& path) { return static_cast<long>(statsValue(path, "frames")); }
 
 TEST_F(GameRun, WhileMinimisedTheLoopRestsAndCountsNoFrame) {
   writeSettings(0);  // 640 x 480 keeps the software renderer quick
@@ -339,12 +342,20 @@ TEST_F(GameRun, WhileMinimisedTheLoopRestsAndCountsNoFrame) {
   EXPECT_EQ(framesInStats(dir_ / "stats.txt"), 0);
   const platform::headless::WindowSystemState state = platform::headless::windowSystemState();
   EXPECT_EQ(state.swapCount, 0);
-  // The loop waited for messages instead of spinning: about 6 waits of 250 ms in 1.5 s, where
-  // a spinning loop makes thousands of passes. The Escape the tick saw woke the last wait (or
-  // came between two waits, and the loop saw it without waiting again).
-  EXPECT_GE(state.messageWaits, 2);
-  EXPECT_LT(state.messageWaits, 200);
-  EXPECT_LE(state.messageWaitsWoken, 1);
+  // The loop waited for messages instead of spinning. A wait the tick did not wake lasts its
+  // whole 250 ms, so the run's length allows at most that many waits plus the one woken; measured
+  // 6 in runs of 1.41 to 1.53 s (with both cores busy too), where a spinning
+  // loop makes thousands of passes. The lower bound leaves each wait up to twice its time-out on
+  // a busy machine.
+  const double seconds = statsValue(dir_ / "stats.txt", "timer_seconds");
+  ASSERT_GT(seconds, 0.0);
+  EXPECT_LE(state.messageWaits, static_cast<int>(seconds / 0.25) + 1) << seconds << " s";
+  EXPECT_GE(state.messageWaits, static_cast<int>(seconds / 0.5)) << seconds << " s";
+  // The Escape the tick saw woke the wait in progress: the loop spends all but a few
+  // microseconds of each 250 ms waiting, and a wake that comes before the next wait begins ends
+  // it at once all the same. (Only a quit seen in the microseconds between a wait's time-out
+  // and the loop's look at the quit flag would need no wake.)
+  EXPECT_EQ(state.messageWaitsWoken, 1);
 }
 
 TEST_F(GameRun, EveryFrameCountedIsAFrameDrawnAndShown) {
@@ -386,7 +397,7 @@ TEST_F(GameRun, WithoutAWindowTheGameLeavesAfterItsMessageWithNoReport) {
     platform::headless::clearRecordedMessages();
     platform::headless::failStep(c.failing);
 
-    EXPECT_NE(runGame(), 0);
+    EXPECT_EQ(runGame(), 2);  // no window: 2
     const auto& messages = platform::headless::recordedMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, c.title);
@@ -400,6 +411,54 @@ TEST_F(GameRun, WithoutAWindowTheGameLeavesAfterItsMessageWithNoReport) {
       *handle = nullptr;
     }
   }
+}
+
+// The 1 ms timer thread cannot start: the window closes, the player is told, and the game ends
+// with code 3 instead of running a slope that never moves. No report: nothing ran.
+TEST_F(GameRun, WhenTheTimerCannotStartTheWindowClosesAndTheGameEndsWithCodeThree) {
+  writeSettings(0);
+  platform::headless::failStep(WindowStep::StartTimer);
+  EXPECT_EQ(runGame(), 3);
+  platform::headless::clearStepFailures();
+  const auto& messages = platform::headless::recordedMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].title, "Error");
+  EXPECT_EQ(messages[0].text, "Couldn't start the simulation timer.");
+  EXPECT_EQ(messages[0].icon, platform::MessageIcon::Error);
+  EXPECT_EQ(stdout_, "");
+  // The window was open and is released, the desktop's mode back, before the box is shown.
+  bool opened = false;
+  for (const std::string& line : platform::headless::windowCallLog()) {
+    if (line.rfind("createWindow", 0) == 0) opened = true;
+  }
+  EXPECT_TRUE(opened);
+  expectNothingHeld();
+  EXPECT_EQ(platform::headless::windowSystemState().swapCount, 0);
+}
+
+// The simulation keeps wall-clock time: a thousand ticks a second. Over a run of three seconds
+// with the frame drawn flat out beside it, measured 993 to 999.9 ticks a second (the start and
+// the stop cut a tick or two; a wake late by a few milliseconds is made up). This machine, a
+// virtual one, is sometimes paused whole by its host under load (gaps of 100 to 102 ms seen by
+// a bare real-time thread, 3 in 30 s with both cores busy); the timer then gives up the ticks
+// beyond its 100 ms catch-up bound, as it should. So the schedule is checked on the ticks run
+// plus those given up, within 2 % (three times the largest shortfall measured: a game at 90 %
+// speed falls outside), and the ticks run alone within 10 % (room for three such pauses).
+TEST_F(GameRun, TheSimulationRunsAThousandTicksASecond) {
+  writeSettings(0);
+  const fs::path statsPath = dir_ / "stats.txt";
+  setenv("TARNAVEL_TIMER_STATS", statsPath.c_str(), 1);
+  std::thread player(pressEscapeSoon, std::chrono::milliseconds(3500));
+  EXPECT_EQ(runGame(), 0);
+  player.join();
+  const double ticks = statsValue(statsPath, "ticks");
+  const double skipped = statsValue(statsPath, "skipped_ticks");
+  const double seconds = statsValue(statsPath, "timer_seconds");
+  ASSERT_GE(seconds, 2.0);
+  ASSERT_GE(skipped, 0.0);
+  EXPECT_NEAR((ticks + skipped) / seconds, 1000.0, 20.0)
+      << ticks << " ticks and " << skipped << " given up in " << seconds << " s";
+  EXPECT_GE(ticks / seconds, 900.0) << ticks << " ticks in " << seconds << " s";
 }
 
 TEST_F(GameRun, TheTimerStatisticsGoWhereTheEnvironmentSays) {

@@ -4,7 +4,9 @@
 // table ("key 37 down"), then tears the window down.
 //
 // Prints "viewport W H" and "ready" once the window is up, "closed" at the end. Exit code 0
-// after a quit, 3 when readDisplaySettings returned without a window.
+// after a quit, 3 when readDisplaySettings returned without a window. Meets SIGTERM, SIGINT and
+// SIGHUP with the game's own handlers, as the game does: the loop ends, the window is torn
+// down, and the process then ends by the signal.
 #include <GL/gl.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include "app/render_window.h"
 #include "game/game_state.h"
 #include "game/scene.h"
+#include "platform/signals.h"
 #include "platform/window.h"
 
 int initScene() {
@@ -37,6 +40,8 @@ int renderFrame() {
 }
 
 int main() {
+  platform::installSignalHandlers();
+  platform::deferEndingSignals(true);
   if (!readDisplaySettings("Tarnavel 3D", platform::currentInstance())) {
     std::puts("no window");
     return 3;
@@ -52,6 +57,7 @@ int main() {
   int exitCode = 0;
   platform::Message message;
   for (;;) {
+    if (platform::endingSignal() != 0) break;
     if (platform::peekMessage(message)) {
       if (message.number == platform::WM_QUIT) {
         exitCode = int(message.wParam);
@@ -77,5 +83,8 @@ int main() {
   }
   destroyRenderWindow();
   std::puts("closed");
+  if (const int signalNumber = platform::endingSignal(); signalNumber != 0) {
+    platform::endBySignal(signalNumber);
+  }
   return exitCode;
 }

@@ -233,13 +233,15 @@ TEST_F(WindowEndToEnd, TheWindowOpensFullScreenDrawsAndTurnsKeysIntoTheKeyTable)
   EXPECT_NE(screenSize().find("1024x768"), std::string::npos);
 }
 
-TEST_F(WindowEndToEnd, SigtermReachesTheWindowAsACloseAndShutsDownCleanly) {
+// The probe meets signals with the game's own handlers: SIGTERM ends its loop, the window is torn
+// down, and the process ends by SIGTERM (143).
+TEST_F(WindowEndToEnd, SigtermEndsTheLoopAndTheWindowIsTornDownCleanly) {
   writeSettings(2, 0, 3);
   StartedProgram probe = start({WINDOW_PROBE_PATH}, "probe");
   ASSERT_TRUE(eventually([&] { return readWhole(probe.out).find("ready") != std::string::npos; }))
       << readWhole(probe.err);
   kill(probe.pid, SIGTERM);
-  EXPECT_EQ(finish(probe), 0);
+  EXPECT_EQ(finish(probe), 128 + SIGTERM);
   EXPECT_NE(readWhole(probe.out).find("closed"), std::string::npos);
   EXPECT_EQ(readWhole(probe.err).find("SHUTDOWN ERROR"), std::string::npos) << readWhole(probe.err);
 }

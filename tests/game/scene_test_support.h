@@ -264,7 +264,10 @@ inline Picture readPicture(const OffscreenGl& gl) {
 // Where a point of the slope frame lands in the window, worked out from the camera as the game
 // describes it: eye at (0, 0, d) looking at the origin, lifted by (20 - d) / 3, shifted sideways
 // by (skierX + 0.5)(d - 20) / 10, tipped 45 degrees about x. Uses the current projection and
-// viewport. Leaves the model-view matrix as it was.
+// viewport. Leaves the model-view matrix as it was. Kept on purpose although game/scene.cpp sets
+// the same camera: it is written from the camera's description above, not taken from the
+// drawing code, and the tests compare where the drawn frame puts a thing with where this says
+// it must be, so a slip in the game's camera shows as a picture in the wrong place.
 inline std::array<double, 2> projectSlopePoint(float distance, float x, double px, double py,
                                                double pz) {
   glMatrixMode(GL_MODELVIEW);

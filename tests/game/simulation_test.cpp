@@ -252,6 +252,10 @@ TEST_F(TickTest, HeadingReturnsToZeroWithoutOvershoot) {
 
 // --- Sideways motion and limits ---------------------------------------------------------------
 
+// The expected step restates the tick's sideways rule (skierX -= speed x 8 x heading x (1/45)
+// x 0.0075, one expression) from its description rather than from simulation.cpp, and the
+// outcome is checked against the rule's own figure: at top speed and 45 degrees the skier
+// crosses 0.0075 tile units per tick.
 TEST_F(TickTest, SidewaysStepAtTopSpeed) {
   skiAtTopSpeed();
   heading = 45.1f;
@@ -266,7 +270,10 @@ TEST_F(TickTest, SidewaysStepAtTopSpeed) {
 
 // The sideways step is one expression evaluated in double and rounded once when stored.
 // Step by step in single precision it would differ in the last bit for many states; check a
-// spread of them, including some where it does.
+// spread of them, including some where it does. Both expected values are written here from the
+// rule's wording ("evaluated as one expression and rounded once"), not copied from
+// simulation.cpp: the point is that the code matches the first and not the second, and the
+// count of states where the two differ shows the check can tell them apart.
 TEST_F(TickTest, SidewaysStepIsRoundedOnce) {
   int differFromSingleSteps = 0;
   for (int i = 0; i < 400; ++i) {

@@ -13,7 +13,12 @@
 namespace {
 
 // The slope rules written out from their description, on private arrays, drawing from a
-// ReferenceStream. Used only to predict what the game's slope must be.
+// ReferenceStream. Used only to predict what the game's slope must be. Kept on purpose although
+// it restates game/slope.cpp: the order of the random draws is itself the rule (a seed and a key
+// script must replay a run bit for bit), and no number checked against it has another source.
+// It was written from the rules (a row's trees, its snow variants, the piste edge's wander, the
+// stray tree on the piste), not from the code, so a slip in either shows as a difference; the
+// invariant tests below check outcomes without it.
 struct ReferenceSlope {
   int16_t tree[GRID_COLUMNS][GRID_ROWS] = {};
   int16_t variant[GRID_COLUMNS][GRID_ROWS] = {};

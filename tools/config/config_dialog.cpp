@@ -101,12 +101,12 @@ class Dialog {
     groups_[DEPTH].title = "Colour depth";
     groups_[RATE].title = "Refresh rate";
 
+    noneOffered_ = true;
     for (int i = 0; i < RESOLUTION_COUNT; ++i) {
-      if (resolutionOffered(offered_, i)) groups_[RESOLUTION].options.push_back({resolutionLabel(i), i});
+      if (resolutionOffered(offered_, i)) noneOffered_ = false;
     }
-    noneOffered_ = groups_[RESOLUTION].options.empty();
-    if (noneOffered_) {
-      for (int i = 0; i < RESOLUTION_COUNT; ++i) groups_[RESOLUTION].options.push_back({resolutionLabel(i), i});
+    for (int i : dialogResolutions(offered_)) {
+      groups_[RESOLUTION].options.push_back({resolutionLabel(i), i});
     }
     for (int i = 0; i < COLOUR_DEPTH_COUNT; ++i) {
       groups_[DEPTH].options.push_back({std::to_string(COLOUR_DEPTHS[i]) + "-bit colour", i});
@@ -142,14 +142,11 @@ class Dialog {
     Group& rates = groups_[RATE];
     const int resolution = selectedIndex(RESOLUTION);
     rates.options.clear();
-    const bool reports = displayReportsRates(offered_, resolution);
-    for (int i = 0; i < REFRESH_RATE_COUNT; ++i) {
-      if (REFRESH_RATES[i] == 0) continue;
-      const bool listed = reports && rateOffered(offered_, resolution, i);
-      const bool wanted = i == wantedRate_ && (noneOffered_ || rateOffered(offered_, resolution, i));
-      if (listed || wanted) rates.options.push_back({std::to_string(REFRESH_RATES[i]) + " Hz", i});
+    for (int i : dialogRates(offered_, resolution, wantedRate_)) {
+      rates.options.push_back({i == DEFAULT_RATE_INDEX ? std::string("Display default")
+                                                       : std::to_string(REFRESH_RATES[i]) + " Hz",
+                               i});
     }
-    rates.options.push_back({"Display default", DEFAULT_RATE_INDEX});
     select(RATE, wantedRate_, true);
   }
 

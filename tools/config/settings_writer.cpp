@@ -121,3 +121,32 @@ bool displayReportsRates(const std::vector<platform::DisplayMode>& offered, int 
   }
   return false;
 }
+
+std::vector<int> dialogResolutions(const std::vector<platform::DisplayMode>& offered) {
+  std::vector<int> indices;
+  for (int i = 0; i < RESOLUTION_COUNT; ++i) {
+    if (resolutionOffered(offered, i)) indices.push_back(i);
+  }
+  if (indices.empty()) {
+    for (int i = 0; i < RESOLUTION_COUNT; ++i) indices.push_back(i);
+  }
+  return indices;
+}
+
+std::vector<int> dialogRates(const std::vector<platform::DisplayMode>& offered,
+                             int resolutionIndex, int wantedRate) {
+  bool noneOffered = true;
+  for (int i = 0; i < RESOLUTION_COUNT; ++i) {
+    if (resolutionOffered(offered, i)) noneOffered = false;
+  }
+  std::vector<int> indices;
+  const bool reports = displayReportsRates(offered, resolutionIndex);
+  for (int i = 0; i < REFRESH_RATE_COUNT; ++i) {
+    if (REFRESH_RATES[i] == 0) continue;
+    const bool listed = reports && rateOffered(offered, resolutionIndex, i);
+    const bool wanted = i == wantedRate && (noneOffered || rateOffered(offered, resolutionIndex, i));
+    if (listed || wanted) indices.push_back(i);
+  }
+  indices.push_back(DEFAULT_RATE_INDEX);
+  return indices;
+}

@@ -35,3 +35,14 @@ bool rateOffered(const std::vector<platform::DisplayMode>& offered, int resoluti
                  int refreshIndex);
 // Whether the display reports a real rate (not 0) for the resolution.
 bool displayReportsRates(const std::vector<platform::DisplayMode>& offered, int resolutionIndex);
+
+// The resolutions the dialog offers, as table indices in table order: those the display can
+// show, or the whole table when it shows none of them (the dialog then says so).
+std::vector<int> dialogResolutions(const std::vector<platform::DisplayMode>& offered);
+
+// The refresh rates the dialog offers at `resolutionIndex`, as table indices: each table rate
+// the display reports for it; the rate `wantedRate` (the player's or the file's) too when the
+// display takes it, or whatever it is when the display shows none of the table's resolutions;
+// and the display's default last, always.
+std::vector<int> dialogRates(const std::vector<platform::DisplayMode>& offered,
+                             int resolutionIndex, int wantedRate);

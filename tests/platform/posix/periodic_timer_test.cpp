@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -46,6 +47,7 @@ struct Recorder {
   std::atomic<bool> afterStop{false};  // set by the test once stop() has returned
   std::atomic<bool> ranAfterStop{false};
   std::thread::id callbackThread;
+  pid_t callbackThreadId = 0;  // the kernel's id of that thread
   std::mutex startsLock;
   std::vector<int64_t> starts;  // monotonic start time of each call
   int stallOnCall = -1;         // the call (0-based) that sleeps for stallMillis
@@ -59,7 +61,10 @@ void recordCall(void* user) {
   const int call = recorder->calls.load();
   {
     std::lock_guard<std::mutex> lock(recorder->startsLock);
-    if (call == 0) recorder->callbackThread = std::this_thread::get_id();
+    if (call == 0) {
+      recorder->callbackThread = std::this_thread::get_id();
+      recorder->callbackThreadId = static_cast<pid_t>(syscall(SYS_gettid));
+    }
     recorder->starts.push_back(monotonicNanos());
   }
   if (call == recorder->stallOnCall) {
@@ -107,10 +112,12 @@ TEST(PeriodicTimer, BatchedWakesRunEveryTickWithATenthOfTheWakeUps) {
   ASSERT_TRUE(eventually([&] { return countedTicks.load() >= ticksBefore + 500; }));
   const long switches = wakeUps() - switchesBefore;
   const int ticks = countedTicks.load() - ticksBefore;
-  // One wake per ten ticks, give or take the batch at either end and wakes that found a tick
-  // already due; a wake per tick would be five hundred.
+  // One sleep per batch of ten: at most a tenth of the ticks, plus the batch cut at either end
+  // of the count (the two counts are read one after the other). A late wake runs more ticks and
+  // so only lowers the count. Measured: 50 or 51 wakes for about 500 ticks; a wake per tick
+  // would be five hundred, one per five ticks a hundred.
   EXPECT_GE(switchesBefore, 0);
-  EXPECT_LT(switches, ticks / 4) << switches << " wakes for " << ticks << " ticks";
+  EXPECT_LE(switches, ticks / 10 + 2) << switches << " wakes for " << ticks << " ticks";
 
   // Back to one wake per tick.
   timer.setTicksPerWake(1);
@@ -118,7 +125,12 @@ TEST(PeriodicTimer, BatchedWakesRunEveryTickWithATenthOfTheWakeUps) {
   const long switchesAfter = wakeUps();
   const int ticksAfter = countedTicks.load();
   ASSERT_TRUE(eventually([&] { return countedTicks.load() >= ticksAfter + 200; }));
-  EXPECT_GT(wakeUps() - switchesAfter, (countedTicks.load() - ticksAfter) / 3);
+  // Measured: 199 or 200 wakes for 200 ticks alone or beside two busy loops, and down to 150
+  // for 203 while other tests ran beside it: a wake later than a period runs the ticks due on
+  // one wake. A third still tells one wake per tick from batches of ten left in force.
+  const long wakesAfter = wakeUps() - switchesAfter;
+  const int ticksRun = countedTicks.load() - ticksAfter;
+  EXPECT_GT(wakesAfter, ticksRun / 3) << wakesAfter << " wakes for " << ticksRun << " ticks";
   timer.stop();
 }
 
@@ -205,18 +217,108 @@ int longestBurst(const std::vector<int64_t>& starts, size_t from, int64_t gapNan
   return longest;
 }
 
+// The ticks the timer may lawfully give up for pauses it did not cause: this machine, a virtual
+// one, is sometimes paused whole by its host under load (gaps of 100 to 102 ms seen by a bare
+// real-time thread, 3 in 30 s with both cores busy), and a pause longer than the catch-up bound
+// is a stall the timer must not make up. Each gap between two tick starts (from `from` on) longer
+// than the expected gap plus the bound allows the gap's worth of ticks; without such a gap no
+// tick may be given up at all.
+uint64_t ticksPausesMayCost(const std::vector<int64_t>& starts, size_t from,
+                            int64_t expectedGapNanos, int64_t catchUpNanos, int64_t periodNanos) {
+  uint64_t allowed = 0;
+  for (size_t i = from + 1; i < starts.size(); ++i) {
+    const int64_t gap = starts[i] - starts[i - 1];
+    if (gap > expectedGapNanos + catchUpNanos) allowed += static_cast<uint64_t>(gap / periodNanos);
+  }
+  return allowed;
+}
+
+std::vector<int64_t> startsOf(Recorder& recorder) {
+  std::lock_guard<std::mutex> lock(recorder.startsLock);
+  return recorder.starts;
+}
+
 // A batch longer than the catch-up bound is one wake, not a stall: the ticks before the
 // batch's last are due early on purpose, and none of them is given up. (Counted as a stall,
-// every wake would skip all but one of its ticks.)
-TEST(PeriodicTimer, ABatchLongerThanTheCatchUpBoundRunsEveryTick) {
-  countedTicks.store(0);
+// every wake would skip all but 20 of its 100 ticks.) The real-time timer thread wakes well
+// under a millisecond late here, a busy machine included, so no tick may be given up but for a
+// pause of the whole machine.
+TEST(PeriodicTimer, ABatchLongerThanTheCatchUpBoundSkipsNoTick) {
+  Recorder recorder;
   platform::PeriodicTimer timer;
-  ASSERT_TRUE(timer.start(countTick, nullptr, 1000, 20000));
+  ASSERT_TRUE(timer.start(recordCall, &recorder, 1000, 20000));
   timer.setTicksPerWake(100);
-  ASSERT_TRUE(eventually([&] { return countedTicks.load() >= 500; }));
+  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 500; }));
   timer.stop();
-  EXPECT_LT(timer.stats().skippedTicks, timer.stats().ticks)
-      << timer.stats().skippedTicks << " ticks skipped, " << timer.stats().ticks << " run";
+  const std::vector<int64_t> starts = startsOf(recorder);
+  // Between batches the expected gap is the batch, 100 ms.
+  EXPECT_LE(timer.stats().skippedTicks, ticksPausesMayCost(starts, 0, 100000000, 20000000, 1000000))
+      << timer.stats().ticks << " run";
+}
+
+// The thread's scheduling state from /proc ('S' while it sleeps), or '?' when unreadable.
+char threadState(pid_t thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+}
+
+// The game rests with a hundred ticks to a wake while minimised and goes back to one a wake on
+// restore. The switch must wake the thread asleep on the old batch: the next tick follows at
+// once instead of when the batch would have been due, the ticks owed since the last wake run
+// back to back (the tick is never ahead of the clock, and the burst is no longer than what is
+// owed), and none is given up as a stall.
+TEST(PeriodicTimer, ASwitchToOneTickAWakeMidBatchWakesTheThreadAndDropsNoTick) {
+  Recorder recorder;
+  platform::PeriodicTimer timer;
+  const int64_t startedAfter = monotonicNanos();
+  // The game's 1 ms period and 100-tick batch. A catch-up bound of 20 ms, shorter than the 30 ms
+  // owed at the switch, tells a stall counted from the wake (none) from one counted from each
+  // owed tick's own deadline (ten or so ticks given up).
+  ASSERT_TRUE(timer.start(recordCall, &recorder, 1000, 20000));
+  timer.setTicksPerWake(100);
+  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 150; }));
+  pid_t thread = 0;
+  {
+    std::lock_guard<std::mutex> lock(recorder.startsLock);
+    thread = recorder.callbackThreadId;
+  }
+  // Just after a batch has run, the thread sleeps for the next hundred milliseconds.
+  const int batchBefore = recorder.calls.load();
+  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= batchBefore + 100; }));
+  ASSERT_TRUE(eventually([&] { return threadState(thread) == 'S'; }));
+  const int callsAtSleep = recorder.calls.load();
+  // Some way into that sleep, so that ticks are owed. 30 ms leaves the batch 60 ms or more to
+  // run, far more than this thread oversleeps on a busy machine.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const int callsAtSwitch = recorder.calls.load();
+  ASSERT_EQ(callsAtSwitch, callsAtSleep) << "the batch ended before the switch";
+  const int64_t switchedAt = monotonicNanos();
+  timer.setTicksPerWake(1);
+  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= callsAtSwitch + 300; }));
+  timer.stop();
+
+  const std::vector<int64_t> starts = startsOf(recorder);
+  // The thread heard the switch: its next tick came at once, not at the batch's end 60 ms or
+  // more later. Measured here 0.02 to 0.1 ms (the timer thread runs at real-time priority; a
+  // machine busy on both cores included), so 2 ms is a margin of 20 or more.
+  const int64_t wakeNanos = starts[callsAtSwitch] - switchedAt;
+  EXPECT_LT(wakeNanos, 2000000) << wakeNanos / 1000 << " us from the switch to the next tick";
+  // No tick given up: the owed ticks are no stall, they were deferred on purpose. (Only a pause
+  // of the whole machine after the switch may cost ticks; from then on a tick is due every 1 ms.)
+  EXPECT_LE(timer.stats().skippedTicks,
+            ticksPausesMayCost(starts, callsAtSwitch, 1000000, 20000000, 1000000));
+  // Never ahead of the clock: tick k is due (k + 1) periods after the start, and no earlier.
+  for (size_t k = 0; k < starts.size(); ++k) {
+    ASSERT_GE(starts[k], startedAfter + static_cast<int64_t>(k + 1) * 1000000) << "tick " << k;
+  }
+  // The catch-up is the ticks owed at the switch (30 or so), then the 1 ms rhythm again.
+  const int64_t owed = (switchedAt - startedAfter) / 1000000 - callsAtSwitch;
+  const int burst = longestBurst(starts, callsAtSwitch, 1000000 / 5);
+  EXPECT_GE(owed, 20);
+  EXPECT_LE(burst, owed + 1) << owed << " ticks owed";
 }
 
 struct StallCase {

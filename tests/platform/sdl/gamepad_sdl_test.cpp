@@ -72,6 +72,13 @@ class GamepadTest : public ::testing::Test {
   sdl::VirtualPad pad_;
 };
 
+// The axis positions below come from what the player is told, not from the backend's constants:
+// the stick turns once pushed past about a third of its way (README, "Playing"), so a quarter
+// of the way (8192 of 32767) turns nothing and half of it (16384) turns. The trigger brakes when
+// pulled well in; a quarter of its travel does not.
+constexpr int QUARTER_WAY = 8192;
+constexpr int HALF_WAY = 16384;
+
 // One control moved to a value, and the key it gives (0: none).
 struct ControlCase {
   const char* name;  // SDL's name of the button or axis
@@ -95,12 +102,14 @@ const ControlCase CONTROL_CASES[] = {
     {"dpdown", false, 1, 0},
     {"leftx", true, -32768, VK_LEFT},
     {"leftx", true, 32767, VK_RIGHT},
-    {"leftx", true, -sdl::STICK_PRESS + 1000, 0},  // inside the dead zone
-    {"leftx", true, sdl::STICK_PRESS - 1000, 0},
+    {"leftx", true, -QUARTER_WAY, 0},  // inside the dead zone
+    {"leftx", true, QUARTER_WAY, 0},
+    {"leftx", true, -HALF_WAY, VK_LEFT},
+    {"leftx", true, HALF_WAY, VK_RIGHT},
     {"lefty", true, -32768, 0},
     {"rightx", true, 32767, 0},
     {"lefttrigger", true, 32767, VK_DOWN},
-    {"lefttrigger", true, sdl::TRIGGER_PRESS - 1000, 0},
+    {"lefttrigger", true, QUARTER_WAY, 0},
     {"righttrigger", true, 32767, 0},
 };
 
@@ -124,14 +133,17 @@ TEST_F(GamepadTest, EachControlReachesTheKeyTableAsItsKeyAndLetsGoAgain) {
   }
 }
 
+// Once turning, the stick lets go only well inside the third it was pushed past, so a stick
+// resting near that edge does not chatter: at 0.3 of its way (9830) it still turns, at a fifth
+// (6554) it has let go.
 TEST_F(GamepadTest, TheStickLetsGoOnlyWellInsideItsDeadZone) {
-  pad_.setAxis(SDL_CONTROLLER_AXIS_LEFTX, -(sdl::STICK_PRESS + 1000));
+  pad_.setAxis(SDL_CONTROLLER_AXIS_LEFTX, -HALF_WAY);
   pump();
   EXPECT_EQ(keysDown(), std::set<int>{VK_LEFT});
-  pad_.setAxis(SDL_CONTROLLER_AXIS_LEFTX, -(sdl::STICK_RELEASE + 1000));
+  pad_.setAxis(SDL_CONTROLLER_AXIS_LEFTX, -9830);
   pump();
-  EXPECT_EQ(keysDown(), std::set<int>{VK_LEFT}) << "let go between the two thresholds";
-  pad_.setAxis(SDL_CONTROLLER_AXIS_LEFTX, -(sdl::STICK_RELEASE - 1000));
+  EXPECT_EQ(keysDown(), std::set<int>{VK_LEFT}) << "let go near the edge of the dead zone";
+  pad_.setAxis(SDL_CONTROLLER_AXIS_LEFTX, -6554);
   pump();
   EXPECT_EQ(keysDown(), std::set<int>{});
   // Straight across: left lets go and right takes over.

@@ -1,0 +1,12 @@
+// What the periodic timer asks of a backend. Internal to platform/.
+#pragma once
+
+namespace platform::backend {
+
+// Whether the timer's thread may be started now. The real machine always lets it try (and a
+// thread that cannot be made fails the start all the same); the headless backend can be told
+// to refuse, so that the game's handling of a timer that cannot start is testable. Called by
+// PeriodicTimer::start, on its caller's thread.
+bool timerThreadMayStart();
+
+}  // namespace platform::backend

@@ -1,0 +1,7 @@
+#include "platform/posix/timer_backend.h"
+
+namespace platform::backend {
+
+bool timerThreadMayStart() { return true; }
+
+}  // namespace platform::backend
