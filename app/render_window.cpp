@@ -1,6 +1,7 @@
 #include "app/render_window.h"
 
 #include "app/refused_mode.h"
+#include "app/shell_keys.h"
 #include "game/game_state.h"
 #include "game/scene.h"
 #include "platform/dialogs.h"
@@ -129,6 +130,7 @@ platform::MessageResult windowProc(platform::WindowHandle window, uint32_t messa
       return 0;
     case platform::WM_KEYDOWN:
       if (wParam < 256) keys[wParam] = 1;
+      if ((lParam & platform::KEY_WAS_DOWN) == 0) onKeyPress(wParam);  // pause, screenshot
       return 0;
     case platform::WM_KEYUP:
       if (wParam < 256) keys[wParam] = 0;

@@ -100,7 +100,7 @@ void getUp() {
 
 // Escape ends the game; Shift brakes in every tick it is down.
 void readQuitAndShift() {
-  if (isDown(KEY_ESCAPE)) quitRequested.store(1);
+  watchQuitKey();
   brakeShift = isDown(KEY_SHIFT) ? 1 : 0;
 }
 
@@ -275,6 +275,10 @@ void runDownCrash() {
 }
 
 }  // namespace
+
+void watchQuitKey() {
+  if (isDown(KEY_ESCAPE)) quitRequested.store(1);
+}
 
 void simulationTick() {
   readQuitAndShift();

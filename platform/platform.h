@@ -10,6 +10,7 @@
 #include "platform/display.h"         // the display modes, the game's mode and its restore
 #include "platform/files.h"           // whole files mapped read-only
 #include "platform/gl_context.h"      // whether a rendering context is current
+#include "platform/pictures.h"          // the player's pictures folder
 #include "platform/process.h"         // launching a program and waiting for it
 #include "platform/signals.h"         // signal handlers: the endings a run takes down cleanly
 #include "platform/timer.h"           // the periodic 1 ms simulation timer
