@@ -116,7 +116,6 @@ void captureRequestedScreenshot() {
   if (picture.width <= 0 || picture.height <= 0) return;
   picture.rgb.resize(size_t(picture.width) * size_t(picture.height) * 3);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
   glReadPixels(viewport[0], viewport[1], picture.width, picture.height, GL_RGB,
                GL_UNSIGNED_BYTE, picture.rgb.data());
   const std::time_t now = std::time(nullptr);
