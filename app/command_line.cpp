@@ -71,5 +71,7 @@ void printUsage(std::FILE* out) {
                "\n"
                "Keys: Up start / get up, Left and Right turn, Down or Shift brake,\n"
                "numeric-pad + and - camera closer and farther, A switch the skier,\n"
-               "Escape end the run. A game pad works too (see the README).\n");
+               "P or Pause pause and resume, F12 save a screenshot in the pictures folder\n"
+               "(Tarnavel/ inside it), Escape end the run. A game pad works too (see the\n"
+               "README).\n");
 }
