@@ -76,7 +76,8 @@ TEST(CommandLineUsageTest, NamesEveryOption) {
   const std::string usage(text, size);
   std::free(text);
   EXPECT_EQ(usage.rfind("Usage: tarnavel [--window [WIDTHxHEIGHT]]", 0), 0u) << usage;
-  for (const char* option : {"--window", "--help", "QVX.cfg", "1024x768"}) {
+  for (const char* option : {"--window", "--help", "QVX.cfg", "1024x768", "P or Pause pause",
+                             "F12 save a screenshot", "Escape end the run"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }
