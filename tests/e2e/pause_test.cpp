@@ -183,7 +183,12 @@ TEST_F(PauseEndToEnd, KeysAtTheStartPauseFreezesTheSlopeAndEscapeEndsThePausedRu
   waitUntilPlaying();
 
   // Standing at the start: the line of keys darkens the bottom of the picture.
-  const std::string standing = shot("standing");
+  // (The window's own picture can lag the screen's by a moment: wait for the slope in it.)
+  std::string standing;
+  ASSERT_TRUE(eventually([&] {
+    standing = shot("standing");
+    return brightest(standing, 0, 0, 1024, 150) > 0.75;
+  }, 20)) << "nothing drawn in the window";
   EXPECT_LT(brightest(standing, 0, 763, 1024, 5), 0.6) << "no line of keys at the start";
 
   // Up, held for longer than a slow frame so that a tick sees it, then P at once: the skier has
