@@ -58,7 +58,7 @@ fs::path freePath(const std::tm& taken, std::string& error) {
     return {};
   }
   for (int serial = 1;; ++serial) {
-    const fs::path path = folder / screenshotFileName(taken, serial);
+    fs::path path = folder / screenshotFileName(taken, serial);
     if (!fs::exists(path, code)) return path;
   }
 }
