@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/background_thread.h"
 #include "platform/pictures.h"
 
 #pragma GCC diagnostic push
@@ -81,6 +82,9 @@ void writePicture(const Picture& picture) {
 }
 
 void writeQueued() {
+  // Encoding a PNG takes a while; it must never preempt the frame while that holds the game
+  // lock, which would hold up the tick waiting for it.
+  platform::runThisThreadInTheBackground();
   std::unique_lock<std::mutex> lock(queueLock);
   for (;;) {
     queueChanged.wait(lock, [] { return stopping || !queue.empty(); });

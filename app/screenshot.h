@@ -4,8 +4,9 @@
 // folder or the file cannot be written, one line on standard error says why and the game goes on.
 //
 // The pixels are read on the main thread at the end of the frame (the one glReadPixels); the PNG
-// is encoded and written on a worker thread of its own, which never takes the game lock, so a
-// screenshot delays neither a tick nor the loop beyond that read.
+// is encoded and written on a worker thread of its own, which never takes the game lock and runs
+// only on CPU time the game leaves over, so a screenshot delays neither a tick nor the loop
+// beyond that read.
 #pragma once
 
 #include <ctime>

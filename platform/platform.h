@@ -5,6 +5,7 @@
 // and can be told to fail any step). Code includes the one header it needs; this one includes all.
 #pragma once
 
+#include "platform/background_thread.h"  // threads that take only spare CPU time
 #include "platform/dialogs.h"         // modal message boxes
 #include "platform/dib_conversion.h"  // device-independent bitmap pixels to 24-bit rows
 #include "platform/display.h"         // the display modes, the game's mode and its restore
