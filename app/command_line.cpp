@@ -78,7 +78,9 @@ void printUsage(std::FILE* out) {
                "\n"
                "Keys: Up start / get up, Left and Right turn, Down or Shift brake,\n"
                "numeric-pad + and - camera closer and farther, A switch the skier,\n"
-               "M sound off and on, Escape end the run. A game pad works too (see the README).\n");
+               "M sound off and on, P or Pause pause and resume, F12 save a screenshot in the\n"
+               "pictures folder (Tarnavel/ inside it), Escape end the run. A game pad works too\n"
+               "(see the README).\n");
 }
 
 void printVersion(std::FILE* out) { std::fprintf(out, "tarnavel %s\n", TARNAVEL_VERSION); }

@@ -12,7 +12,10 @@
 #include "app/display_settings.h"
 #include "app/game_sound.h"
 #include "app/render_window.h"
+#include "app/screenshot.h"
 #include "game/game_state.h"
+#include "game/hud.h"
+#include "game/pause.h"
 #include "game/scene.h"
 #include "game/simulation.h"
 #include "platform/platform.h"  // the entry routine meets most of the machine: its whole index
@@ -33,10 +36,25 @@ platform::PeriodicTimer tickTimer;
 // Set once the tick has woken the resting loop for the end of the run, so it wakes it once.
 std::atomic<bool> endingWakeSent{false};
 
+// The text over the scene needs the glyphs; without them the game plays on, silently as to keys.
+void loadOverlayFont() {
+  std::string error;
+  if (!loadHudFont(error)) {
+    std::fprintf(stderr, "tarnavel: %s; the keys are not shown on screen\n", error.c_str());
+  }
+}
+
+// What the shell adds to a drawn frame before it is shown: the keys while the skier stands at
+// the start or the pause overlay, then the screenshot F12 asked for (of the frame as shown).
+void finishFrame() {
+  drawHud(HudView{lastFrameAtStart(), isPaused()});
+  captureRequestedScreenshot();
+}
+
 }  // namespace
 
 void onTickTimer(void*) {
-  runLockedTick();
+  runTimerTick();  // while paused only Escape is watched (game/pause.h)
   if ((quitRequested.load() != 0 || platform::endingSignal() != 0) &&
       !endingWakeSent.exchange(true)) {
     platform::wakeMessageWait();
@@ -95,6 +113,7 @@ int gameMain(platform::InstanceHandle instance, int argc, char* argv[]) {
   }
 
   quitRequested.store(0);
+  setPaused(false);
   endingWakeSent.store(false);
   platform::installSignalHandlers();
 
@@ -116,6 +135,7 @@ int gameMain(platform::InstanceHandle instance, int argc, char* argv[]) {
     return 2;
   }
 
+  loadOverlayFont();
   const std::time_t startTime = std::time(nullptr);
   const auto startClock = std::chrono::steady_clock::now();
   int32_t frames = 0;
@@ -158,12 +178,14 @@ int gameMain(platform::InstanceHandle instance, int argc, char* argv[]) {
       quitRequested.store(1);
       continue;
     }
+    finishFrame();
     platform::swapBuffers(deviceContext);
     ++frames;
   }
 
   tickTimer.stop();
   stopGameSound();
+  finishScreenshots();
   const double timerSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - startClock).count();
   destroyRenderWindow();

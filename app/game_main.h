@@ -23,7 +23,8 @@ constexpr const char* GAME_TITLE = "Tarnavel 3D";
 // tick timer's statistics there (see writeTimerStats), before the report box is shown.
 int gameMain(platform::InstanceHandle instance, int argc, char* argv[]);
 
-// The timer thread's callback: one simulation tick under the game lock.
+// The timer thread's callback: one simulation tick under the game lock, or while paused only
+// the watch for Escape (runTimerTick).
 void onTickTimer(void* user);
 
 // Formats the shutdown report: drawn frames per whole second of the run as "%f", the crashes and

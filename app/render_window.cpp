@@ -2,6 +2,7 @@
 
 #include "app/game_sound.h"
 #include "app/refused_mode.h"
+#include "app/shell_keys.h"
 #include "game/game_state.h"
 #include "game/scene.h"
 #include "platform/dialogs.h"
@@ -131,7 +132,7 @@ platform::MessageResult windowProc(platform::WindowHandle window, uint32_t messa
       return 0;
     case platform::WM_KEYDOWN:
       if (wParam < 256) keys[wParam] = 1;
-      if (wParam == KEY_SOUND && (lParam & platform::KEY_WAS_DOWN) == 0) toggleSoundMuted();
+      if ((lParam & platform::KEY_WAS_DOWN) == 0) onKeyPress(wParam);  // sound, pause, screenshot
       return 0;
     case platform::WM_KEYUP:
       if (wParam < 256) keys[wParam] = 0;

@@ -64,6 +64,7 @@ struct FrameSnapshot {
   float scrollOffset;
   int16_t crashTimer;
   int16_t articulatedSkier;
+  bool atStart;  // the skier stands where the run began: the shell shows the keys (game/hud.h)
   int16_t tileTree[GRID_COLUMNS][GRID_ROWS];
   int16_t tileVariant[GRID_COLUMNS][GRID_ROWS];
 };
@@ -82,6 +83,7 @@ void takeSnapshot(FrameSnapshot& s) {
   s.scrollOffset = scrollOffset;
   s.crashTimer = crashTimer;
   s.articulatedSkier = articulatedSkier;
+  s.atStart = skiing == 0 && crashCount == 0 && rowsCovered == 0 && scrollOffset == 0.0f;
   std::memcpy(s.tileTree, tileTree, sizeof s.tileTree);
   std::memcpy(s.tileVariant, tileVariant, sizeof s.tileVariant);
 }
@@ -253,6 +255,8 @@ int renderFrame() {
   drawFrame(frame, immediate);
   return 1;
 }
+
+bool lastFrameAtStart() { return frame.atStart; }
 
 void drawScene(ModelDrawer& drawer) {
   {

@@ -64,6 +64,10 @@ void setFixedGlState();
 // Called by the main loop on every idle pass while the window is active. Returns 1.
 int renderFrame();
 
+// Whether the state the last renderFrame (or drawScene) drew had the skier standing at the start,
+// before the first Up: not skiing, no crash, the slope not moved. Main thread.
+bool lastFrameAtStart();
+
 // The visible part of the slope is a trapezoid: row r shows the columns from
 // visibleInset(r) to GRID_COLUMNS - 1 - visibleInset(r), all 39 in the far rows and one fewer
 // at each side every three rows nearer, 900 cells in all.

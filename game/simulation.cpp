@@ -98,7 +98,7 @@ void getUp() {
 
 // Escape ends the game; Shift brakes in every tick it is down.
 void readQuitAndShift() {
-  if (isDown(KEY_ESCAPE)) quitRequested.store(1);
+  watchQuitKey();
   brakeShift = isDown(KEY_SHIFT) ? 1 : 0;
 }
 
@@ -273,6 +273,10 @@ void runDownCrash() {
 }
 
 }  // namespace
+
+void watchQuitKey() {
+  if (isDown(KEY_ESCAPE)) quitRequested.store(1);
+}
 
 void simulationTick() {
   const SoundCueTickStart cueStart = beginSoundCues();

@@ -18,3 +18,8 @@ void simulationTick();
 
 // The timer thread's entry: takes gameLock, runs one simulationTick, releases the lock.
 void runLockedTick();
+
+// Escape ends the game: sets quitRequested while Escape is down in the key table. The first
+// step of every simulationTick; a paused tick (game/pause.h) runs only this. Any thread, no lock:
+// it touches only the atomics.
+void watchQuitKey();

@@ -30,6 +30,7 @@ constexpr ButtonKey BUTTON_KEYS[] = {
     {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, VK_SUBTRACT},
     {SDL_CONTROLLER_BUTTON_Y, VK_A},
     {SDL_CONTROLLER_BUTTON_START, VK_ESCAPE},
+    {SDL_CONTROLLER_BUTTON_BACK, VK_PAUSE},  // pause and resume, as the Pause key does
 };
 
 // The open pads, by joystick instance id.

@@ -113,7 +113,8 @@ TEST(CommandLineUsageTest, NamesEveryOption) {
   std::free(text);
   EXPECT_EQ(usage.rfind("Usage: tarnavel [--window [WIDTHxHEIGHT]]", 0), 0u) << usage;
   for (const char* option :
-       {"--window", "--help", "--version", "--mute", "QVX.cfg", "1024x768", "M sound"}) {
+       {"--window", "--help", "--version", "--mute", "QVX.cfg", "1024x768", "M sound",
+        "P or Pause pause", "F12 save a screenshot", "Escape end the run"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

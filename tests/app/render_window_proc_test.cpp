@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "game/pause.h"
 #include "platform/headless/offscreen_gl.h"
 #include "platform/virtual_keys.h"
 #include "tests/app/window_fixture.h"
@@ -78,6 +80,64 @@ TEST_F(WindowProcTest, KeyDownAndUpSetAndClearOnlyTheirOwnEntry) {
     for (int other = 0; other < 256; ++other) EXPECT_EQ(keys[other], 0);
   }
 }
+
+// Pausing toggles on the press of a pause key, never on its auto-repeat, and every press
+// counts: two presses that come between two ticks pause and resume before the tick sees them.
+struct KeyEvent {
+  uint32_t message;
+  uintptr_t key;
+  intptr_t flags;
+};
+constexpr uintptr_t VK_P = VK_A + ('P' - 'A');
+constexpr uintptr_t VK_F12 = VK_F1 + 11;
+constexpr KeyEvent PRESS_P{WM_KEYDOWN, VK_P, 1};
+constexpr KeyEvent REPEAT_P{WM_KEYDOWN, VK_P, 1 | KEY_WAS_DOWN};
+constexpr KeyEvent RELEASE_P{WM_KEYUP, VK_P, 1 | KEY_WAS_DOWN | KEY_RELEASED};
+constexpr KeyEvent PRESS_PAUSE{WM_KEYDOWN, VK_PAUSE, 1};
+constexpr KeyEvent RELEASE_PAUSE{WM_KEYUP, VK_PAUSE, 1 | KEY_WAS_DOWN | KEY_RELEASED};
+
+struct PauseKeyCase {
+  const char* name;
+  std::vector<KeyEvent> events;  // all between two ticks
+  bool paused;
+};
+
+const PauseKeyCase PAUSE_KEY_CASES[] = {
+    {"PPauses", {PRESS_P, RELEASE_P}, true},
+    {"ThePauseKeyPauses", {PRESS_PAUSE, RELEASE_PAUSE}, true},
+    {"PHeldWithItsAutoRepeatPausesOnce", {PRESS_P, REPEAT_P, REPEAT_P, REPEAT_P, RELEASE_P}, true},
+    {"TwoPressesPauseAndResume", {PRESS_P, RELEASE_P, PRESS_P, RELEASE_P}, false},
+    {"PThenThePauseKeyResume", {PRESS_P, RELEASE_P, PRESS_PAUSE, RELEASE_PAUSE}, false},
+    {"ThreePressesLeaveItPaused", {PRESS_P, RELEASE_P, PRESS_P, RELEASE_P, PRESS_P}, true},
+    {"OtherKeysDoNot",
+     {{WM_KEYDOWN, VK_UP, 1}, {WM_KEYDOWN, VK_ESCAPE, 1}, {WM_KEYDOWN, VK_F12, 1},
+      {WM_SYSKEYDOWN, VK_P, 1 | KEY_ALT_DOWN}},
+     false},
+};
+
+class PauseKeyTest : public WindowProcTest, public ::testing::WithParamInterface<PauseKeyCase> {
+ protected:
+  void SetUp() override {
+    WindowProcTest::SetUp();
+    setPaused(false);
+  }
+  void TearDown() override {
+    setPaused(false);
+    WindowProcTest::TearDown();
+  }
+};
+
+TEST_P(PauseKeyTest, TogglesOnEachPressNotWhileHeld) {
+  const PauseKeyCase& c = GetParam();
+  EXPECT_TRUE(runTimerTick());
+  for (const KeyEvent& event : c.events) EXPECT_EQ(send(event.message, event.key, event.flags), 0);
+  EXPECT_EQ(isPaused(), c.paused);
+  // The next tick runs the simulation only when the game is not paused.
+  EXPECT_EQ(runTimerTick(), !c.paused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PauseKeyTest, ::testing::ValuesIn(PAUSE_KEY_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowProcTest, AKeyCodeBeyondTheTableIsIgnored) {
   EXPECT_EQ(send(WM_KEYDOWN, 256), 0);

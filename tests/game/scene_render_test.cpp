@@ -418,5 +418,32 @@ TEST_F(SceneRender, FrameScrollsTheSlopeBeforeDrawing) {
   EXPECT_COLOUR(p, project(17 - 19.0, 0.5, z), treeColour(2));
 }
 
+// The frame tells the shell whether the skier stands at the start (the line of keys shows):
+// only before the first Up, never again after a crash or once the slope has moved.
+TEST_F(SceneRender, TheStartIsTheStandingSkierBeforeTheFirstUp) {
+  struct Case {
+    const char* name;
+    int16_t skiing, crashCount, rowsCovered;
+    float scrollOffset;
+    bool atStart;
+  };
+  const Case cases[] = {
+      {"JustStarted", 0, 0, 0, 0.0f, true},
+      {"Skiing", 1, 0, 0, 0.0f, false},
+      {"StoppedAfterAFall", 0, 1, 0, 0.0f, false},
+      {"SlopeMovedThisRow", 0, 0, 0, 0.5f, false},
+      {"RowsCovered", 0, 0, 3, 0.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    skiing = c.skiing;
+    crashCount = c.crashCount;
+    rowsCovered = c.rowsCovered;
+    scrollOffset = c.scrollOffset;
+    frame();
+    EXPECT_EQ(lastFrameAtStart(), c.atStart);
+  }
+}
+
 }  // namespace
 }  // namespace scenetest

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "game/game_state.h"
+#include "game/pause.h"
 #include "game/random.h"
 #include "game/run_state.h"
 #include "game/simulation.h"
@@ -60,5 +62,51 @@ TEST(GameThreads, TickAndScrollShareTheStateUnderTheLock) {
   EXPECT_GT(rowsCovered, 100);
   EXPECT_GE(speed, 0.0f);
   EXPECT_LE(speed, 0.125f);
+  for (auto& key : keys) key.store(0);
+}
+
+// The pause switch flipped by the main thread (as the window procedure does) while the timer
+// thread runs its ticks: a paused tick touches only the atomics, the others the state under the
+// lock. At the end, paused, Escape is still seen by the tick.
+TEST(GameThreads, PauseFlippedWhileTheTimerTicks) {
+  {
+    std::lock_guard<std::mutex> lock(gameLock);
+    seedRandom(77);
+    resetRunState();
+  }
+  for (auto& key : keys) key.store(0);
+  quitRequested.store(0);
+  setPaused(false);
+  keys[KEY_UP].store(1);
+
+  std::atomic<bool> stop{false};
+  std::atomic<long> ticks{0};
+  std::atomic<long> simulated{0};
+  std::thread timer([&] {
+    while (!stop.load()) {
+      if (runTimerTick()) simulated.fetch_add(1);
+      ticks.fetch_add(1);
+    }
+  });
+
+  for (int press = 0; press < 20000; ++press) {
+    togglePause();
+    std::lock_guard<std::mutex> lock(gameLock);
+    scrollSlope();
+  }
+  togglePause();  // an odd number of presses: paused
+  EXPECT_TRUE(isPaused());
+  keys[KEY_ESCAPE].store(1);
+  // Waits for the tick to see it; the limit only keeps a broken tick from hanging the test.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (quitRequested.load() == 0 && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::yield();
+  }
+  stop.store(true);
+  timer.join();
+  setPaused(false);
+
+  EXPECT_EQ(quitRequested.load(), 1) << "Escape was not seen while paused";
+  EXPECT_LE(simulated.load(), ticks.load());
   for (auto& key : keys) key.store(0);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/assetgen/glyphs.h"
 #include "tools/assetgen/skier.h"
 #include "tools/assetgen/textures.h"
 #include "tools/assetgen/trees.h"
@@ -72,7 +73,7 @@ bool writeAssets(const std::string& folder) {
       return false;
     }
   }
-  return true;
+  return writeGlyphAssets(folder);  // the on-screen text's glyphs (tools/assetgen/glyphs.h)
 }
 
 }  // namespace assetgen

@@ -21,7 +21,8 @@ MeshBuilder buildSnowSquare();
 // Every model and texture file, in a fixed order; the same bytes on every call.
 std::vector<AssetFile> makeAssets();
 
-// Writes makeAssets() under `folder` (creating folder/data). Returns false, with a message on
+// Writes makeAssets() and the on-screen text's glyphs (writeGlyphAssets) under `folder`
+// (creating folder/data). Returns false, with a message on
 // standard error, when a file cannot be written.
 bool writeAssets(const std::string& folder);
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "game/game_state.h"
+#include "game/pause.h"
 #include "game/random.h"
 #include "game/run_state.h"
 #include "game/simulation.h"
@@ -273,12 +274,14 @@ bool parseLine(const std::vector<std::string>& words, ReplayOp& op, std::string&
     }
     op.kind = ReplayOp::Kind::Tick;
     op.count = static_cast<uint64_t>(n);
-  } else if (verb == "scroll" || verb == "dump") {
+  } else if (verb == "scroll" || verb == "dump" || verb == "pause") {
     if (words.size() != 1) {
       error = quoted(verb) + " takes no arguments";
       return false;
     }
-    op.kind = verb == "scroll" ? ReplayOp::Kind::Scroll : ReplayOp::Kind::Dump;
+    op.kind = verb == "scroll"  ? ReplayOp::Kind::Scroll
+              : verb == "dump" ? ReplayOp::Kind::Dump
+                               : ReplayOp::Kind::Pause;
   } else if (verb == "set") {
     return parseSet(words, op, error);
   } else {
@@ -360,14 +363,20 @@ void ReplayRunner::run(const ReplayScript& script, std::ostream& out) {
 
 void ReplayRunner::run(const ReplayOp& op, std::ostream& out) {
   if (op.kind == ReplayOp::Kind::Tick) {
-    for (uint64_t i = 0; i < op.count; ++i) runLockedTick();
-    ticks_ += op.count;
+    for (uint64_t i = 0; i < op.count; ++i) {
+      if (runTimerTick()) ++ticks_;
+    }
+    return;
+  }
+  if (op.kind == ReplayOp::Kind::Pause) {
+    togglePause();  // as the window procedure does on a press; the state is not touched
     return;
   }
   std::lock_guard<std::mutex> lock(gameLock);
   switch (op.kind) {
     case ReplayOp::Kind::Init:
       seedRandom(op.seed);
+      setPaused(false);
       resetRunState();
       ticks_ = 0;
       break;
@@ -398,6 +407,7 @@ void ReplayRunner::run(const ReplayOp& op, std::ostream& out) {
       writeDump(out, ++dumps_, ticks_);
       break;
     case ReplayOp::Kind::Tick:
+    case ReplayOp::Kind::Pause:
       break;
   }
 }

@@ -1,9 +1,12 @@
 // Replay scripts: a headless way to drive the deterministic core, one operation a line.
 //
-//   init SEED        seed the generator (SEED mod 2^32), reset the run, generate the slope
+//   init SEED        seed the generator (SEED mod 2^32), reset the run, generate the slope,
+//                    not paused
 //   keys K ...       these keys down, every other key up (ESC SHIFT UP DOWN LEFT RIGHT ADD
 //                    SUBTRACT A)
-//   tick N           N simulation ticks
+//   tick N           N ticks of the timer; while paused they only watch Escape, leave the
+//                    state alone and are not counted in a dump's tick=
+//   pause            a press of the pause key: paused to running or running to paused
 //   scroll           one scrollSlope
 //   set VAR VALUE    overwrite one scalar of the dump, randSeed, tileTree[c][r],
 //                    tileVariant[c][r] or pisteEdge[r]; floats as a decimal or 0xHHHHHHHH bits
@@ -20,7 +23,7 @@
 #include <vector>
 
 struct ReplayOp {
-  enum class Kind { Init, Keys, Tick, Scroll, Set, Dump };
+  enum class Kind { Init, Keys, Tick, Scroll, Set, Dump, Pause };
   // What a `set` writes to.
   enum class Target { Float, Int16, QuitFlag, Seed };
 
@@ -51,6 +54,7 @@ class ReplayRunner {
   void run(const ReplayOp& op, std::ostream& out);
 
   int dumpsWritten() const { return dumps_; }
+  // Ticks that advanced the simulation since the last init (paused ticks do not count).
   uint64_t ticksSinceInit() const { return ticks_; }
 
  private:

@@ -175,6 +175,7 @@ TEST(ReplayScriptParse, BadLinesNameTheirLine) {
       {"tick 99999999999\n", "line 1: 'tick' takes a count"},
       {"scroll now\n", "line 1: 'scroll' takes no arguments"},
       {"dump 1\n", "line 1: 'dump' takes no arguments"},
+      {"pause now\n", "line 1: 'pause' takes no arguments"},
       {"set speed\n", "line 1: 'set' takes a variable and a value"},
       {"set speed 1 2\n", "line 1: 'set' takes a variable and a value"},
       {"set keys 1\n", "line 1: unknown variable 'keys'"},

@@ -1,0 +1,10 @@
+// The keys the shell acts on itself, once per press, beside the key table the tick reads:
+// P and Pause (a pad's Back arrives as Pause) pause and resume, and fade the sound out and back
+// in; M turns the sound off and on; F12 takes a screenshot.
+#pragma once
+
+#include <cstdint>
+
+// A key went down that was not down before (not its auto-repeat): `virtualKey` is the
+// WM_KEYDOWN's wParam. Main thread: the window procedure.
+void onKeyPress(uintptr_t virtualKey);

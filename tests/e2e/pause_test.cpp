@@ -1,0 +1,303 @@
+// Pause, the keys on screen and screenshots in the real game on its own Xvfb: the line of keys
+// at the start and gone once skiing; P freezes the picture under the pause overlay and P again
+// lets the slope move on; Escape while paused ends the run with its report; F12 full screen and
+// in a window writes a PNG of the window's size that looks like the window, and says why when
+// the folder cannot be written while the game goes on; the pad's Back pauses and resumes.
+//
+// Every key is pressed once, once the window has the focus and a drawn frame is on screen; a
+// press the game loses fails the case.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/game_run.h"
+#include "tests/support/polling.h"
+#include "tests/support/programs.h"
+#include "tests/support/x_server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::differingPixels;
+using testsupport::eventually;
+using testsupport::GAME_SECONDS;
+using testsupport::GameFolder;
+using testsupport::holdKey;
+using testsupport::parseGameReport;
+using testsupport::pause;
+using testsupport::pictureDistance;
+using testsupport::readWhole;
+using testsupport::screenshot;
+using testsupport::shell;
+using testsupport::waitForWindow;
+using testsupport::windowWithName;
+
+testsupport::XServer xServer({"-br"});
+
+// The brightest grey (0..1) in a part of a picture; -1 when it cannot be read.
+double brightest(const std::string& picture, int x, int y, int width, int height) {
+  const std::string text =
+      shell("convert '" + picture + "' -crop " + std::to_string(width) + "x" +
+            std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y) +
+            " +repage -colorspace Gray -format '%[fx:maxima]' info:");
+  return text.empty() ? -1.0 : std::atof(text.c_str());
+}
+
+// A picture's size as "WIDTHxHEIGHT".
+std::string sizeOf(const std::string& picture) {
+  std::string text = shell("identify -format '%wx%h' '" + picture + "'");
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+class PauseEndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(xServer.start()) << "Xvfb did not start"; }
+  static void TearDownTestSuite() { xServer.stop(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(game_.addData(GAME_DATA_DIR, GameFolder::Data::Linked));
+    // The player's home: the game finds its pictures folder through it.
+    home_ = game_ / "home";
+    fs::create_directories(home_ / ".config");
+    picturesAt("$HOME/Bilder");
+  }
+
+  void TearDown() override {
+    game_.kill();
+    if (HasFailure()) game_.keep();
+  }
+
+  // Where user-dirs.dirs puts the pictures; read again by each screenshot.
+  void picturesAt(const std::string& value) {
+    std::ofstream(home_ / ".config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << value << "\"\n";
+  }
+
+  // Starts the game with HOME set to the test's home and no other XDG folder.
+  void start(const std::vector<std::string>& arguments) {
+    const char* oldHome = getenv("HOME");
+    const std::string savedHome = oldHome != nullptr ? oldHome : "";
+    setenv("HOME", home_.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_PICTURES_DIR");
+    std::vector<std::string> command = {GAME_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const bool started = game_.start(command);
+    setenv("HOME", savedHome.c_str(), 1);
+    ASSERT_TRUE(started);
+  }
+
+  // Waits for the window, gives it the focus and waits for a drawn frame (the root is black):
+  // from then on a key pressed once is taken.
+  void waitUntilPlaying() {
+    window_ = waitForWindow("Tarnavel 3D");
+    ASSERT_FALSE(window_.empty()) << game_.errors();
+    shell("timeout 10 xdotool windowfocus --sync " + window_);
+    ASSERT_TRUE(eventually([] { return testsupport::drawnAt(512, 80); }, GAME_SECONDS))
+        << "nothing drawn";
+    ASSERT_EQ(std::stoul(shell("xdotool getwindowfocus")), std::stoul(window_, nullptr, 16))
+        << "the game window does not have the keyboard focus";
+  }
+
+  // Presses `key` once and holds it until `taken` shows the game took it (a key the tick reads
+  // must be down across a tick, and a slow frame can hold back the messages for longer than a
+  // short press), then lets go. False when the game never took it.
+  static bool pressUntilTaken(const std::string& key, const std::function<bool()>& taken) {
+    shell("xdotool keydown " + key);
+    const bool ok = eventually(taken, 20);
+    shell("xdotool keyup " + key);
+    return ok;
+  }
+
+  // The report box once the run has ended; empty when it never came.
+  std::string reportBox() { return windowWithName("FRAMERATE TEST"); }
+
+  std::string shot(const std::string& name) {
+    return screenshot(game_ / (name + ".png"), window_);
+  }
+
+  // The pause overlay: the top of the picture dimmed, white words in the middle.
+  bool showsPauseOverlay(const std::string& picture, int width, int height) {
+    return brightest(picture, 0, 0, width, height / 5) < 0.6 &&
+           brightest(picture, width / 4, height / 3, width / 2, height / 3) > 0.9;
+  }
+
+  // The slope moves: two pictures half a second apart differ widely.
+  bool slopeMoves(const std::string& name) {
+    const std::string a = shot(name + "_a");
+    pause(500);
+    const std::string b = shot(name + "_b");
+    return differingPixels(a, b) > 10000;
+  }
+
+  // The files the game said it saved ("Screenshot saved to PATH").
+  std::vector<std::string> savedScreenshots() {
+    std::vector<std::string> paths;
+    const std::string out = game_.output();
+    const std::string mark = "Screenshot saved to ";
+    for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + 1)) {
+      const size_t end = out.find('\n', at);
+      if (end == std::string::npos) break;
+      paths.push_back(out.substr(at + mark.size(), end - at - mark.size()));
+    }
+    return paths;
+  }
+
+  // F12 pressed once while paused: the PNG named on standard output, of the window's size,
+  // and the same picture as the window shows.
+  void screenshotMatchesTheWindow(int width, int height) {
+    const size_t before = savedScreenshots().size();
+    holdKey("F12");
+    ASSERT_TRUE(eventually([&] { return savedScreenshots().size() == before + 1; }, 20))
+        << game_.output() << game_.errors();
+    const std::string saved = savedScreenshots().back();
+    EXPECT_EQ(saved.rfind((home_ / "Bilder/Tarnavel/Tarnavel_").string(), 0), 0u) << saved;
+    ASSERT_TRUE(fs::exists(saved)) << saved;
+    EXPECT_EQ(sizeOf(saved), std::to_string(width) + "x" + std::to_string(height));
+    const double distance = pictureDistance(saved, shot("window_at_f12"));
+    std::printf("F12 at %dx%d: distance to the window's picture %.5f\n", width, height, distance);
+    EXPECT_GE(distance, 0.0);
+    EXPECT_LT(distance, 0.01);
+  }
+
+  GameFolder game_{"e2e_pause"};
+  fs::path home_;
+  std::string window_;
+};
+
+TEST_F(PauseEndToEnd, KeysAtTheStartPauseFreezesTheSlopeAndEscapeEndsThePausedRun) {
+  ASSERT_EQ(game_.configure(CONFIG_PROGRAM_PATH,
+                            "--resolution 1024x768 --depth 32 --refresh default"),
+            0)
+      << readWhole(game_ / "config.log");
+  start({});
+  waitUntilPlaying();
+
+  // Standing at the start: the line of keys darkens the bottom of the picture.
+  // (The window's own picture can lag the screen's by a moment: wait for the slope in it.)
+  std::string standing;
+  ASSERT_TRUE(eventually([&] {
+    standing = shot("standing");
+    return brightest(standing, 0, 0, 1024, 150) > 0.75;
+  }, 20)) << "nothing drawn in the window";
+  EXPECT_LT(brightest(standing, 0, 763, 1024, 5), 0.6) << "no line of keys at the start";
+
+  // Up, held for longer than a slow frame so that a tick sees it, then P at once: the skier has
+  // just set off, far from any tree. (The overlay then hides whether the Up was taken: the
+  // slope moving on after P again shows it was.)
+  holdKey("Up", 400);
+  holdKey("p");
+  ASSERT_TRUE(eventually([&] { return showsPauseOverlay(shot("pausing"), 1024, 768); }, 20))
+      << "no pause overlay";
+  const std::string first = shot("paused_1");
+  pause(1000);
+  const std::string second = shot("paused_2");
+  EXPECT_EQ(differingPixels(first, second), 0) << "the paused picture moved";
+  EXPECT_TRUE(showsPauseOverlay(second, 1024, 768));
+
+  // F12 full screen, while the picture stands still.
+  screenshotMatchesTheWindow(1024, 768);
+
+  // P again: the overlay goes and the slope moves on from where it stood: the first picture
+  // without the overlay and one a third of a second later differ widely (taken at once, before
+  // the skier, who skis straight on, meets a tree). The line of keys is gone.
+  holdKey("p");
+  std::string resumed;
+  ASSERT_TRUE(eventually([&] {
+    resumed = shot("resumed_a");
+    return brightest(resumed, 0, 0, 1024, 150) > 0.75;
+  }, 20)) << "the overlay stayed";
+  pause(300);
+  const std::string later = shot("resumed_b");
+  EXPECT_GT(differingPixels(resumed, later), 10000) << "the slope stood still";
+  EXPECT_GT(brightest(later, 0, 763, 1024, 5), 0.75) << "the line of keys stayed";
+
+  // Paused once more, Escape ends the run with its report.
+  holdKey("p");
+  ASSERT_TRUE(eventually([&] { return showsPauseOverlay(shot("paused_again"), 1024, 768); }, 20));
+  ASSERT_TRUE(pressUntilTaken("Escape", [&] { return !reportBox().empty(); }))
+      << "Escape while paused did not end the run\n" << game_.errors();
+  const std::string box = reportBox();
+  ASSERT_TRUE(eventually([&] { return parseGameReport(game_.output()).found; }, GAME_SECONDS))
+      << game_.output();
+  EXPECT_GT(parseGameReport(game_.output()).rows, 0) << game_.output();
+  testsupport::closeMessageBox(box);
+  EXPECT_EQ(game_.finish(), 0) << game_.errors();
+}
+
+TEST_F(PauseEndToEnd, F12InAWindowAndAFolderThatCannotBeWritten) {
+  start({"--window", "800x600"});
+  waitUntilPlaying();
+  holdKey("Pause");
+  ASSERT_TRUE(eventually([&] { return showsPauseOverlay(shot("paused"), 800, 600); }, 20))
+      << "the Pause key did not pause";
+  screenshotMatchesTheWindow(800, 600);
+
+  // The pictures folder below a plain file: one line on standard error says why, no file, and
+  // the game goes on (the next screenshot, into a good folder again, is written).
+  std::ofstream(home_ / "plain_file") << "not a folder";
+  picturesAt("$HOME/plain_file/Pictures");
+  holdKey("F12");
+  ASSERT_TRUE(eventually([&] {
+    return game_.errors().find("Couldn't save the screenshot") != std::string::npos;
+  }, 20)) << game_.errors();
+  EXPECT_NE(game_.errors().find("Couldn't save the screenshot: cannot create " +
+                                (home_ / "plain_file/Pictures/Tarnavel").string() + ": "),
+            std::string::npos)
+      << game_.errors();
+  EXPECT_TRUE(game_.running());
+  picturesAt("$HOME/Bilder");
+  screenshotMatchesTheWindow(800, 600);
+  EXPECT_EQ(savedScreenshots().size(), 2u);
+
+  holdKey("Pause");
+  ASSERT_TRUE(eventually([&] { return !showsPauseOverlay(shot("resumed"), 800, 600); }, 20));
+  ASSERT_TRUE(pressUntilTaken("Escape", [&] { return !reportBox().empty(); })) << game_.errors();
+  const std::string box = reportBox();
+  testsupport::closeMessageBox(box);
+  EXPECT_EQ(game_.finish(), 0) << game_.errors();
+}
+
+// The virtual pad of the pad test, plugged in from the start (TARNAVEL_TEST_PAD).
+TEST_F(PauseEndToEnd, ThePadsBackPausesAndResumes) {
+  const std::string script = (game_ / "pad.script").string();
+  std::ofstream(script) << "attach\n";
+  const auto pad = [&](const std::string& line) { std::ofstream(script, std::ios::app) << line << "\n"; };
+  // A button pressed once and held until the game shows it took it: the pad's state is read
+  // once a frame, so a press shorter than a slow frame would go unseen.
+  const auto pressUntilTaken = [&](const std::string& button, const std::function<bool()>& taken) {
+    pad("button " + button + " 1");
+    const bool ok = eventually(taken, 20);
+    pad("button " + button + " 0");
+    return ok;
+  };
+  setenv("TARNAVEL_TEST_PAD", script.c_str(), 1);
+  start({"--window", "800x600"});
+  unsetenv("TARNAVEL_TEST_PAD");
+  waitUntilPlaying();
+
+  ASSERT_TRUE(pressUntilTaken("back", [&] { return showsPauseOverlay(shot("paused"), 800, 600); }))
+      << "Back did not pause\n" << game_.errors();
+  const std::string first = shot("paused_1");
+  pause(1000);
+  EXPECT_EQ(differingPixels(first, shot("paused_2")), 0) << "the paused picture moved";
+
+  ASSERT_TRUE(pressUntilTaken("back", [&] { return !showsPauseOverlay(shot("resumed"), 800, 600); }))
+      << "Back did not resume";
+
+  ASSERT_TRUE(pressUntilTaken("start", [&] { return !reportBox().empty(); })) << game_.errors();
+  const std::string box = reportBox();
+  testsupport::closeMessageBox(box);
+  EXPECT_EQ(game_.finish(), 0) << game_.errors();
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "tools/assetgen/glyphs.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "tools/writers/bmp_writer.h"
+#include "tools/writers/byte_writer.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+#pragma GCC diagnostic pop
+
+namespace assetgen {
+
+std::string findFontFile(const std::vector<std::string>& candidates) {
+  for (const std::string& path : candidates) {
+    if (std::ifstream(path).good()) return path;
+  }
+  return std::string();
+}
+
+bool makeGlyphFiles(const std::string& fontPath, std::vector<AssetFile>& files,
+                    std::string& error) {
+  std::ifstream in(fontPath, std::ios::binary);
+  std::vector<unsigned char> font((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+  stbtt_fontinfo info;
+  if (font.empty() ||
+      !stbtt_InitFont(&info, font.data(), stbtt_GetFontOffsetForIndex(font.data(), 0))) {
+    error = "cannot read the font " + fontPath;
+    return false;
+  }
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+  const float scale = stbtt_ScaleForPixelHeight(&info, float(FONT_PIXEL_HEIGHT));
+
+  std::vector<unsigned char> coverage(size_t{FONT_ATLAS_WIDTH} * FONT_ATLAS_HEIGHT);
+  stbtt_bakedchar glyphs[FONT_CHARACTER_COUNT];
+  if (stbtt_BakeFontBitmap(font.data(), 0, float(FONT_PIXEL_HEIGHT), coverage.data(),
+                           FONT_ATLAS_WIDTH, FONT_ATLAS_HEIGHT, FONT_FIRST_CHARACTER,
+                           FONT_CHARACTER_COUNT, glyphs) <= 0) {
+    error = "the glyphs of " + fontPath + " do not fit a " + std::to_string(FONT_ATLAS_WIDTH) +
+            "x" + std::to_string(FONT_ATLAS_HEIGHT) + " atlas";
+    return false;
+  }
+
+  // The atlas as an RgbImage lays it out: bottom row first, every channel the coverage.
+  std::vector<uint8_t> rgb(coverage.size() * 3);
+  for (int y = 0; y < FONT_ATLAS_HEIGHT; ++y) {
+    const unsigned char* row = &coverage[size_t(FONT_ATLAS_HEIGHT - 1 - y) * FONT_ATLAS_WIDTH];
+    for (int x = 0; x < FONT_ATLAS_WIDTH; ++x) {
+      uint8_t* pixel = &rgb[(size_t(y) * FONT_ATLAS_WIDTH + x) * 3];
+      pixel[0] = pixel[1] = pixel[2] = row[x];
+    }
+  }
+  files.push_back({"data/Font.bmp",
+                   writers::encodeBmp24(FONT_ATLAS_WIDTH, FONT_ATLAS_HEIGHT, rgb.data())});
+
+  // Boxes in atlas pixels counted from the top; offsets from the pen on the baseline, y down.
+  std::string text =
+      "# Glyphs of data/Font.bmp: atlas WIDTH HEIGHT PIXEL_HEIGHT ASCENT, then per character\n"
+      "# glyph CODE X0 Y0 X1 Y1 XOFF YOFF XADVANCE (box in pixels from the atlas's top left)\n";
+  char line[160];
+  std::snprintf(line, sizeof line, "atlas %d %d %d %.3f\n", FONT_ATLAS_WIDTH, FONT_ATLAS_HEIGHT,
+                FONT_PIXEL_HEIGHT, double(float(ascent) * scale));
+  text += line;
+  for (int i = 0; i < FONT_CHARACTER_COUNT; ++i) {
+    const stbtt_bakedchar& g = glyphs[i];
+    std::snprintf(line, sizeof line, "glyph %d %d %d %d %d %.3f %.3f %.3f\n",
+                  FONT_FIRST_CHARACTER + i, g.x0, g.y0, g.x1, g.y1, double(g.xoff),
+                  double(g.yoff), double(g.xadvance));
+    text += line;
+  }
+  files.push_back({"data/Font.txt", std::vector<uint8_t>(text.begin(), text.end())});
+  return true;
+}
+
+bool writeGlyphAssets(const std::string& folder) {
+  const std::string font = findFontFile({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+  if (font.empty()) {
+    std::fprintf(stderr,
+                 "assetgen: DejaVu Sans is not installed (/usr/share/fonts/truetype/dejavu, "
+                 "package fonts-dejavu-core)\n");
+    return false;
+  }
+  std::vector<AssetFile> files;
+  std::string error;
+  if (!makeGlyphFiles(font, files, error)) {
+    std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+    return false;
+  }
+  for (const AssetFile& f : files) {
+    const std::string path = folder + "/" + f.path;
+    if (!writers::writeFileBytes(path, f.bytes)) {
+      std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace assetgen
