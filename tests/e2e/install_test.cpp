@@ -143,14 +143,13 @@ TEST_F(Installed, TheLauncherPlaysFromThePlayersFolderAndKeepsTheSettingsThere) 
   EXPECT_EQ(fs::read_symlink(folder / "data"), installed("share/tarnavel/data"));
   EXPECT_FALSE(fs::exists(elsewhere / "QVX.cfg"));
 
-  ASSERT_TRUE(eventually([] { return testsupport::drawnAt(512, 80); }, GAME_SECONDS))
-      << "nothing drawn";
-  shell("timeout 10 xdotool windowfocus --sync " + window);
-  std::string box;
-  testsupport::pressUntil([] { testsupport::holdKey("Escape"); },
-                          [&] { return !(box = windowWithName("FRAMERATE TEST")).empty(); },
-                          "Escape");
-  ASSERT_FALSE(box.empty()) << err();
+  ASSERT_FALSE(testsupport::waitForDrawnFrame(elsewhere / "first_frame.png").empty())
+      << "nothing drawn\n" << err();
+  // The dialog had the focus; the game takes it when its window opens.
+  ASSERT_TRUE(testsupport::waitForFocus(window)) << "the game window never got the focus";
+  testsupport::holdKey("Escape");
+  const std::string box = waitForWindow("FRAMERATE TEST");
+  ASSERT_FALSE(box.empty()) << "no report box: the press of Escape was lost\n" << err();
   EXPECT_TRUE(eventually([&] { return testsupport::parseGameReport(out()).found; }, 20)) << out();
   testsupport::closeMessageBox(box);
   EXPECT_EQ(elsewhere.finish(), 0) << err();

@@ -72,15 +72,17 @@ TEST_F(PadEndToEnd, APadPluggedInMidRunStartsSteersAndEndsTheRunWithItsReport) {
 
   const std::string window = waitForWindow("Tarnavel 3D");
   ASSERT_FALSE(window.empty()) << game_.errors();
-  ASSERT_TRUE(eventually([] { return testsupport::drawnAt(512, 80); }, GAME_SECONDS))
-      << "nothing drawn";
+  const std::string standing = testsupport::waitForDrawnFrame(game_ / "standing.png");
+  ASSERT_FALSE(standing.empty()) << "nothing drawn\n" << game_.errors();
+  // The game reads the script every few milliseconds and opens the pad as SDL reports it; a
+  // moment later the pad is there (nothing on screen tells when).
   pad("attach");
   pause(500);
 
-  // South button: start skiing. A press that shows no effect (the pad still arriving) is
-  // tried again, and said so.
-  ASSERT_TRUE(testsupport::pressUntilMoving(game_.path(), [&] { tap("a"); }, "the south button"))
-      << "the skier never started\n" << game_.errors();
+  // South button, once: the skier starts.
+  tap("a");
+  ASSERT_TRUE(testsupport::waitForSlopeToMove(game_.path(), standing))
+      << "the skier never started: the press of the south button was lost\n" << game_.errors();
 
   // The stick hard left and back, then the d-pad right: the skier turns and skis on.
   pad("axis leftx -32768");
@@ -105,11 +107,9 @@ TEST_F(PadEndToEnd, APadPluggedInMidRunStartsSteersAndEndsTheRunWithItsReport) {
   EXPECT_LT(usage.wakeUpsPerSecond, 100.0);
 
   // Start ends the run like Escape, minimised too: pad input counts in the background.
-  testsupport::pressUntil(
-      [&] { tap("start"); },
-      [&] { return !windowWithName("FRAMERATE TEST").empty() || !game_.running(); }, "Start");
+  tap("start");
   const std::string box = waitForWindow("FRAMERATE TEST");
-  ASSERT_FALSE(box.empty()) << game_.errors();
+  ASSERT_FALSE(box.empty()) << "no report box: the press of Start was lost\n" << game_.errors();
   ASSERT_TRUE(
       eventually([&] { return testsupport::parseGameReport(game_.output()).found; }, GAME_SECONDS))
       << game_.output();
