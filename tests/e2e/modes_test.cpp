@@ -368,9 +368,10 @@ TEST_F(DisplayModes, MinimisedTheGameRestsAndDrawsAgainOnceRestored) {
   std::printf("Minimised for 3 s: %.1f %% of one core, %.0f wake-ups a second\n",
               100.0 * usage.cpuShare, usage.wakeUpsPerSecond);
   EXPECT_LT(usage.cpuShare, 0.05);
-  // The loop's rests and the tick's batches: about 15 a second. Waking every millisecond
-  // would be a thousand.
-  EXPECT_LT(usage.wakeUpsPerSecond, 100.0);
+  // The loop's rests (250 ms at most: 4 a second) and the tick's batches (10 a second): 14 a
+  // second measured. The bound leaves 11 for the odd wake of SDL's threads and the X
+  // connection; a loop that woke every 50 ms, or a tick every 10, already passes it.
+  EXPECT_LT(usage.wakeUpsPerSecond, 25.0);
 
   // Restored: the game's mode and the drawing come back. The skier's head looks around by
   // itself, so frames drawn a moment apart differ.

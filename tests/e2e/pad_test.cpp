@@ -102,9 +102,10 @@ TEST_F(PadEndToEnd, APadPluggedInMidRunStartsSteersAndEndsTheRunWithItsReport) {
   ASSERT_GE(usage.wakeUpsPerSecond, 0.0);
   std::printf("Minimised for 3 s with a pad plugged in: %.1f %% of one core, %.0f wake-ups a "
               "second\n", 100.0 * usage.cpuShare, usage.wakeUpsPerSecond);
-  // The loop's rests and the tick's batches: about 30 a second, where SDL's own wait reads
-  // the pad a thousand times a second.
-  EXPECT_LT(usage.wakeUpsPerSecond, 100.0);
+  // The loop's 50 ms rests (20 a second) and the tick's batches (10 a second): 29 a second
+  // measured. The bound leaves 16 for the odd wake of SDL's threads and the X connection;
+  // SDL's own wait reads the pad a thousand times a second, and 25 ms rests would pass it.
+  EXPECT_LT(usage.wakeUpsPerSecond, 45.0);
 
   // Start ends the run like Escape, minimised too: pad input counts in the background.
   tap("start");
