@@ -251,6 +251,27 @@ TEST_F(DisplayModes, TheDesktopModeComesBackAfterEveryEnding) {
   EXPECT_GE(fatalRuns, 10);
 }
 
+// --- A window leaves the mode alone -----------------------------------------------------------
+
+TEST_F(DisplayModes, AGameInADesktopWindowLeavesTheDesktopModeAlone) {
+  ASSERT_TRUE(game_.start({GAME_PATH, "--window", "800x600"}));
+  window_ = waitForWindow("Tarnavel 3D");
+  ASSERT_FALSE(window_.empty()) << game_.errors();
+  ASSERT_FALSE(testsupport::waitForDrawnFrame(game_ / "first_frame.png", window_).empty())
+      << "nothing drawn\n" << game_.errors();
+  std::set<std::string> modesSeen{currentMode()};
+  EXPECT_EQ(guardianOf(game_.pid()), -1) << "a guardian for a mode that never changes";
+  ASSERT_TRUE(testsupport::giveFocus(window_)) << "the game window never got the focus";
+  pressEscape();
+  const std::string box = waitForWindow("FRAMERATE TEST");
+  ASSERT_FALSE(box.empty()) << "no report box: the press of Escape was lost\n" << game_.errors();
+  modesSeen.insert(currentMode());
+  closeMessageBox(box);
+  EXPECT_EQ(finishGame(), 0) << game_.errors();
+  modesSeen.insert(currentMode());
+  EXPECT_EQ(modesSeen, std::set<std::string>{DESKTOP_MODE});
+}
+
 // --- A mode the display lacks --------------------------------------------------------------
 
 struct RefusedCase {
