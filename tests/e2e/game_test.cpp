@@ -199,6 +199,7 @@ TEST_F(GameEndToEnd, MinimisedTheGameStopsDrawingButGoesOn) {
   shell(minimise);
   pause(500);
   const std::string first = screenshot(game_ / "minimised1.png");
+  ASSERT_TRUE(testsupport::isDrawnFrame(first)) << "the last frame before minimising was not drawn";
   // Meanwhile the simulation goes on: the camera zooms out as far as it goes, and the skier
   // turns toward the trees.
   holdKey("KP_Subtract", 1000);
