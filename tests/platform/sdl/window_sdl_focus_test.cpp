@@ -66,7 +66,9 @@ class WindowFocusSdl : public ::testing::Test {
   // How many messages `number` for `key` the queue has given so far.
   int count(uint32_t number, uintptr_t key) const {
     int n = 0;
-    for (const Message& message : seen_) n += message.number == number && message.wParam == key;
+    for (const Message& message : seen_) {
+      if (message.number == number && message.wParam == key) ++n;
+    }
     return n;
   }
 
