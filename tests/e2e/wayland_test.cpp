@@ -124,15 +124,22 @@ class WaylandEndToEnd : public ::testing::TestWithParam<Variant> {
     return testsupport::screenshot(game_ / name);
   }
 
-  // Waits until the game covers Weston's output with a drawn frame (kept as the "before"
-  // picture of the slope standing still), then until the game holds the compositor's keyboard
-  // focus: Weston gives it to the new surface, and its output window holds the X focus.
+  // Waits until the game covers Weston's output with its scene drawn twice alike (the screen
+  // settles once the textures are up and the skier stands), keeping the second as the "before"
+  // picture of the slope standing still; then until Weston's output window holds the X focus,
+  // through which the keys reach the compositor (it gives its keyboard to the game's surface).
   void waitUntilPlaying() {
+    std::string previous = screenshot("playing0.png");
     ASSERT_TRUE(eventually([&] {
       if (!game_.running()) return true;
       const std::string shot = screenshot("playing.png");
-      return differingPixels(desktop_, shot) > WHOLE_SCREEN_CHANGED &&
-             testsupport::isDrawnFrame(shot);
+      const long sinceBefore = differingPixels(previous, shot);
+      const bool settled = differingPixels(desktop_, shot) > WHOLE_SCREEN_CHANGED &&
+                           differingPixels(desktop_, previous) > WHOLE_SCREEN_CHANGED &&
+                           sinceBefore >= 0 && sinceBefore < testsupport::SLOPE_MOVED_PIXELS &&
+                           testsupport::isDrawnFrame(shot);
+      previous = screenshot("playing0.png");
+      return settled;
     }, WAYLAND_GAME_SECONDS)) << "the game never covered the desktop\n" << game_.errors();
     ASSERT_TRUE(game_.running()) << game_.errors();
     standing_ = (game_ / "playing.png").string();
