@@ -131,7 +131,11 @@ platform::MessageResult windowProc(platform::WindowHandle window, uint32_t messa
       platform::postQuitMessage(0);
       return 0;
     case platform::WM_KEYDOWN:
-      if (wParam < 256) keys[wParam] = 1;
+      if (wParam < 256) {
+        keys[wParam] = 1;
+        keyPressed[wParam] = 1;  // seen by the next tick even if let go before it
+        keyPressWaiting = true;
+      }
       if ((lParam & platform::KEY_WAS_DOWN) == 0) onKeyPress(wParam);  // sound, pause, screenshot
       return 0;
     case platform::WM_KEYUP:

@@ -24,4 +24,6 @@ int16_t pisteEdge[GRID_ROWS];
 int16_t nextPisteEdge;
 
 std::atomic<uint8_t> keys[256];
+std::atomic<uint8_t> keyPressed[256];
+std::atomic<bool> keyPressWaiting{false};
 std::atomic<int32_t> quitRequested;

@@ -62,6 +62,14 @@ extern int16_t nextPisteEdge;                         // edge of the next genera
 // keys[vk] is 1 while the key with Windows virtual-key code vk is down. Written by the window
 // procedure on the main thread, read by the tick. Not cleared by initScene.
 extern std::atomic<uint8_t> keys[256];
+// keyPressed[vk] is set to 1 by the window procedure with every press of vk, and taken back to
+// 0 by the next tick, which counts the key as down for that tick even when it was let go
+// meanwhile: a press and release that arrive between two ticks (a slow frame delays the
+// messages, so both come in one batch) are still one press. keyPressWaiting says that some
+// keyPressed entry may be 1, so that a tick with no press to take reads none of them. Main
+// thread writes, timer thread takes.
+extern std::atomic<uint8_t> keyPressed[256];
+extern std::atomic<bool> keyPressWaiting;
 // Set to 1 to end the main loop: by the tick on Escape, by the loop on a quit message.
 extern std::atomic<int32_t> quitRequested;
 

@@ -19,7 +19,27 @@ constexpr float RIGHT_LIMIT = 6.5f;
 constexpr int16_t CRASH_TICKS = 300;
 constexpr int KEY_REPEAT_TICKS = 250;
 
-bool isDown(uint8_t key) { return keys[key].load(std::memory_order_relaxed) != 0; }
+// The presses this tick has taken from keyPressed: each counts as down for this one tick.
+uint8_t pressesTaken[256] = {};
+bool anyPressTaken = false;
+
+// Takes the presses made since the last tick (keyPressed), and forgets those of the last tick.
+void takeKeyPresses() {
+  if (anyPressTaken) {
+    for (uint8_t& taken : pressesTaken) taken = 0;
+    anyPressTaken = false;
+  }
+  if (!keyPressWaiting.exchange(false)) return;
+  for (int key = 0; key < 256; ++key) {
+    if (keyPressed[key].load(std::memory_order_relaxed) == 0) continue;
+    pressesTaken[key] = keyPressed[key].exchange(0);
+    anyPressTaken = true;
+  }
+}
+
+bool isDown(uint8_t key) {
+  return keys[key].load(std::memory_order_relaxed) != 0 || pressesTaken[key] != 0;
+}
 
 // The column under a skier at lateral position x: x + 20 truncated toward zero, worked out
 // in double so that no rounding of the sum to single precision moves the skier a column.
@@ -275,11 +295,16 @@ void runDownCrash() {
 }  // namespace
 
 void watchQuitKey() {
-  if (isDown(KEY_ESCAPE)) quitRequested.store(1);
+  // A press not yet taken by a tick counts too: a paused game takes no presses, and a tap of
+  // Escape shorter than a tick must still end it.
+  if (isDown(KEY_ESCAPE) || keyPressed[KEY_ESCAPE].load(std::memory_order_relaxed) != 0) {
+    quitRequested.store(1);
+  }
 }
 
 void simulationTick() {
   const SoundCueTickStart cueStart = beginSoundCues();
+  takeKeyPresses();
   readQuitAndShift();
   zoomCamera();
   switchSkierModel();

@@ -19,7 +19,8 @@ void simulationTick();
 // The timer thread's entry: takes gameLock, runs one simulationTick, releases the lock.
 void runLockedTick();
 
-// Escape ends the game: sets quitRequested while Escape is down in the key table. The first
-// step of every simulationTick; a paused tick (game/pause.h) runs only this. Any thread, no lock:
-// it touches only the atomics.
+// Escape ends the game: sets quitRequested while Escape is down in the key table, or has been
+// pressed since the last tick that took the presses. The first step of every simulationTick; a
+// paused tick (game/pause.h) runs only this. The timer thread (or the replay driver's one
+// thread), which also owns the presses the last tick took; takes no lock.
 void watchQuitKey();

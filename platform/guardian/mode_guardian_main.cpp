@@ -6,7 +6,8 @@
 // it waits, holding no display connection, until the game says "restored" (it leaves), says
 // "crashed" or closes its end without a word (it restores the desktop mode through XRandR on a
 // connection of its own, then leaves). Exit codes: 0 nothing to do or restored, 1 the restore
-// failed, 2 bad arguments.
+// failed, 2 bad arguments. With TARNAVEL_GUARDIAN_LOG set (tests), it says on standard error
+// which word ended its wait.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 #include <unistd.h>
@@ -169,6 +170,14 @@ int main(int argc, char* argv[]) {
   }
   const Word word = waitForTheGame(fd);
   close(fd);
+  // For tests: which word ended the wait, so that a test can tell a game that put the mode back
+  // itself from one whose guardian did it.
+  if (const char* log = std::getenv("TARNAVEL_GUARDIAN_LOG"); log != nullptr && log[0] != '\0') {
+    std::fprintf(stderr, "%s: the game %s\n", NAME,
+                 word == Word::Restored  ? "said \"restored\""
+                 : word == Word::Crashed ? "said \"crashed\""
+                                         : "closed its end without a word");
+  }
   if (word == Word::Restored) return 0;
   return restore(desktop) ? 0 : 1;
 }

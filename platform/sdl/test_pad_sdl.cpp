@@ -23,7 +23,7 @@ constexpr const char* PAD_MAPPING =
 struct TestPadScript {
   std::string path;
   long offset = 0;
-  std::string partialLine;
+  std::string unread;  // read from the file, not yet played
   Uint32 lastFeed = 0;
   VirtualPad pad;
 };
@@ -146,13 +146,14 @@ void feedTestPad() {
   }
   std::fclose(file);
   script->offset += long(text.size());
-  text = script->partialLine + text;
-  size_t start = 0;
-  for (size_t newline; (newline = text.find('\n', start)) != std::string::npos;
-       start = newline + 1) {
-    runLine(text.substr(start, newline - start));
-  }
-  script->partialLine = text.substr(start);  // an unfinished line waits for its end
+  // One line a feed: SDL reads the virtual pad's state once a pump, so a press and its release
+  // played in one feed would never be seen. An unfinished line waits for its end.
+  script->unread += text;
+  const size_t newline = script->unread.find('\n');
+  if (newline == std::string::npos) return;
+  const std::string line = script->unread.substr(0, newline);
+  script->unread.erase(0, newline + 1);
+  runLine(line);
 }
 
 }  // namespace platform::sdl

@@ -3,7 +3,8 @@
 //
 // The game itself attaches one only when the environment variable TARNAVEL_TEST_PAD names a
 // file: a test appends lines to that file while the game runs, and the game plays them on the
-// pad as they come (checked every few milliseconds):
+// pad as they come, one line an event pump (and every few milliseconds at most), so that SDL
+// reads the pad in every state a line gives it, also a press and its release written together:
 //
 //   attach                  plug the pad in
 //   detach                  pull it out

@@ -10,9 +10,11 @@
 #include <atomic>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/common/window_backend.h"
 #include "platform/sdl/gamepad_sdl.h"
+#include "platform/sdl/held_keys_x11.h"
 #include "platform/sdl/key_holders.h"
 #include "platform/sdl/test_pad_sdl.h"
 #include "platform/sdl/virtual_keys_sdl.h"
@@ -80,12 +82,61 @@ Message message(uint32_t number, uintptr_t wParam, intptr_t lParam) {
 // release them: a key let go while another window has the focus never reaches this one.
 bool keysDown[256] = {};
 
+// Keys found down on the X server when the focus came (pressKeysHeldAtFocus) that SDL has not
+// seen go down: SDL sends no release for them, so pumpEvents asks the server until they are up.
+struct ServerHeldKey {
+  SDL_Scancode scancode;
+  uint8_t virtualKey;
+};
+std::vector<ServerHeldKey> serverHeldKeys;
+
 void releaseKeysHeld(std::deque<Message>& queue) {
+  serverHeldKeys.clear();
   for (int key = 0; key < 256; ++key) {
     if (!keysDown[key]) continue;
     keysDown[key] = false;
     queue.push_back(message(WM_KEYUP, uintptr_t(key), 1 | KEY_RELEASED | KEY_WAS_DOWN));
   }
+}
+
+// A key already held when the window gets the focus is pressed now: the player pressed it
+// while the window was still appearing, or in another window, and holds it for the game.
+void pressKeysHeldAtFocus(std::deque<Message>& queue) {
+  const Uint8* sdlState = SDL_GetKeyboardState(nullptr);
+  for (const SDL_Keysym& held : sdl::keysDownOnServer(gameWindow->native)) {
+    const uint8_t virtualKey = sdl::virtualKeyOf(held);
+    if (virtualKey == 0 || keysDown[virtualKey]) continue;
+    const bool wasHeld = sdl::keyHolders().press(virtualKey, sdl::KEYBOARD);
+    keysDown[virtualKey] = true;
+    // Keys SDL knows to be down it also lets go of; the others are watched here.
+    if (sdlState[held.scancode] == 0) serverHeldKeys.push_back({held.scancode, virtualKey});
+    const bool system = sdl::isSystemKey(held, virtualKey);
+    queue.push_back(message(system ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey,
+                            1 | (wasHeld ? KEY_WAS_DOWN : 0)));
+  }
+}
+
+// Lets go of the keys pressKeysHeldAtFocus found that the server no longer holds.
+void releaseServerHeldKeys(std::deque<Message>& queue) {
+  if (serverHeldKeys.empty() || gameWindow == nullptr || gameWindow->native == nullptr) return;
+  const std::vector<SDL_Keysym> down = sdl::keysDownOnServer(gameWindow->native);
+  const Uint8* sdlState = SDL_GetKeyboardState(nullptr);
+  std::vector<ServerHeldKey> still;
+  for (const ServerHeldKey& held : serverHeldKeys) {
+    bool isDown = false;
+    for (const SDL_Keysym& key : down) isDown = isDown || key.scancode == held.scancode;
+    if (isDown && sdlState[held.scancode] == 0) {
+      still.push_back(held);
+      continue;
+    }
+    if (isDown) continue;  // SDL has seen it go down again (a repeat) and sends its release
+    if (!keysDown[held.virtualKey]) continue;
+    keysDown[held.virtualKey] = false;
+    if (sdl::keyHolders().release(held.virtualKey, sdl::KEYBOARD)) {
+      queue.push_back(message(WM_KEYUP, held.virtualKey, 1 | KEY_RELEASED | KEY_WAS_DOWN));
+    }
+  }
+  serverHeldKeys.swap(still);
 }
 
 // Without a window manager, SDL "minimises" a full-screen window that loses the focus by putting
@@ -138,6 +189,7 @@ void translateWindowEvent(const SDL_WindowEvent& event, std::deque<Message>& que
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       returnToFullScreen();
       queue.push_back(message(WM_ACTIVATE, makeActivateParam(WA_ACTIVE, minimised), 0));
+      pressKeysHeldAtFocus(queue);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       releaseKeysHeld(queue);
@@ -184,6 +236,7 @@ void pumpEvents(std::deque<Message>& queue) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
   sdl::feedTestPad();
   SDL_Event event;
+  releaseServerHeldKeys(queue);
   while (SDL_PollEvent(&event) != 0) {
     if (sdl::isPadEvent(event)) {
       sdl::translatePadEvent(event, gameWindow, queue);
@@ -192,8 +245,12 @@ void pumpEvents(std::deque<Message>& queue) {
     switch (event.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
+        // SDL sends keys only for its own windows, and names none (window 0) until it acts on
+        // the window's focus, which it holds back for a moment after a display-mode change: a
+        // key pressed just as the first frame shows comes that way, and is the game's.
         if (gameWindow != nullptr && gameWindow->native != nullptr &&
-            event.key.windowID == SDL_GetWindowID(gameWindow->native)) {
+            (event.key.windowID == 0 ||
+             event.key.windowID == SDL_GetWindowID(gameWindow->native))) {
           translateKey(event.key, queue);
         }
         break;
@@ -305,6 +362,7 @@ WindowHandle createResizableWindow(const char* className, const char* title, int
 
 bool destroyWindow(WindowHandle window) {
   if (!isGameWindow(window)) return false;
+  serverHeldKeys.clear();
   if (window->native != nullptr) SDL_DestroyWindow(window->native);
   if (gameSurface.window == window) gameSurface.window = nullptr;
   delete window;

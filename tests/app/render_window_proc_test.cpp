@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "game/pause.h"
+#include "game/run_state.h"
+#include "game/simulation.h"
 #include "platform/headless/offscreen_gl.h"
 #include "platform/virtual_keys.h"
 #include "tests/app/window_fixture.h"
@@ -137,6 +139,55 @@ TEST_P(PauseKeyTest, TogglesOnEachPressNotWhileHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PauseKeyTest, ::testing::ValuesIn(PAUSE_KEY_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A press and its release that both reach the window procedure between two ticks (a slow frame
+// holds the messages back, then the loop dispatches them together) still count as a press: the
+// next tick sees the key down once, the one after sees it up.
+struct PressBetweenTicksCase {
+  const char* name;
+  uint8_t key;
+};
+
+const PressBetweenTicksCase PRESSES_BETWEEN_TICKS[] = {
+    {"UpStartsTheSkier", VK_UP},
+    {"EscapeEndsTheRun", VK_ESCAPE},
+    {"ASwitchesTheSkierModel", VK_A},
+};
+
+void PrintTo(const PressBetweenTicksCase& c, std::ostream* out) { *out << c.name; }
+
+class PressBetweenTicksTest : public WindowProcTest,
+                              public ::testing::WithParamInterface<PressBetweenTicksCase> {};
+
+TEST_P(PressBetweenTicksTest, IsSeenByTheNextTickOnly) {
+  const uint8_t key = GetParam().key;
+  resetRunState();
+  quitRequested = 0;
+  const int16_t modelBefore = articulatedSkier;
+  EXPECT_EQ(send(WM_KEYDOWN, key, 1), 0);
+  EXPECT_EQ(send(WM_KEYUP, key, 1 | KEY_WAS_DOWN | KEY_RELEASED), 0);
+  EXPECT_EQ(keys[key], 0) << "the key table itself follows the key";
+  simulationTick();
+  switch (key) {
+    case VK_UP:
+      EXPECT_EQ(skiing, 1);
+      EXPECT_EQ(upLatch, 2);  // taken in this tick
+      break;
+    case VK_ESCAPE:
+      EXPECT_EQ(quitRequested.load(), 1);
+      break;
+    default:
+      EXPECT_NE(articulatedSkier, modelBefore);
+      break;
+  }
+  simulationTick();
+  EXPECT_EQ(upLatch, 0) << "the press lasted longer than one tick";
+  EXPECT_EQ(articulatedLatch, 0) << "the press lasted longer than one tick";
+  quitRequested = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PressBetweenTicksTest, ::testing::ValuesIn(PRESSES_BETWEEN_TICKS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowProcTest, AKeyCodeBeyondTheTableIsIgnored) {

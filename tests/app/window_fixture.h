@@ -26,6 +26,8 @@ class WindowTest : public ::testing::Test {
     fullScreen = 1;
     appActive = 1;
     for (auto& key : keys) key = 0;
+    for (auto& press : keyPressed) press = 0;
+    keyPressWaiting = false;
     standInSceneResult = 1;
     standInSceneCalls = 0;
   }

@@ -69,41 +69,32 @@ class GameEndToEnd : public ::testing::Test {
 
   void startGame() { ASSERT_TRUE(game_.start({GAME_PATH})); }
 
-  // Waits for the game window, gives it the keyboard focus, and waits until the loop draws
-  // (the simulation timer starts just before the loop's first pass). The server's root is black
-  // (-br), so a window that shows anything else has been drawn by the game; a key pressed
-  // before the timer runs would be missed.
+  // Waits for the game window, for it to hold the keyboard focus (the game takes it itself) and
+  // for a drawn frame on screen: from then on the game sees every press. The frame is kept as
+  // the "before" picture of the slope standing still.
   void waitUntilPlaying() {
     window_ = waitForWindow("Tarnavel 3D");
     ASSERT_FALSE(window_.empty()) << game_.errors();
-    // The game takes the focus itself; this only makes sure of it.
-    shell("timeout 10 xdotool windowfocus --sync " + window_);
-    ASSERT_TRUE(eventually([] { return testsupport::drawnAt(512, 80); }, GAME_SECONDS))
-        << "nothing drawn";
-    ASSERT_EQ(std::stoul(shell("xdotool getwindowfocus")), std::stoul(window_, nullptr, 16))
-        << "the game window does not have the keyboard focus";
-    pause(200);
+    ASSERT_TRUE(testsupport::waitForFocus(window_))
+        << "the game window never got the keyboard focus";
+    firstFrame_ = testsupport::waitForDrawnFrame(game_ / "first_frame.png");
+    ASSERT_FALSE(firstFrame_.empty()) << "nothing drawn\n" << game_.errors();
   }
 
-  // Presses Up until the slope moves. Just after start-up a press can be lost (see the report),
-  // so a press that shows no effect is tried again, a few times, and said so.
+  // Presses Up once; the slope must move.
   void startSkiing() {
-    if (!testsupport::pressUntilMoving(game_.path(), [] { holdKey("Up"); }, "Up")) {
-      ADD_FAILURE() << "the skier never started";
-    }
+    holdKey("Up");
+    ASSERT_TRUE(testsupport::waitForSlopeToMove(game_.path(), firstFrame_))
+        << "the skier never started: the press of Up was lost";
   }
 
-  // Presses Escape until the report box comes, trying again as startSkiing does.
-  void pressEscape() {
-    testsupport::pressUntil(
-        [] { holdKey("Escape"); },
-        [&] { return !windowWithName("FRAMERATE TEST").empty() || !game_.running(); }, "Escape");
-  }
+  // Presses Escape once; waitForReport then waits for the box.
+  void pressEscape() { holdKey("Escape"); }
 
   // Waits for the report box and its line on standard output, and returns the report.
   GameReport waitForReport() {
     box_ = waitForWindow("FRAMERATE TEST");
-    EXPECT_FALSE(box_.empty()) << game_.errors();
+    EXPECT_FALSE(box_.empty()) << "no report box: the press was lost\n" << game_.errors();
     EXPECT_TRUE(eventually([&] { return parseGameReport(game_.output()).found; }, GAME_SECONDS))
         << game_.output();
     return parseGameReport(game_.output());
@@ -114,6 +105,7 @@ class GameEndToEnd : public ::testing::Test {
   GameFolder game_{"e2e_game"};
   testsupport::OpenedFilesWatch watch_;
   std::string window_;
+  std::string firstFrame_;
   std::string box_;
   std::string desktopBefore_;
 };
@@ -134,14 +126,13 @@ TEST_F(GameEndToEnd, SkiingThenEscapeReportsTheDistanceAndClosingTheBoxEndsWithZ
   EXPECT_GT(report.fps, 0.0);
   // The same line on standard error (the box's copy) and standard output.
   EXPECT_NE(game_.errors().find("FRAMERATE TEST: FPS: "), std::string::npos) << game_.errors();
-  // The window is gone and the desktop is back in its mode while the box is up.
+  // The window is gone while the box is up. (Xvfb has one mode, so the desktop's mode coming
+  // back is checked where modes change: modes_test, under Xorg's dummy driver.)
   EXPECT_EQ(windowWithName("Tarnavel 3D"), "");
-  EXPECT_EQ(screenSize(), desktopBefore_);
   EXPECT_TRUE(game_.running()) << "the report box does not wait for the player";
 
   closeMessageBox(box_);
   EXPECT_EQ(game_.finish(), 0) << game_.errors();
-  EXPECT_EQ(screenSize(), desktopBefore_);
 }
 
 TEST_F(GameEndToEnd, TurningIntoTheTreesCountsACrashAndTheSkierGetsUpAgain) {
@@ -151,17 +142,30 @@ TEST_F(GameEndToEnd, TurningIntoTheTreesCountsACrashAndTheSkierGetsUpAgain) {
 
   startSkiing();
   // Hard left across the piste toward the trees, then hard right (should the piste have wound
-  // to the left edge): a crash stops the skier.
+  // to the left edge): a crash stops the skier, and the slope stands still.
   holdKey("Left", 3000);
   holdKey("Right", 4000);
-  pause(1000);
-  holdKey("Up");  // get up
+  std::string stopped;
+  ASSERT_TRUE(eventually([&] {
+    const std::string a = screenshot(game_ / "stopping_a.png");
+    pause(500);
+    stopped = screenshot(game_ / "stopped.png");
+    const long differing = differingPixels(a, stopped);
+    return differing >= 0 && differing < testsupport::SLOPE_MOVED_PIXELS;
+  }, 20)) << "the slope never stood still: no crash stopped the skier";
+  // Once stopped, Up gets the skier up, and Up again sets off: the slope moves again.
   pause(500);
+  holdKey("Up");
+  pause(300);
+  holdKey("Up");
+  EXPECT_TRUE(testsupport::waitForSlopeToMove(game_.path(), stopped))
+      << "the skier did not get up and ski on";
   pressEscape();
 
   const GameReport report = waitForReport();
   ASSERT_TRUE(report.found) << game_.output();
   EXPECT_GE(report.crashes, 1);
+  EXPECT_GT(report.rows, 0);
   closeMessageBox(box_);
   EXPECT_EQ(game_.finish(), 0) << game_.errors();
 }
@@ -171,16 +175,16 @@ TEST_F(GameEndToEnd, AltF4EndsWithTheSameReport) {
   startGame();
   waitUntilPlaying();
   startSkiing();
-  shell("xdotool key alt+F4");
+  testsupport::pressKeys("alt+F4");
 
   const GameReport report = waitForReport();
   ASSERT_TRUE(report.found) << game_.output();
-  EXPECT_GE(report.crashes, 0);
-  EXPECT_GE(report.rows, 0);
+  // The run that Alt+F4 ended: the skier had covered rows, and the frame rate was counted.
+  EXPECT_GT(report.rows, 0) << game_.output();
+  EXPECT_GT(report.fps, 0.0) << game_.output();
   EXPECT_EQ(windowWithName("Tarnavel 3D"), "");
   closeMessageBox(box_);
   EXPECT_EQ(game_.finish(), 0) << game_.errors();
-  EXPECT_EQ(screenSize(), desktopBefore_);
 }
 
 TEST_F(GameEndToEnd, MinimisedTheGameStopsDrawingButGoesOn) {
@@ -190,9 +194,12 @@ TEST_F(GameEndToEnd, MinimisedTheGameStopsDrawingButGoesOn) {
   startSkiing();
 
   // Minimised, as a window manager marks it.
-  shell("xprop -id " + window_ + " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN");
+  const std::string minimise =
+      "xprop -id " + window_ + " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN";
+  shell(minimise);
   pause(500);
   const std::string first = screenshot(game_ / "minimised1.png");
+  ASSERT_TRUE(testsupport::isDrawnFrame(first)) << "the last frame before minimising was not drawn";
   // Meanwhile the simulation goes on: the camera zooms out as far as it goes, and the skier
   // turns toward the trees.
   holdKey("KP_Subtract", 1000);
@@ -206,10 +213,14 @@ TEST_F(GameEndToEnd, MinimisedTheGameStopsDrawingButGoesOn) {
   ASSERT_TRUE(eventually(
       [&] { return differingPixels(second, screenshot(game_ / "restored.png")) > 100000; }, 20))
       << "nothing drawn after the window came back";
-  pressEscape();
 
+  // Minimised again, Escape ends the run: only the simulation's tick reads Escape from the key
+  // table, so a game that paused while minimised would never end here.
+  shell(minimise);
+  pause(500);
+  pressEscape();
   const GameReport report = waitForReport();
-  ASSERT_TRUE(report.found) << game_.output();
+  ASSERT_TRUE(report.found) << "Escape was not taken while minimised\n" << game_.output();
   closeMessageBox(box_);
   EXPECT_EQ(game_.finish(), 0) << game_.errors();
 }
@@ -225,7 +236,6 @@ TEST_F(GameEndToEnd, AMissingTreeModelGivesTheErrorBoxNoWindowAndANonZeroExit) {
   EXPECT_NE(game_.errors().find("Error: Couldn't load the model data\\model.ms3d"), std::string::npos)
       << game_.errors();
   EXPECT_EQ(windowWithName("Tarnavel 3D"), "");
-  EXPECT_EQ(screenSize(), desktopBefore_);
   const std::set<std::string> opened = watch_.opened();
   EXPECT_EQ(opened.count("Tree6.ms3d"), 1u);
   for (const char* never :
@@ -234,9 +244,8 @@ TEST_F(GameEndToEnd, AMissingTreeModelGivesTheErrorBoxNoWindowAndANonZeroExit) {
   }
 
   closeMessageBox(box);
-  const int code = game_.finish();
-  EXPECT_NE(code, 0);
-  EXPECT_NE(code, -1) << "the game did not end after the box";
+  // A model that fails to load ends the game with code 1 (-1: it did not end after the box).
+  EXPECT_EQ(game_.finish(), 1) << game_.errors();
   EXPECT_EQ(game_.output().find("FPS:"), std::string::npos);
 }
 

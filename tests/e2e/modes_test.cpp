@@ -94,6 +94,9 @@ bool processGone(pid_t pid) {
 class DisplayModes : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // The guardian says which word ended its wait (restored, crashed, or none), on the game's
+    // standard error.
+    setenv("TARNAVEL_GUARDIAN_LOG", "1", 1);
     serverStarted = xorg.start();
     // The runs ended by SIGSEGV and SIGABRT leave no core files; the status names the signal.
     const rlimit noCore{0, 0};
@@ -103,6 +106,10 @@ class DisplayModes : public ::testing::Test {
 
   void SetUp() override {
     if (!serverStarted) {
+      if (testsupport::everySuiteMustRun()) {
+        FAIL() << "Xorg with the dummy video driver did not start, and TARNAVEL_REQUIRE_ALL asks "
+                  "every suite to run (it needs root and xserver-xorg-video-dummy)";
+      }
       GTEST_SKIP() << "Xorg with the dummy video driver did not start (it needs root and the "
                       "package xserver-xorg-video-dummy)";
     }
@@ -125,24 +132,30 @@ class DisplayModes : public ::testing::Test {
   // The exit code, 128 + the signal that ended it, or -1 when it did not end (then killed).
   int finishGame(int seconds = END_SECONDS) { return game_.finish(seconds); }
 
-  // Waits for the window in the game's mode, drawn, with the keyboard focus.
+  // Waits for the window in the game's mode, holding the keyboard focus, with a drawn frame on
+  // screen: from then on the game sees every press.
   void waitUntilPlaying() {
     window_ = waitForWindow("Tarnavel 3D");
     ASSERT_FALSE(window_.empty()) << game_.errors();
     ASSERT_TRUE(eventually([&] { return currentMode() == GAME_MODE; }, GAME_SECONDS))
         << "the mode never changed: " << currentMode();
-    shell("timeout 10 xdotool windowfocus --sync " + window_);
-    ASSERT_TRUE(eventually([] { return testsupport::drawnAt(512, 80); }, GAME_SECONDS))
-        << "nothing drawn";
+    ASSERT_TRUE(testsupport::waitForFocus(window_))
+        << "the game window never got the keyboard focus";
+    ASSERT_FALSE(testsupport::waitForDrawnFrame(game_ / "first_frame.png").empty())
+        << "nothing drawn\n" << game_.errors();
   }
 
-  // Presses Escape (or what `press` does) until the report box comes: a press just after
-  // start-up can be lost.
-  void pressEscape(const std::function<void()>& press = [] { holdKey("Escape"); },
-                   const std::string& what = "Escape") {
-    testsupport::pressUntil(
-        press, [&] { return !windowWithName("FRAMERATE TEST").empty() || !game_.running(); },
-        what);
+  // Presses Escape once (or does `press`); the report box must come.
+  void pressEscape(const std::function<void()>& press = [] { holdKey("Escape"); }) { press(); }
+
+  // What the guardian said on the game's standard error about the word that ended its wait.
+  std::string guardianWord() const {
+    const std::string errors = game_.errors();
+    const std::string marker = "tarnavel_mode_guardian: the game ";
+    const size_t at = errors.find(marker);
+    return at == std::string::npos ? std::string()
+                                   : errors.substr(at + marker.size(),
+                                                   errors.find('\n', at) - at - marker.size());
   }
 
   GameFolder game_{"e2e_modes"};
@@ -202,7 +215,7 @@ TEST_F(DisplayModes, TheDesktopModeComesBackAfterEveryEnding) {
         if (c.how == Ending::Escape) {
           pressEscape();
         } else {
-          pressEscape([] { shell("xdotool key alt+F4"); }, "Alt+F4");
+          pressEscape([] { testsupport::pressKeys("alt+F4"); });
         }
         const std::string box = waitForWindow("FRAMERATE TEST");
         EXPECT_FALSE(box.empty()) << game_.errors();
@@ -219,12 +232,44 @@ TEST_F(DisplayModes, TheDesktopModeComesBackAfterEveryEnding) {
         EXPECT_TRUE(eventually([&] { return processGone(guardian); }, MODE_SECONDS))
             << "the guardian outlived the game";
       }
+      // Escape, Alt+F4 and the ending signals put the mode back in the game itself, which then
+      // tells its guardian; after the others the guardian put it back.
+      const bool restoredByTheGame =
+          c.how != Ending::Signal || endsTheRunLikeEscape(c.signalNumber);
+      EXPECT_TRUE(eventually([&] { return !guardianWord().empty(); }, MODE_SECONDS))
+          << "the guardian said nothing\n" << game_.errors();
+      if (restoredByTheGame) {
+        EXPECT_EQ(guardianWord(), "said \"restored\"") << game_.errors();
+      } else {
+        EXPECT_NE(guardianWord(), "said \"restored\"") << game_.errors();
+      }
       std::printf("%-8s run %d: exit %d, desktop mode afterwards %s\n", c.name, run, code,
                   currentMode().c_str());
       std::fflush(stdout);
     }
   }
   EXPECT_GE(fatalRuns, 10);
+}
+
+// --- A window leaves the mode alone -----------------------------------------------------------
+
+TEST_F(DisplayModes, AGameInADesktopWindowLeavesTheDesktopModeAlone) {
+  ASSERT_TRUE(game_.start({GAME_PATH, "--window", "800x600"}));
+  window_ = waitForWindow("Tarnavel 3D");
+  ASSERT_FALSE(window_.empty()) << game_.errors();
+  ASSERT_FALSE(testsupport::waitForDrawnFrame(game_ / "first_frame.png", window_).empty())
+      << "nothing drawn\n" << game_.errors();
+  std::set<std::string> modesSeen{currentMode()};
+  EXPECT_EQ(guardianOf(game_.pid()), -1) << "a guardian for a mode that never changes";
+  ASSERT_TRUE(testsupport::giveFocus(window_)) << "the game window never got the focus";
+  pressEscape();
+  const std::string box = waitForWindow("FRAMERATE TEST");
+  ASSERT_FALSE(box.empty()) << "no report box: the press of Escape was lost\n" << game_.errors();
+  modesSeen.insert(currentMode());
+  closeMessageBox(box);
+  EXPECT_EQ(finishGame(), 0) << game_.errors();
+  modesSeen.insert(currentMode());
+  EXPECT_EQ(modesSeen, std::set<std::string>{DESKTOP_MODE});
 }
 
 // --- A mode the display lacks --------------------------------------------------------------
@@ -326,7 +371,11 @@ TEST_F(DisplayModes, TheConfigurationListOffersExactlyTheTableModesTheDisplayHas
 
 TEST_F(DisplayModes, MinimisedTheGameRestsAndDrawsAgainOnceRestored) {
   configure("--resolution 1024x768 --depth 32 --refresh 75");
+  // The timer's own count of its ticks, written when the run ends.
+  const std::string stats = (game_ / "timer_stats.txt").string();
+  setenv("TARNAVEL_TIMER_STATS", stats.c_str(), 1);
   startGame();
+  unsetenv("TARNAVEL_TIMER_STATS");
   waitUntilPlaying();
   if (HasFatalFailure()) return;
 
@@ -340,9 +389,10 @@ TEST_F(DisplayModes, MinimisedTheGameRestsAndDrawsAgainOnceRestored) {
   std::printf("Minimised for 3 s: %.1f %% of one core, %.0f wake-ups a second\n",
               100.0 * usage.cpuShare, usage.wakeUpsPerSecond);
   EXPECT_LT(usage.cpuShare, 0.05);
-  // The loop's rests and the tick's batches: about 15 a second. Waking every millisecond
-  // would be a thousand.
-  EXPECT_LT(usage.wakeUpsPerSecond, 100.0);
+  // The loop's rests (250 ms at most: 4 a second) and the tick's batches (10 a second): 14 a
+  // second measured. The bound leaves 11 for the odd wake of SDL's threads and the X
+  // connection; a loop that woke every 50 ms, or a tick every 10, already passes it.
+  EXPECT_LT(usage.wakeUpsPerSecond, 25.0);
 
   // Restored: the game's mode and the drawing come back. The skier's head looks around by
   // itself, so frames drawn a moment apart differ.
@@ -357,16 +407,35 @@ TEST_F(DisplayModes, MinimisedTheGameRestsAndDrawsAgainOnceRestored) {
     return drawn;
   }, 20)) << "nothing drawn after the window came back";
 
-  shell("timeout 10 xdotool windowfocus --sync " + window_);
+  ASSERT_TRUE(testsupport::giveFocus(window_)) << "the game window never got the focus back";
   pressEscape();
   const std::string box = waitForWindow("FRAMERATE TEST");
-  ASSERT_FALSE(box.empty()) << game_.errors();
+  ASSERT_FALSE(box.empty()) << "no report box: the press of Escape was lost\n" << game_.errors();
   const testsupport::GameReport report = parseGameReport(game_.output());
   ASSERT_TRUE(report.found) << game_.output();
   std::printf("Report after 3 s minimised: %s", game_.output().c_str());
+  // Frames were drawn before and after, and counted.
+  EXPECT_GT(report.fps, 0.0) << game_.output();
   closeMessageBox(box);
   EXPECT_EQ(finishGame(), 0) << game_.errors();
   EXPECT_EQ(currentMode(), DESKTOP_MODE);
+
+  // The simulation went on at its pace meanwhile: a tick for every millisecond of the run,
+  // minimised or not, those run and those given up after a stall together (a paused
+  // simulation would lack the 3.5 s minimised, a third of this run).
+  const std::string text = readWhole(stats);
+  unsigned long long ticks = 0, skipped = 0;
+  double seconds = 0;
+  ASSERT_EQ(std::sscanf(text.c_str(), "ticks %llu\nskipped_ticks %llu\ntimer_seconds %lf", &ticks,
+                        &skipped, &seconds),
+            3)
+      << text;
+  const double perSecond = double(ticks + skipped) / seconds;
+  std::printf("Ticks: %llu run, %llu given up in %.3f s: %.1f a second\n", ticks, skipped,
+              seconds, perSecond);
+  // 1000 a second; the margin covers the tick in progress at either end and the rounding of
+  // a catch-up (a few ticks in a run of about ten seconds).
+  EXPECT_NEAR(perSecond, 1000.0, 10.0) << text;
 }
 
 TEST_F(DisplayModes, WhenTheFocusComesBackTheGameIsFullScreenInItsModeAgain) {
@@ -382,20 +451,14 @@ TEST_F(DisplayModes, WhenTheFocusComesBackTheGameIsFullScreenInItsModeAgain) {
   ASSERT_GT(other.pid, 0);
   std::string otherWindow;
   ASSERT_TRUE(eventually([&] { return !(otherWindow = windowWithName("xmessage")).empty(); }, 20));
-  // SDL holds a focus change back for a moment before it acts on it, so a focus that moves on
-  // straight after the game got it can go unseen: give the game the focus, then take it away,
-  // until the desktop has its mode.
-  bool desktopBack = false;
-  for (int attempt = 0; attempt < 3 && !desktopBack; ++attempt) {
-    shell("timeout 10 xdotool windowfocus --sync " + window_);
-    pause(500);
-    shell("timeout 10 xdotool windowfocus --sync " + otherWindow);
-    desktopBack = eventually([&] { return currentMode() == DESKTOP_MODE; }, 5);
-  }
-  EXPECT_TRUE(desktopBack) << currentMode() << "; focus on " << shell("xdotool getwindowfocus");
+  // The game has held the focus since it drew (waitUntilPlaying); the other program takes it,
+  // once.
+  ASSERT_TRUE(testsupport::giveFocus(otherWindow)) << "xmessage never got the focus";
+  EXPECT_TRUE(eventually([&] { return currentMode() == DESKTOP_MODE; }, 10))
+      << currentMode() << "; focus on " << shell("xdotool getwindowfocus");
 
   // The player comes back to the game.
-  shell("timeout 10 xdotool windowfocus --sync " + window_);
+  ASSERT_TRUE(testsupport::giveFocus(window_)) << "the game window never got the focus back";
   EXPECT_TRUE(eventually([&] { return currentMode() == GAME_MODE; }, 10))
       << "the game stayed a window on the desktop: " << currentMode();
   const std::string geometry = shell("xwininfo -id " + window_);

@@ -72,15 +72,17 @@ TEST_F(PadEndToEnd, APadPluggedInMidRunStartsSteersAndEndsTheRunWithItsReport) {
 
   const std::string window = waitForWindow("Tarnavel 3D");
   ASSERT_FALSE(window.empty()) << game_.errors();
-  ASSERT_TRUE(eventually([] { return testsupport::drawnAt(512, 80); }, GAME_SECONDS))
-      << "nothing drawn";
+  const std::string standing = testsupport::waitForDrawnFrame(game_ / "standing.png");
+  ASSERT_FALSE(standing.empty()) << "nothing drawn\n" << game_.errors();
+  // The game reads the script every few milliseconds and opens the pad as SDL reports it; a
+  // moment later the pad is there (nothing on screen tells when).
   pad("attach");
   pause(500);
 
-  // South button: start skiing. A press that shows no effect (the pad still arriving) is
-  // tried again, and said so.
-  ASSERT_TRUE(testsupport::pressUntilMoving(game_.path(), [&] { tap("a"); }, "the south button"))
-      << "the skier never started\n" << game_.errors();
+  // South button, once: the skier starts.
+  tap("a");
+  ASSERT_TRUE(testsupport::waitForSlopeToMove(game_.path(), standing))
+      << "the skier never started: the press of the south button was lost\n" << game_.errors();
 
   // The stick hard left and back, then the d-pad right: the skier turns and skis on.
   pad("axis leftx -32768");
@@ -100,16 +102,15 @@ TEST_F(PadEndToEnd, APadPluggedInMidRunStartsSteersAndEndsTheRunWithItsReport) {
   ASSERT_GE(usage.wakeUpsPerSecond, 0.0);
   std::printf("Minimised for 3 s with a pad plugged in: %.1f %% of one core, %.0f wake-ups a "
               "second\n", 100.0 * usage.cpuShare, usage.wakeUpsPerSecond);
-  // The loop's rests and the tick's batches: about 30 a second, where SDL's own wait reads
-  // the pad a thousand times a second.
-  EXPECT_LT(usage.wakeUpsPerSecond, 100.0);
+  // The loop's 50 ms rests (20 a second) and the tick's batches (10 a second): 29 a second
+  // measured. The bound leaves 16 for the odd wake of SDL's threads and the X connection;
+  // SDL's own wait reads the pad a thousand times a second, and 25 ms rests would pass it.
+  EXPECT_LT(usage.wakeUpsPerSecond, 45.0);
 
   // Start ends the run like Escape, minimised too: pad input counts in the background.
-  testsupport::pressUntil(
-      [&] { tap("start"); },
-      [&] { return !windowWithName("FRAMERATE TEST").empty() || !game_.running(); }, "Start");
+  tap("start");
   const std::string box = waitForWindow("FRAMERATE TEST");
-  ASSERT_FALSE(box.empty()) << game_.errors();
+  ASSERT_FALSE(box.empty()) << "no report box: the press of Start was lost\n" << game_.errors();
   ASSERT_TRUE(
       eventually([&] { return testsupport::parseGameReport(game_.output()).found; }, GAME_SECONDS))
       << game_.output();

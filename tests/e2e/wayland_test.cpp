@@ -64,7 +64,13 @@ class WaylandEndToEnd : public ::testing::TestWithParam<Variant> {
 
   void SetUp() override {
     ASSERT_TRUE(game_.addData(GAME_DATA_DIR, GameFolder::Data::Copied));
-    if (!weston_.start()) GTEST_SKIP() << "Weston did not start: " << weston_.failure();
+    if (!weston_.start()) {
+      if (testsupport::everySuiteMustRun()) {
+        FAIL() << "Weston did not start, and TARNAVEL_REQUIRE_ALL asks every suite to run: "
+               << weston_.failure();
+      }
+      GTEST_SKIP() << "Weston did not start: " << weston_.failure();
+    }
     // The keyboard and the pointer on Weston's window from the start, as on a desktop where
     // the compositor is all there is. (Weston drops its keyboard focus while its window lacks
     // the X focus and restores the one it had when the focus comes back, which would be none
@@ -110,52 +116,67 @@ class WaylandEndToEnd : public ::testing::TestWithParam<Variant> {
     ASSERT_TRUE(game_.start(arguments));
   }
 
-  // A key held for `millis` on the keyboard Weston reads: its output window on the outer Xvfb.
-  void hold(const std::string& key, int millis = 100) {
-    shell("timeout 10 xdotool windowfocus --sync " + weston_.outputWindow());
-    testsupport::holdKey(key, millis);
-  }
+  // A key held for `millis` on the keyboard Weston reads: its output window on the outer Xvfb,
+  // which holds the X focus (waitUntilPlaying).
+  void hold(const std::string& key, int millis = 100) { testsupport::holdKey(key, millis); }
 
   std::string screenshot(const std::string& name) const {
     return testsupport::screenshot(game_ / name);
   }
 
-  // Waits until the game covers Weston's output and has drawn its scene twice alike (the
-  // screen settles once the textures are up and the skier stands).
+  // Waits until the game covers Weston's output with its scene drawn twice alike (the screen
+  // settles once the textures are up and the skier stands), keeping the second as the "before"
+  // picture of the slope standing still; then until Weston's output window holds the X focus,
+  // through which the keys reach the compositor (it gives its keyboard to the game's surface).
   void waitUntilPlaying() {
+    std::string previous = screenshot("playing0.png");
     ASSERT_TRUE(eventually([&] {
       if (!game_.running()) return true;
-      return differingPixels(desktop_, screenshot("playing.png")) > WHOLE_SCREEN_CHANGED;
+      const std::string shot = screenshot("playing.png");
+      const long sinceBefore = differingPixels(previous, shot);
+      const bool settled = differingPixels(desktop_, shot) > WHOLE_SCREEN_CHANGED &&
+                           differingPixels(desktop_, previous) > WHOLE_SCREEN_CHANGED &&
+                           sinceBefore >= 0 && sinceBefore < testsupport::SLOPE_MOVED_PIXELS &&
+                           testsupport::isDrawnFrame(shot);
+      previous = screenshot("playing0.png");
+      return settled;
     }, WAYLAND_GAME_SECONDS)) << "the game never covered the desktop\n" << game_.errors();
     ASSERT_TRUE(game_.running()) << game_.errors();
-    pause(1000);
+    standing_ = (game_ / "playing.png").string();
+    ASSERT_TRUE(testsupport::giveFocus(weston_.outputWindow()))
+        << "Weston's output window never got the X focus";
   }
 
-  // Presses Up until the slope moves; a press just after start-up can be lost, as on X.
+  // Presses Up once; the slope must move.
   void startSkiing() {
-    if (!testsupport::pressUntilMoving(game_.path(), [&] { hold("Up"); }, "Up")) {
-      ADD_FAILURE() << "the skier never started";
-    }
+    hold("Up");
+    ASSERT_TRUE(testsupport::waitForSlopeToMove(game_.path(), standing_, 30))
+        << "the skier never started: the press of Up was lost";
   }
 
-  // Presses Escape until the report line comes.
-  void pressEscape() {
-    testsupport::pressUntil(
-        [&] { hold("Escape"); },
-        [&] { return parseGameReport(game_.output()).found || !game_.running(); }, "Escape", 10);
-  }
+  // Presses Escape once; the report line must come.
+  void pressEscape() { hold("Escape"); }
 
-  // Closes the report box with Return, which the compositor gives to the box that came up.
+  // Closes the report box with one Return, which the compositor gives to the box once it shows:
+  // first the screen must show it (it differs from the desktop and from the game's last frame,
+  // and holds still).
   void closeReportBox() {
-    for (int attempt = 0; attempt < 5 && game_.running(); ++attempt) {
-      hold("Return");
-      eventually([&] { return !game_.running(); }, 10);
-    }
+    std::string previous = screenshot("box0.png");
+    ASSERT_TRUE(eventually([&] {
+      const std::string shot = screenshot("box.png");
+      const bool shown = differingPixels(previous, shot) == 0 &&
+                         differingPixels(desktop_, shot) > 0 &&
+                         differingPixels(standing_, shot) > 0;
+      previous = screenshot("box0.png");
+      return shown;
+    }, WAYLAND_GAME_SECONDS)) << "the report box never showed";
+    hold("Return");
   }
 
   GameFolder game_{"e2e_wayland"};
   testsupport::WaylandServer weston_{GetParam().driver == Driver::XWayland};
   std::string desktop_;
+  std::string standing_;
 };
 
 TEST_P(WaylandEndToEnd, TheGameStartsSkisAndEscapeGivesTheReportAndExitZero) {

@@ -13,6 +13,7 @@
 
 #include "app/display_modes.h"
 #include "tests/support/files.h"
+#include "tests/support/game_run.h"
 #include "tests/support/polling.h"
 #include "tests/support/programs.h"
 #include "tests/support/x_server.h"
@@ -21,7 +22,6 @@ namespace {
 
 using testsupport::eventually;
 using testsupport::readWhole;
-using testsupport::screenSize;
 using testsupport::shell;
 using testsupport::StartedProgram;
 using testsupport::windowWithName;
@@ -154,9 +154,9 @@ TEST_F(WindowEndToEnd, TheListSaysWhichModesThisDisplayOffers) {
 
 // --- The game window ------------------------------------------------------------------------
 
+// (Xvfb has one mode, so whether the desktop keeps it is checked under Xorg's dummy driver, in
+// modes_test, where a refused mode could change something.)
 TEST_F(WindowEndToEnd, AModeTheScreenDoesNotOfferGivesTheShutdownErrorAndLeavesTheDesktop) {
-  const std::string desktopBefore = screenSize();
-  ASSERT_NE(desktopBefore.find("1024x768"), std::string::npos) << desktopBefore;
   writeSettings(5, 1, 3);  // 1600 x 1200
   StartedProgram probe = start({WINDOW_PROBE_PATH}, "probe");
 
@@ -167,12 +167,10 @@ TEST_F(WindowEndToEnd, AModeTheScreenDoesNotOfferGivesTheShutdownErrorAndLeavesT
             std::string::npos);
   // The server forgets a finished client's windows a moment after the client has gone.
   EXPECT_TRUE(eventually([&] { return windowWithName("Tarnavel 3D").empty(); }, 10));
-  EXPECT_EQ(screenSize(), desktopBefore);
 
   shell("xdotool windowfocus --sync " + box + " key Return");
   EXPECT_EQ(finish(probe), 3);
   EXPECT_NE(readWhole(probe.out).find("no window"), std::string::npos);
-  EXPECT_EQ(screenSize(), desktopBefore);
 }
 
 TEST_F(WindowEndToEnd, TheWindowOpensFullScreenDrawsAndTurnsKeysIntoTheKeyTable) {
@@ -205,14 +203,12 @@ TEST_F(WindowEndToEnd, TheWindowOpensFullScreenDrawsAndTurnsKeysIntoTheKeyTable)
       << centre;
 
   // Keys reach the key table by their virtual-key codes; keys with Alt never do. The window
-  // takes the keyboard focus itself, but on a loaded machine that can come after "ready", and
-  // SDL acts on a focus it gets only a moment later: keys typed before then go nowhere. So the
-  // test first presses Right until the window reports it.
-  shell("timeout 10 xdotool windowfocus --sync " + window);
-  ASSERT_TRUE(eventually([&] {
-    shell("xdotool key Right");
-    return readWhole(probe.out).find("key 39 up") != std::string::npos;
-  })) << "the window never saw a key";
+  // takes the keyboard focus itself; once the server gives it the focus, every key is seen
+  // (also before SDL acts on that focus), so each key is pressed once.
+  ASSERT_TRUE(testsupport::waitForFocus(window)) << "the window never got the keyboard focus";
+  shell("xdotool key Right");
+  ASSERT_TRUE(eventually([&] { return readWhole(probe.out).find("key 39 up") != std::string::npos; }))
+      << "the press of Right was lost";
   shell("xdotool key Left KP_Add KP_Subtract shift+a Escape alt+b");
   ASSERT_TRUE(eventually([&] { return readWhole(probe.out).find("key 27 up") != std::string::npos; }));
   const std::string out = readWhole(probe.out);
@@ -230,7 +226,6 @@ TEST_F(WindowEndToEnd, TheWindowOpensFullScreenDrawsAndTurnsKeysIntoTheKeyTable)
   EXPECT_NE(readWhole(probe.out).find("closed"), std::string::npos);
   // The server forgets a finished client's windows a moment after the client has gone.
   EXPECT_TRUE(eventually([&] { return windowWithName("Tarnavel 3D").empty(); }, 10));
-  EXPECT_NE(screenSize().find("1024x768"), std::string::npos);
 }
 
 // The probe meets signals with the game's own handlers: SIGTERM ends its loop, the window is torn
@@ -264,14 +259,15 @@ TEST_F(WindowEndToEnd, WithoutAFileTheGameRunsTheConfigurationDialogAndUsesItsCh
   EXPECT_EQ(mode.colourBits, 16);
   EXPECT_EQ(mode.refreshRate, 0);
   EXPECT_NE(readWhole(probe.out).find("viewport 1024 768"), std::string::npos);
-  // Focus went to the dialog by hand, and there is no window manager to hand it on. On a busy
-  // machine the key can overtake the focus change, so the close is asked for until it happens.
+  // Focus went to the dialog by hand, and there is no window manager to hand it on: the test
+  // gives it to the game window, waits until the server says the window has it, and closes it
+  // with one Alt+F4.
   const std::string game = windowWithName("Tarnavel 3D");
   ASSERT_FALSE(game.empty());
-  for (int attempt = 0; attempt < 5 && !windowWithName("Tarnavel 3D").empty(); ++attempt) {
-    shell("xdotool windowfocus --sync " + game + " key alt+F4");
-    eventually([&] { return windowWithName("Tarnavel 3D").empty(); }, 5);
-  }
+  ASSERT_TRUE(testsupport::giveFocus(game)) << "the game window never got the keyboard focus";
+  testsupport::pressKeys("alt+F4");
+  EXPECT_TRUE(eventually([&] { return windowWithName("Tarnavel 3D").empty(); }, 30))
+      << "Alt+F4 was lost";
   EXPECT_EQ(finish(probe), 0) << readWhole(probe.out) << readWhole(probe.err);
 }
 

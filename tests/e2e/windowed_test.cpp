@@ -86,9 +86,9 @@ TEST_F(WindowedGame, BadCommandLinesAreRefusedWithTheUsageAndHelpListsTheOptions
   EXPECT_FALSE(fs::exists(game_ / "QVX.cfg"));
 }
 
-TEST_F(WindowedGame, PlaysInAWindowOfItsSizeThatFollowsAResizeAndLeavesTheModeAlone) {
-  const std::string desktop = testsupport::screenSize();
-  ASSERT_NE(desktop.find("1024x768"), std::string::npos) << desktop;
+// (That a window leaves the display mode alone is checked where modes can change: modes_test,
+// under Xorg's dummy driver. Xvfb has one mode.)
+TEST_F(WindowedGame, PlaysInAWindowOfItsSizeThatFollowsAResize) {
   // The pointer is the player's in a window: the game leaves it where it was.
   shell("xdotool mousemove 900 700");
   const std::string pointer = shell("xdotool getmouselocation --shell | head -n 2");
@@ -97,13 +97,10 @@ TEST_F(WindowedGame, PlaysInAWindowOfItsSizeThatFollowsAResizeAndLeavesTheModeAl
   const std::string window = waitForWindow("Tarnavel 3D");
   ASSERT_FALSE(window.empty()) << err();
   EXPECT_EQ(windowSize(window), "800x600");
-  EXPECT_EQ(testsupport::screenSize(), desktop);
-  ASSERT_TRUE(eventually([&] {
-    return pixelOf(windowShot(window, "first"), 400, 100) != "#000000";
-  }, GAME_SECONDS)) << "nothing drawn";
+  // The skier stands: the picture is still but for the head looking around.
+  const std::string large = testsupport::waitForDrawnFrame(game_ / "800x600.png", window);
+  ASSERT_FALSE(large.empty()) << "nothing drawn\n" << err();
   EXPECT_EQ(shell("xdotool getmouselocation --shell | head -n 2"), pointer);
-  pause(1000);  // the skier stands: the picture is still but for the head looking around
-  const std::string large = windowShot(window, "800x600");
   shell("convert '" + large + "' -resize 640x480! '" + (game_ / "scaled.png").string() + "'");
   // What a viewport left at 800 x 600 would show in a 640 x 480 window: its bottom-left part.
   shell("convert '" + large + "' -crop 640x480+0+120 +repage '" + (game_ / "cropped.png").string() +
@@ -133,18 +130,15 @@ TEST_F(WindowedGame, PlaysInAWindowOfItsSizeThatFollowsAResizeAndLeavesTheModeAl
     return pixelOf(big, 955, 5) != "#000000" && pixelOf(big, 5, 5) != "#000000" &&
            pixelOf(big, 955, 715) != "#000000";
   }, 30)) << "the picture does not fill the larger window";
-  EXPECT_EQ(testsupport::screenSize(), desktop);
 
-  shell("timeout 10 xdotool windowfocus --sync " + window);
-  testsupport::pressUntil(
-      [] { testsupport::holdKey("Escape"); },
-      [&] { return !windowWithName("FRAMERATE TEST").empty() || !game_.running(); }, "Escape");
+  // The player clicks into the window: it has the focus, and the game sees the press.
+  ASSERT_TRUE(testsupport::giveFocus(window)) << "the game window does not have the focus";
+  testsupport::holdKey("Escape");
   const std::string box = waitForWindow("FRAMERATE TEST");
-  ASSERT_FALSE(box.empty()) << err();
+  ASSERT_FALSE(box.empty()) << "no report box: the press of Escape was lost\n" << err();
   EXPECT_TRUE(eventually([&] { return testsupport::parseGameReport(out()).found; }, 20)) << out();
   testsupport::closeMessageBox(box);
   EXPECT_EQ(game_.finish(), 0) << err();
-  EXPECT_EQ(testsupport::screenSize(), desktop);
   EXPECT_FALSE(fs::exists(game_ / "config_ran")) << "the configuration program ran";
   EXPECT_FALSE(fs::exists(game_ / "QVX.cfg"));
 }

@@ -1,7 +1,9 @@
 #include "tests/support/game_run.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -66,29 +68,97 @@ GameReport parseGameReport(const std::string& text) {
   return report;
 }
 
+namespace {
+
+// Runs `command` through the shell; its standard output, and its exit status in `status`.
+std::string run(const std::string& command, int& status) {
+  std::string output;
+  status = -1;
+  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    const int waited = pclose(pipe);
+    status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
+  }
+  return output;
+}
+
+// Runs `command` and fails the test, naming it and what it said, when it does not succeed.
+bool runOrFail(const std::string& command) {
+  int status = -1;
+  const std::string output = run(command, status);
+  if (status == 0) return true;
+  ADD_FAILURE() << "`" << command << "` failed (exit " << status << "): " << output;
+  return false;
+}
+
+// compare's measure: it prints it on standard error and exits 0 (alike) or 1 (different); 2 and
+// anything not a number are failures.
+bool compareMeasure(const std::string& metric, const std::string& a, const std::string& b,
+                    std::string& measure) {
+  int status = -1;
+  const std::string command = "compare -metric " + metric + " '" + a + "' '" + b + "' null:";
+  measure = run(command, status);
+  if ((status == 0 || status == 1) && !measure.empty() &&
+      (std::isdigit(static_cast<unsigned char>(measure[0])) != 0)) {
+    return true;
+  }
+  ADD_FAILURE() << "`" << command << "` failed (exit " << status << "): " << measure;
+  return false;
+}
+
+// The "#RRGGBB" in ImageMagick's txt: output; empty (and a failure) when there is none.
+std::string pixelIn(const std::string& command) {
+  int status = -1;
+  const std::string text = run(command, status);
+  const size_t hash = text.find('#');
+  if (status != 0 || hash == std::string::npos || hash + 7 > text.size()) {
+    ADD_FAILURE() << "`" << command << "` failed (exit " << status << "): " << text;
+    return {};
+  }
+  return text.substr(hash, 7);
+}
+
+}  // namespace
+
 std::string screenshot(const std::filesystem::path& path, const std::string& window) {
-  shell("import -window " + window + " '" + path.string() + "'");
+  runOrFail("import -window " + window + " '" + path.string() + "'");
   return path.string();
 }
 
 long differingPixels(const std::string& a, const std::string& b) {
-  // compare prints its measure on standard error.
-  const std::string count = shell("(compare -metric AE '" + a + "' '" + b + "' null: 2>&1)");
-  return count.empty() ? -1 : static_cast<long>(std::atof(count.c_str()));
+  std::string measure;
+  if (!compareMeasure("AE", a, b, measure)) return -1;
+  return static_cast<long>(std::atof(measure.c_str()));
 }
 
 double pictureDistance(const std::string& a, const std::string& b) {
-  // "RMSE: 1234.5 (0.0188)": the normalised figure is in the brackets.
-  const std::string text = shell("(compare -metric RMSE '" + a + "' '" + b + "' null: 2>&1)");
-  const size_t open = text.find('(');
-  return open == std::string::npos ? -1.0 : std::atof(text.c_str() + open + 1);
+  // "1234.5 (0.0188)": the normalised figure is in the brackets.
+  std::string measure;
+  if (!compareMeasure("RMSE", a, b, measure)) return -1.0;
+  const size_t open = measure.find('(');
+  if (open == std::string::npos) {
+    ADD_FAILURE() << "compare -metric RMSE gave no normalised figure: " << measure;
+    return -1.0;
+  }
+  return std::atof(measure.c_str() + open + 1);
 }
 
 std::string pixelOf(const std::string& picture, int x, int y) {
-  const std::string text = shell("convert '" + picture + "' -crop 1x1+" + std::to_string(x) +
-                                 "+" + std::to_string(y) + " -depth 8 txt:-");
-  const size_t hash = text.find('#');
-  return hash == std::string::npos ? std::string() : text.substr(hash, 7);
+  return pixelIn("convert '" + picture + "' -crop 1x1+" + std::to_string(x) + "+" +
+                 std::to_string(y) + " -depth 8 txt:-");
+}
+
+bool isDrawnFrame(const std::string& picture) {
+  int status = -1;
+  const std::string command = "convert '" + picture + "' -format '%[fx:standard_deviation]' info:";
+  const std::string deviation = run(command, status);
+  if (status != 0 || deviation.empty() ||
+      std::isdigit(static_cast<unsigned char>(deviation[0])) == 0) {
+    ADD_FAILURE() << "`" << command << "` failed (exit " << status << "): " << deviation;
+    return false;
+  }
+  return std::atof(deviation.c_str()) > 0.0;
 }
 
 std::string waitForWindow(const std::string& title, int seconds) {
@@ -97,11 +167,51 @@ std::string waitForWindow(const std::string& title, int seconds) {
   return window;
 }
 
+bool waitForFocus(const std::string& window, int seconds) {
+  const unsigned long wanted = std::strtoul(window.c_str(), nullptr, 16);
+  return eventually(
+      [&] {
+        int status = -1;
+        const std::string focus = run("xdotool getwindowfocus", status);
+        return status == 0 && std::strtoul(focus.c_str(), nullptr, 10) == wanted;
+      },
+      seconds);
+}
+
+bool giveFocus(const std::string& window, int seconds) {
+  runOrFail("timeout 10 xdotool windowfocus --sync " + window);
+  return waitForFocus(window, seconds);
+}
+
+std::string waitForDrawnFrame(const std::filesystem::path& picture, const std::string& window,
+                              int seconds) {
+  bool drawn = false;
+  eventually(
+      [&] {
+        if (!runOrFail("import -window " + window + " '" + picture.string() + "'")) return true;
+        return drawn = isDrawnFrame(picture.string());
+      },
+      seconds);
+  return drawn ? picture.string() : std::string();
+}
+
+bool waitForSlopeToMove(const std::filesystem::path& folder, const std::string& before,
+                        int seconds) {
+  const std::string now = (folder / "moving.png").string();
+  long differing = -1;
+  const bool moved = eventually(
+      [&] {
+        if (!runOrFail("import -window root '" + now + "'")) return true;
+        differing = differingPixels(before, now);
+        return differing < 0 || differing > SLOPE_MOVED_PIXELS;
+      },
+      seconds);
+  return moved && differing > SLOPE_MOVED_PIXELS;
+}
+
 std::string screenPixel(int x, int y) {
-  const std::string text = shell("import -window root -crop 1x1+" + std::to_string(x) + "+" +
-                                 std::to_string(y) + " -depth 8 txt:-");
-  const size_t hash = text.find('#');
-  return hash == std::string::npos ? std::string() : text.substr(hash, 7);
+  return pixelIn("import -window root -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
+                 " -depth 8 txt:-");
 }
 
 bool drawnAt(int x, int y) {
@@ -109,37 +219,17 @@ bool drawnAt(int x, int y) {
   return !pixel.empty() && pixel != "#000000";
 }
 
-bool pressUntil(const std::function<void()>& press, const std::function<bool()>& done,
-                const std::string& what, int seconds) {
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    press();
-    if (eventually(done, seconds)) return true;
-    std::printf("%s was not taken; pressing it again\n", what.c_str());
-  }
-  return false;
-}
-
-bool pressUntilMoving(const std::filesystem::path& folder, const std::function<void()>& press,
-                      const std::string& what) {
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    const std::string before = screenshot(folder / "standing.png");
-    press();
-    pause(1500);
-    if (differingPixels(before, screenshot(folder / "moving.png")) > 10000) return true;
-    std::printf("%s was not taken; pressing it again\n", what.c_str());
-  }
-  return false;
-}
-
 void holdKey(const std::string& key, int millis) {
-  shell("xdotool keydown " + key);
+  runOrFail("xdotool keydown " + key);
   pause(millis);
-  shell("xdotool keyup " + key);
+  runOrFail("xdotool keyup " + key);
 }
+
+void pressKeys(const std::string& keys) { runOrFail("xdotool key " + keys); }
 
 void closeMessageBox(const std::string& box) {
-  shell("timeout 10 xdotool windowfocus --sync " + box);
-  shell("xdotool key Return");
+  runOrFail("timeout 10 xdotool windowfocus --sync " + box);
+  runOrFail("xdotool key Return");
 }
 
 std::string windowSize(const std::string& window) {

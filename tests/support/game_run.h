@@ -1,12 +1,12 @@
 // Playing the real game under a test's X server: the folder it plays from and its process, its
-// shutdown report, screenshots and their comparison, keys held through XTEST, presses tried again
-// when the game missed them, and the message box at the end. Test thread.
+// shutdown report, screenshots and their comparison, keys held through XTEST, the conditions
+// that show the game ready for a press (focus, a drawn frame) and that show its effect (the
+// slope moved), and the message box at the end. Test thread.
 #pragma once
 
 #include <sys/types.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,45 +85,72 @@ struct GameReport {
 };
 GameReport parseGameReport(const std::string& text);
 
+// Every helper below that runs a program (import, compare, convert, xdotool, xwininfo) fails the
+// running test, with what it ran, when the program fails or says nothing it can read: a broken
+// tool never looks like a picture that did not change or a key that was pressed.
+
 // A screenshot of the whole screen (window "root") or of one window, as PNG; returns the path.
 std::string screenshot(const std::filesystem::path& path, const std::string& window = "root");
 
-// How many pixels two pictures of one size differ in; -1 when they cannot be compared.
+// How many pixels two pictures of one size differ in; -1 (and a failure) when they cannot be
+// compared.
 long differingPixels(const std::string& a, const std::string& b);
 
-// The root-mean-square difference of two pictures of one size, 0 (same) to 1; -1 when they
-// cannot be compared.
+// The root-mean-square difference of two pictures of one size, 0 (same) to 1; -1 (and a
+// failure) when they cannot be compared.
 double pictureDistance(const std::string& a, const std::string& b);
 
-// One pixel of a picture file as "#RRGGBB"; empty when it cannot be read.
+// One pixel of a picture file as "#RRGGBB"; empty (and a failure) when it cannot be read.
 std::string pixelOf(const std::string& picture, int x, int y);
 
-// Holds a key (an X key name such as "Up") for `millis`: the simulation reads the key table
-// once a millisecond, so a press and release that arrive together can fall between two ticks.
+// Whether a picture shows more than one colour: a frame the game drew, where a black root
+// window, a cleared window or a screen not yet drawn is one colour. False (and a failure) when
+// it cannot be read.
+bool isDrawnFrame(const std::string& picture);
+
+// Holds a key (an X key name such as "Up") for `millis`, once, through XTEST: the simulation
+// reads the key table once a millisecond. The game sees every press made once its window holds
+// the focus (waitForFocus) and a frame is on screen (waitForDrawnFrame); a lost press fails the
+// test where its effect is waited for.
 void holdKey(const std::string& key, int millis = 100);
+
+// Presses `keys` (xdotool key syntax, e.g. "alt+F4"), once.
+void pressKeys(const std::string& keys);
 
 // The id of a viewable window whose title contains `title`, once there is one; empty when none
 // came within `seconds`.
 std::string waitForWindow(const std::string& title, int seconds = GAME_SECONDS);
 
-// One pixel of the screen as "#RRGGBB"; empty when it cannot be read.
+// Waits until the X server gives `window` the keyboard focus (the game takes it itself; without
+// a window manager nothing else moves it). False when it did not within `seconds`.
+bool waitForFocus(const std::string& window, int seconds = 20);
+
+// Gives `window` the keyboard focus (xdotool windowfocus, once) and waits until it has it.
+bool giveFocus(const std::string& window, int seconds = 20);
+
+// Takes screenshots of `window` into `picture` until one is a drawn frame (isDrawnFrame); the
+// picture's path, or empty when none came within `seconds`. The "before" picture a test
+// compares with is one of these.
+std::string waitForDrawnFrame(const std::filesystem::path& picture,
+                              const std::string& window = "root", int seconds = GAME_SECONDS);
+
+// The pixels that differ between two frames of a moving slope: a skier standing still differs
+// only in its head looking around (a few thousand pixels at 1024 x 768), a scrolling slope in
+// most of the screen.
+constexpr long SLOPE_MOVED_PIXELS = 10000;
+
+// Takes screenshots (into `folder`, moving.png) until the screen differs from the drawn frame
+// `before` in more than SLOPE_MOVED_PIXELS: the slope moved. False when it did not within
+// `seconds`.
+bool waitForSlopeToMove(const std::filesystem::path& folder, const std::string& before,
+                        int seconds = 20);
+
+// One pixel of the screen as "#RRGGBB"; empty (and a failure) when it cannot be read.
 std::string screenPixel(int x, int y);
 
 // Whether the pixel (x, y) of the screen shows something drawn: the tests' X servers start with
 // a black root window (-br).
 bool drawnAt(int x, int y);
-
-// Presses (`press`) until `done` holds within `seconds` of a press, up to five times: just after
-// start-up a press can be lost, so one that shows no effect is tried again, and said so on
-// standard output ("<what> was not taken; pressing it again"). False when none was taken.
-bool pressUntil(const std::function<void()>& press, const std::function<bool()>& done,
-                const std::string& what, int seconds = 5);
-
-// Presses (`press`) until the picture on the screen moves, as pressUntil does: the skier has
-// started when more than 10000 pixels differ 1.5 s after a press. The screenshots go into
-// `folder` (standing.png, moving.png). False when the skier never started.
-bool pressUntilMoving(const std::filesystem::path& folder, const std::function<void()>& press,
-                      const std::string& what);
 
 // Gives the message box the focus and presses Return, as a player closes it.
 void closeMessageBox(const std::string& box);

@@ -162,6 +162,11 @@ void stopProgram(pid_t& pid, int seconds) {
   pid = -1;
 }
 
+bool everySuiteMustRun() {
+  const char* value = std::getenv("TARNAVEL_REQUIRE_ALL");
+  return value != nullptr && value[0] != '\0' && std::string(value) != "0";
+}
+
 std::vector<char*> argumentVector(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   argv.reserve(arguments.size() + 1);

@@ -55,6 +55,12 @@ ProcessUsage usageOver(pid_t pid, int millis);
 // The voluntary context switches of one thread of `pid` so far; -1 when unreadable.
 long threadWakeUps(pid_t pid, pid_t thread);
 
+// Whether every end-to-end suite must run rather than skip: TARNAVEL_REQUIRE_ALL is set (to
+// anything but "" or "0"), as the CI machine sets it (.ci/run), where Xorg's dummy driver and
+// Weston are installed and the tests run as root. A suite that cannot start its server then
+// fails instead of showing as skipped.
+bool everySuiteMustRun();
+
 // The argument vector execv and posix_spawn take: pointers into `arguments`, then a null. Valid
 // while `arguments` is.
 std::vector<char*> argumentVector(const std::vector<std::string>& arguments);

@@ -1,0 +1,130 @@
+// The SDL backend's keyboard against a real X server (a private Xvfb, no window manager), with
+// keys pressed through the server's own input path (XTEST, by xdotool): what the window's queue
+// gets around the moment it appears and when the focus comes and goes. The game's window is
+// opened full screen the way the game opens it (createRenderWindow, with a stand-in scene).
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/render_window.h"
+#include "platform/virtual_keys.h"
+#include "platform/window.h"
+#include "tests/support/programs.h"
+#include "tests/support/x_server.h"
+
+namespace {
+
+using namespace platform;
+using testsupport::shell;
+
+testsupport::XServer xServer({"-br"});
+
+class WindowFocusSdl : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(xServer.start()) << "Xvfb did not start"; }
+  static void TearDownTestSuite() { xServer.stop(); }
+
+  void TearDown() override {
+    // Nothing stays held for the next case, whatever this one did.
+    shell("xdotool keyup Up keyup Left");
+    if (windowHandle != nullptr) destroyRenderWindow();
+  }
+
+  void openWindow() {
+    ASSERT_TRUE(createRenderWindow("Tarnavel 3D", nullptr, 1024, 768, 32, 0, 1));
+  }
+
+  // Draws and shows one frame, as the game's first.
+  static void showAFrame() {
+    glClearColor(0.2f, 0.45f, 0.8f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_TRUE(swapBuffers(deviceContext));
+  }
+
+  // Takes messages from the queue into seen_ until one `number` for `key` (any key when 0) has
+  // come, or `seconds` have passed. Whether it came.
+  bool waitForMessage(uint32_t number, uintptr_t key, int seconds = 10) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    size_t looked = 0;
+    while (std::chrono::steady_clock::now() < end) {
+      Message message;
+      while (peekMessage(message)) seen_.push_back(message);
+      for (; looked < seen_.size(); ++looked) {
+        if (seen_[looked].number == number && (key == 0 || seen_[looked].wParam == key)) {
+          return true;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  // How many messages `number` for `key` the queue has given so far.
+  int count(uint32_t number, uintptr_t key) const {
+    int n = 0;
+    for (const Message& message : seen_) {
+      if (message.number == number && message.wParam == key) ++n;
+    }
+    return n;
+  }
+
+  // The window holds the keyboard focus: the backend has said so (WM_ACTIVATE, active).
+  bool waitForFocus() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      if (!waitForMessage(WM_ACTIVATE, 0, 1)) continue;
+      for (const Message& message : seen_) {
+        if (message.number == WM_ACTIVATE && (message.wParam & 0xFFFF) != WA_INACTIVE) return true;
+      }
+    }
+    return false;
+  }
+
+  std::vector<Message> seen_;
+};
+
+TEST_F(WindowFocusSdl, AKeyTappedAsTheFirstFrameShowsIsSeen) {
+  openWindow();
+  showAFrame();
+  // At once, before the loop has taken anything from the server: SDL has not yet acted on the
+  // focus it was given (it holds a focus change back after setting the display mode).
+  shell("xdotool keydown Up keyup Up");
+  EXPECT_TRUE(waitForMessage(WM_KEYUP, VK_UP)) << "the tap never reached the queue";
+  EXPECT_EQ(count(WM_KEYDOWN, VK_UP), 1);
+  EXPECT_EQ(count(WM_KEYUP, VK_UP), 1);
+}
+
+TEST_F(WindowFocusSdl, AKeyHeldBeforeTheWindowGetsTheFocusCountsAsPressedUntilLetGo) {
+  // Pressed while no window of the game exists (the server gives it to its root window).
+  shell("xdotool keydown Up");
+  openWindow();
+  showAFrame();
+  ASSERT_TRUE(waitForFocus());
+  EXPECT_TRUE(waitForMessage(WM_KEYDOWN, VK_UP)) << "the held key was not taken at the focus";
+  EXPECT_EQ(count(WM_KEYUP, VK_UP), 0);
+  shell("xdotool keyup Up");
+  EXPECT_TRUE(waitForMessage(WM_KEYUP, VK_UP)) << "the held key was never let go";
+  EXPECT_EQ(count(WM_KEYDOWN, VK_UP), 1);
+}
+
+TEST_F(WindowFocusSdl, KeysHeldWhenTheFocusGoesAreLetGo) {
+  openWindow();
+  showAFrame();
+  ASSERT_TRUE(waitForFocus());
+  shell("xdotool keydown Left");
+  ASSERT_TRUE(waitForMessage(WM_KEYDOWN, VK_LEFT)) << "the window never saw the key";
+  // The focus goes to the root window while Left is still held; its release would reach
+  // another window, so the window lets go of it itself.
+  const std::string info = shell("xwininfo -root");
+  const size_t id = info.find("Window id: ");
+  ASSERT_NE(id, std::string::npos) << info;
+  shell("xdotool windowfocus " + info.substr(id + 11, info.find(' ', id + 11) - id - 11));
+  EXPECT_TRUE(waitForMessage(WM_KEYUP, VK_LEFT)) << "Left stayed down after the focus went";
+  shell("xdotool keyup Left");
+}
+
+}  // namespace
