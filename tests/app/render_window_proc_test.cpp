@@ -141,6 +141,20 @@ TEST_P(PauseKeyTest, TogglesOnEachPressNotWhileHeld) {
 INSTANTIATE_TEST_SUITE_P(Table, PauseKeyTest, ::testing::ValuesIn(PAUSE_KEY_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A paused game takes no presses, yet a tap of Escape shorter than a tick must still end it.
+TEST_F(PauseKeyTest, EscapeTappedBetweenTwoPausedTicksEndsTheRun) {
+  quitRequested = 0;
+  EXPECT_EQ(send(PRESS_P.message, PRESS_P.key, PRESS_P.flags), 0);
+  ASSERT_TRUE(isPaused());
+  EXPECT_FALSE(runTimerTick());
+  EXPECT_EQ(send(WM_KEYDOWN, VK_ESCAPE, 1), 0);
+  EXPECT_EQ(send(WM_KEYUP, VK_ESCAPE, 1 | KEY_WAS_DOWN | KEY_RELEASED), 0);
+  EXPECT_FALSE(runTimerTick());
+  EXPECT_EQ(quitRequested.load(), 1);
+  quitRequested = 0;
+  keyPressed[VK_ESCAPE] = 0;
+}
+
 // A press and its release that both reach the window procedure between two ticks (a slow frame
 // holds the messages back, then the loop dispatches them together) still count as a press: the
 // next tick sees the key down once, the one after sees it up.
