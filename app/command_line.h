@@ -20,11 +20,8 @@ enum class CommandLineResult {
   Play,   // start the game with the options
   Help,   // print the usage on standard output and end with 0
   Version,  // print the version line (printVersion) on standard output and end with 0
-  Error,  // print the message and the usage on standard error and end with EXIT_BAD_USAGE
+  Error,  // print the message and the usage on standard error and end with status 2
 };
-
-// The exit code for a command line the game does not understand.
-constexpr int EXIT_BAD_USAGE = 2;
 
 // Reads argv[1..argc-1]: nothing, "--window", "--window WxH", "--window=WxH", "--mute", "--help",
 // "-h" or "--version".

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "app/command_line.h"
@@ -94,64 +95,101 @@ bool writeTimerStats(const char* path, const platform::TimerStats& stats, double
   return std::fclose(file) == 0;
 }
 
-int gameMain(platform::InstanceHandle instance, int argc, char* argv[]) {
-  GameOptions options;
-  std::string commandLineError;
-  switch (parseCommandLine(argc, argv, options, commandLineError)) {
+namespace {
+
+// The stages of a run, in the order gameMain takes them. Each that can fail shows its own message
+// and says so; gameMain then ends with the status the failure names.
+
+// Reads the command line. Empty when the game should play; otherwise the status to end with,
+// after the usage, the version or what was wrong has been written.
+std::optional<ExitStatus> readCommandLine(int argc, char* argv[], GameOptions& options) {
+  std::string error;
+  switch (parseCommandLine(argc, argv, options, error)) {
     case CommandLineResult::Help:
       printUsage(stdout);
-      return 0;
+      return ExitStatus::Ended;
     case CommandLineResult::Version:
       printVersion(stdout);
-      return 0;
+      return ExitStatus::Ended;
     case CommandLineResult::Error:
-      std::fprintf(stderr, "tarnavel: %s\n", commandLineError.c_str());
+      std::fprintf(stderr, "tarnavel: %s\n", error.c_str());
       printUsage(stderr);
-      return EXIT_BAD_USAGE;
+      return ExitStatus::BadCommandLine;
     case CommandLineResult::Play:
       break;
   }
+  return std::nullopt;
+}
 
+// The shell's own switches back to the start of a run, and the signal handlers in place.
+void resetShell() {
   quitRequested.store(0);
   setPaused(false);
   endingWakeSent.store(false);
   platform::installSignalHandlers();
+}
 
-  if (loadSceneModels() != nullptr) {
-    platform::showMessageBox(MODEL_LOAD_ERROR, "Error", platform::MessageIcon::Error);
-    return 1;
-  }
+// Every model, before any window exists. False, after the error box, when one fails to load.
+bool loadModels() {
+  if (loadSceneModels() == nullptr) return true;
+  platform::showMessageBox(MODEL_LOAD_ERROR, "Error", platform::MessageIcon::Error);
+  return false;
+}
 
-  // From here to the end of the run, SIGTERM, SIGINT and SIGHUP end the run the way Escape does
-  // (and skip the report box) instead of ending the process with the mode changed.
+// The window, its mode (full screen) and context, and the scene set up in it. From here to the
+// end of the run SIGTERM, SIGINT and SIGHUP end the run the way Escape does (and skip the report
+// box) instead of ending the process with the mode changed. False when no window could be
+// opened: the message has been shown, and there is no loop to run and nothing to report.
+bool openWindow(const GameOptions& options, platform::InstanceHandle instance) {
   platform::deferEndingSignals(true);
-  // Without a window there is no loop to run and nothing to report: the message has been shown.
   const bool opened = options.windowed ? openDesktopWindow(GAME_TITLE, instance,
                                                            options.windowWidth,
                                                            options.windowHeight)
                                        : readDisplaySettings(GAME_TITLE, instance);
   if (!opened) {
     platform::deferEndingSignals(false);  // a signal that came meanwhile ends the process now
-    return 2;
+    return false;
   }
-
   loadOverlayFont();
-  const std::time_t startTime = std::time(nullptr);
-  const auto startClock = std::chrono::steady_clock::now();
-  int32_t frames = 0;
+  return true;
+}
+
+// When the run started, by the calendar (the report's whole seconds) and by the steady clock.
+struct RunClock {
+  std::time_t startTime = std::time(nullptr);
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+
+  double secondsSoFar() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+};
+
+// Starts the 1 ms tick, then the sound. False when the timer cannot start: the window is
+// released and the message shown, since a game with no tick would never move.
+bool startSimulation(bool muted) {
   if (!tickTimer.start(onTickTimer, nullptr)) {
     destroyRenderWindow();
     platform::deferEndingSignals(false);
     platform::showMessageBox("Couldn't start the simulation timer.", "Error",
                              platform::MessageIcon::Error);
-    return 3;
+    return false;
   }
-  startGameSound(options.muted);  // without a sound device: one line, and a silent game
+  startGameSound(muted);  // without a sound device: one line, and a silent game
+  return true;
+}
 
-  // A pass handles one message, or draws and swaps one frame, or, while the window is minimised
-  // and there is nothing to draw, rests until a message comes or a few milliseconds pass. Only
-  // drawn frames are counted, so the report's rate is the rate the player saw.
+// What the main loop leaves: the status its quit message carried and the frames it drew.
+struct LoopResult {
   int exitCode = 0;
+  int32_t frames = 0;
+};
+
+// The main loop, until the run should end. A pass handles one message, or draws and swaps one
+// frame, or, while the window is minimised and there is nothing to draw, rests until a message
+// comes (the tick wakes it for the end of the run). Only drawn frames are counted, so the
+// report's rate is the rate the player saw.
+LoopResult runMainLoop() {
+  LoopResult result;
   platform::Message message;
   while (quitRequested.load() == 0) {
     rumbleOnCrash();
@@ -162,7 +200,7 @@ int gameMain(platform::InstanceHandle instance, int argc, char* argv[]) {
     if (platform::peekMessage(message)) {
       if (message.number == platform::WM_QUIT) {
         quitRequested.store(1);
-        exitCode = static_cast<int>(message.wParam);
+        result.exitCode = static_cast<int>(message.wParam);
       } else {
         platform::dispatchMessage(message);
       }
@@ -180,19 +218,33 @@ int gameMain(platform::InstanceHandle instance, int argc, char* argv[]) {
     }
     finishFrame();
     platform::swapBuffers(deviceContext);
-    ++frames;
+    ++result.frames;
   }
+  return result;
+}
 
+// Stops the tick, the sound and the screenshot writer. The seconds the timer ran.
+double stopSimulation(const RunClock& clock) {
   tickTimer.stop();
   stopGameSound();
   finishScreenshots();
-  const double timerSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - startClock).count();
-  destroyRenderWindow();
+  return clock.secondsSoFar();
+}
 
-  const long elapsed = static_cast<long>(std::time(nullptr) - startTime);
-  const double exact =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - startClock).count();
+// The timer's statistics, when TARNAVEL_TIMER_STATS names a file (the timing benchmark).
+void writeTimerStatsIfAsked(double timerSeconds, int32_t frames) {
+  const char* statsPath = std::getenv("TARNAVEL_TIMER_STATS");
+  if (statsPath == nullptr || statsPath[0] == '\0') return;
+  if (!writeTimerStats(statsPath, tickTimer.stats(), timerSeconds, frames)) {
+    std::fprintf(stderr, "Couldn't write the timer statistics to %s\n", statsPath);
+  }
+}
+
+// The report, once the window is gone: its line on standard output, then, unless a signal
+// ended the run (the process then ends by that signal here), its box, waited for.
+void reportRun(const RunClock& clock, int32_t frames) {
+  const long elapsed = static_cast<long>(std::time(nullptr) - clock.startTime);
+  const double exact = clock.secondsSoFar();
   int crashes;
   int rows;
   {
@@ -200,22 +252,33 @@ int gameMain(platform::InstanceHandle instance, int argc, char* argv[]) {
     crashes = crashCount;
     rows = rowsCovered;
   }
-  if (const char* statsPath = std::getenv("TARNAVEL_TIMER_STATS")) {
-    if (statsPath[0] != '\0' &&
-        !writeTimerStats(statsPath, tickTimer.stats(), timerSeconds, frames)) {
-      std::fprintf(stderr, "Couldn't write the timer statistics to %s\n", statsPath);
-    }
-  }
   char report[1000];
   formatReport(report, sizeof report, frames, elapsed, exact, crashes, rows);
   std::printf("%s\n", report);
   std::fflush(stdout);
-  // Ended by a signal: everything is released and the report is out; no box waits for a click,
-  // and the process ends by that signal, as the shell that sent it expects.
   if (const int signalNumber = platform::endingSignal(); signalNumber != 0) {
-    platform::endBySignal(signalNumber);
+    platform::endBySignal(signalNumber);  // everything is released and the report is out
   }
   platform::deferEndingSignals(false);  // the box no longer holds anything up
   platform::showMessageBox(report, "FRAMERATE TEST", platform::MessageIcon::Information);
-  return exitCode;
+}
+
+}  // namespace
+
+int gameMain(platform::InstanceHandle instance, int argc, char* argv[]) {
+  GameOptions options;
+  if (const auto early = readCommandLine(argc, argv, options)) return static_cast<int>(*early);
+  resetShell();
+  if (!loadModels()) return static_cast<int>(ExitStatus::ModelLoadFailed);
+  if (!openWindow(options, instance)) return static_cast<int>(ExitStatus::NoWindow);
+  const RunClock clock;
+  if (!startSimulation(options.muted)) return static_cast<int>(ExitStatus::TimerFailed);
+
+  const LoopResult loop = runMainLoop();
+
+  const double timerSeconds = stopSimulation(clock);
+  destroyRenderWindow();
+  writeTimerStatsIfAsked(timerSeconds, loop.frames);
+  reportRun(clock, loop.frames);
+  return loop.exitCode;
 }

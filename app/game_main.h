@@ -11,11 +11,20 @@
 // The window's title.
 constexpr const char* GAME_TITLE = "Tarnavel 3D";
 
-// Runs the whole game and returns the process exit code: 0 after a normal end (Escape, or the
-// window closed), 1 when a model fails to load, 2 when no window could be opened, 3 when the
-// simulation timer cannot be started. The arguments are the command line (app/command_line.h):
-// --help prints the usage and returns 0, a command line it does not understand prints the
-// usage on standard error and returns 2 before anything is loaded. Main thread.
+// How the game ends, as its process exit status. The values are the ones the README and the
+// manual page give, and scripts may test them: a command line not understood shares 2 with a
+// window that cannot be opened, the usual status of a usage error.
+enum class ExitStatus : int {
+  Ended = 0,            // the run ended (Escape, the window closed), or --help or --version
+  ModelLoadFailed = 1,  // a model failed to load; the error box has been shown, no window opened
+  BadCommandLine = 2,   // the usage went to standard error; nothing was loaded
+  NoWindow = 2,         // no window could be opened; its message has been shown, no report
+  TimerFailed = 3,      // the simulation timer could not start; the window is released again
+};
+
+// Runs the whole game, stage by stage: the command line, the models, the window, the simulation
+// timer and the sound, the main loop, shutdown and the report. Returns the process exit status
+// (ExitStatus; after a normal end, the status the window's quit message carried, 0). Main thread.
 // SIGTERM, SIGINT or SIGHUP during the run end it as Escape does; the report line still goes to
 // standard output, but no box is shown and the process then ends by that signal (no return).
 //
