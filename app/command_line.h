@@ -6,8 +6,8 @@
 
 // What the command line asks for.
 struct GameOptions {
-  bool windowed = false;  // --window: a resizable desktop window, the display mode left alone
-  int windowWidth = 1024;   // client size of that window in pixels
+  bool windowed = false;   // --window: a resizable desktop window, the display mode left alone
+  int windowWidth = 1024;  // client size of that window in pixels
   int windowHeight = 768;
   bool muted = false;  // --mute: start without sound (M turns it on)
 };
@@ -17,10 +17,10 @@ constexpr int MIN_WINDOW_SIDE = 64;
 constexpr int MAX_WINDOW_SIDE = 16384;
 
 enum class CommandLineResult {
-  Play,   // start the game with the options
-  Help,   // print the usage on standard output and end with 0
+  Play,     // start the game with the options
+  Help,     // print the usage on standard output and end with 0
   Version,  // print the version line (printVersion) on standard output and end with 0
-  Error,  // print the message and the usage on standard error and end with status 2
+  Error,    // print the message and the usage on standard error and end with status 2
 };
 
 // Reads argv[1..argc-1]: nothing, "--window", "--window WxH", "--window=WxH", "--mute", "--help",

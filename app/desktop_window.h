@@ -10,5 +10,4 @@
 // Shows "AHH... It blew up creating the window!" when the window cannot be made, as the
 // full-screen start does. Returns true when the window, its context and the scene are ready.
 // Called once by the entry routine, main thread, after every model is loaded.
-bool openDesktopWindow(const char* title, platform::InstanceHandle instance, int width,
-                       int height);
+bool openDesktopWindow(const char* title, platform::InstanceHandle instance, int width, int height);

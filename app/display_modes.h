@@ -39,8 +39,8 @@ constexpr size_t SETTINGS_FILE_SIZE = 13;
 // The content of "QVX.cfg": offset 0 optionByte, then three signed 32-bit little-endian indexes
 // at offsets 1, 5 and 9.
 struct DisplaySettings {
-  uint8_t optionByte = 0;         // written by the configuration program; no effect on the game
-  int32_t resolutionIndex = -1;   // -1: not given, the default applies
+  uint8_t optionByte = 0;        // written by the configuration program; no effect on the game
+  int32_t resolutionIndex = -1;  // -1: not given, the default applies
   int32_t colourDepthIndex = -1;
   int32_t refreshIndex = -1;
 };

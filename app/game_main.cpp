@@ -62,8 +62,8 @@ void onTickTimer(void*) {
   }
 }
 
-int formatReport(char* buffer, size_t size, int32_t frames, long wholeSeconds,
-                 double exactSeconds, int crashes, int rows) {
+int formatReport(char* buffer, size_t size, int32_t frames, long wholeSeconds, double exactSeconds,
+                 int crashes, int rows) {
   double fps = 0.0;
   if (wholeSeconds > 0) {
     fps = static_cast<double>(frames) / static_cast<double>(wholeSeconds);
@@ -105,18 +105,13 @@ namespace {
 std::optional<ExitStatus> readCommandLine(int argc, char* argv[], GameOptions& options) {
   std::string error;
   switch (parseCommandLine(argc, argv, options, error)) {
-    case CommandLineResult::Help:
-      printUsage(stdout);
-      return ExitStatus::Ended;
-    case CommandLineResult::Version:
-      printVersion(stdout);
-      return ExitStatus::Ended;
+    case CommandLineResult::Help: printUsage(stdout); return ExitStatus::Ended;
+    case CommandLineResult::Version: printVersion(stdout); return ExitStatus::Ended;
     case CommandLineResult::Error:
       std::fprintf(stderr, "tarnavel: %s\n", error.c_str());
       printUsage(stderr);
       return ExitStatus::BadCommandLine;
-    case CommandLineResult::Play:
-      break;
+    case CommandLineResult::Play: break;
   }
   return std::nullopt;
 }
@@ -142,10 +137,10 @@ bool loadModels() {
 // opened: the message has been shown, and there is no loop to run and nothing to report.
 bool openWindow(const GameOptions& options, platform::InstanceHandle instance) {
   platform::deferEndingSignals(true);
-  const bool opened = options.windowed ? openDesktopWindow(GAME_TITLE, instance,
-                                                           options.windowWidth,
-                                                           options.windowHeight)
-                                       : readDisplaySettings(GAME_TITLE, instance);
+  const bool opened = options.windowed
+                          ? openDesktopWindow(GAME_TITLE, instance, options.windowWidth,
+                                              options.windowHeight)
+                          : readDisplaySettings(GAME_TITLE, instance);
   if (!opened) {
     platform::deferEndingSignals(false);  // a signal that came meanwhile ends the process now
     return false;

@@ -40,8 +40,8 @@ void onTickTimer(void* user);
 // the rows covered. A run shorter than one whole second divides by its exact length instead
 // (and reports 0 for a run of no measurable length), so a short run never divides by zero.
 // Returns the length snprintf gives.
-int formatReport(char* buffer, size_t size, int32_t frames, long wholeSeconds,
-                 double exactSeconds, int crashes, int rows);
+int formatReport(char* buffer, size_t size, int32_t frames, long wholeSeconds, double exactSeconds,
+                 int crashes, int rows);
 
 // Writes the timer's statistics as "key value" lines to `path`: ticks, skipped_ticks,
 // timer_seconds (how long the timer ran), ticks_per_second, late_p50_us, late_p99_us,

@@ -31,8 +31,8 @@ void shutdownError(const char* text) {
 
 }  // namespace
 
-bool createRenderWindow(const char* title, platform::InstanceHandle instance, int width,
-                        int height, int colourBits, int refreshRate, uint8_t fullScreenFlag) {
+bool createRenderWindow(const char* title, platform::InstanceHandle instance, int width, int height,
+                        int colourBits, int refreshRate, uint8_t fullScreenFlag) {
   (void)instance;  // the same program as currentInstance()
   fullScreen = fullScreenFlag;
   instanceHandle = platform::currentInstance();
@@ -127,9 +127,7 @@ platform::MessageResult windowProc(platform::WindowHandle window, uint32_t messa
     case platform::WM_SYSCOMMAND:
       if (wParam == platform::SC_SCREENSAVE || wParam == platform::SC_MONITORPOWER) return 0;
       break;
-    case platform::WM_CLOSE:
-      platform::postQuitMessage(0);
-      return 0;
+    case platform::WM_CLOSE: platform::postQuitMessage(0); return 0;
     case platform::WM_KEYDOWN:
       if (wParam < 256) {
         keys[wParam] = 1;
@@ -144,8 +142,7 @@ platform::MessageResult windowProc(platform::WindowHandle window, uint32_t messa
     case platform::WM_SIZE:
       resizeViewport(int(uintptr_t(lParam) & 0xFFFF), int((uintptr_t(lParam) >> 16) & 0xFFFF));
       return 0;
-    default:
-      break;
+    default: break;
   }
   return platform::defaultWindowProcedure(window, message, wParam, lParam);
 }

@@ -32,8 +32,8 @@ extern platform::PixelFormatRequest pixelFormat;  // the pixel format asked for 
 // colourBits 16 or 32, refreshRate in Hz (0: the display's default). With fullScreenFlag 0 the
 // display mode and the cursor are left alone and the window is a resizable desktop window of
 // that client size. Called once by readDisplaySettings or openDesktopWindow.
-bool createRenderWindow(const char* title, platform::InstanceHandle instance, int width,
-                        int height, int colourBits, int refreshRate, uint8_t fullScreenFlag);
+bool createRenderWindow(const char* title, platform::InstanceHandle instance, int width, int height,
+                        int colourBits, int refreshRate, uint8_t fullScreenFlag);
 
 // Restores the display mode and the cursor, then releases the context, the surface, the window
 // and the class, trying every step and showing each failure in its own "SHUTDOWN ERROR" box.
@@ -43,6 +43,7 @@ void destroyRenderWindow();
 
 // The window procedure of the game's window class: WM_ACTIVATE (which also holds the sound while
 // minimised), WM_SIZE, WM_CLOSE, WM_KEYDOWN (M also switches the sound), WM_KEYUP and the
-// screen-saver and monitor-power requests; everything else goes to the default handling. Called by dispatchMessage in the main loop.
+// screen-saver and monitor-power requests; everything else goes to the default handling. Called by
+// dispatchMessage in the main loop.
 platform::MessageResult windowProc(platform::WindowHandle window, uint32_t message,
                                    uintptr_t wParam, intptr_t lParam);

@@ -76,7 +76,8 @@ void writePicture(const Picture& picture) {
       std::fflush(stdout);
       return;
     }
-    error = "cannot write " + path.string() + (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
+    error = "cannot write " + path.string() +
+            (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
   }
   std::fprintf(stderr, "Couldn't save the screenshot: %s\n", error.c_str());
 }
@@ -120,8 +121,8 @@ void captureRequestedScreenshot() {
   if (picture.width <= 0 || picture.height <= 0) return;
   picture.rgb.resize(size_t(picture.width) * size_t(picture.height) * 3);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(viewport[0], viewport[1], picture.width, picture.height, GL_RGB,
-               GL_UNSIGNED_BYTE, picture.rgb.data());
+  glReadPixels(viewport[0], viewport[1], picture.width, picture.height, GL_RGB, GL_UNSIGNED_BYTE,
+               picture.rgb.data());
   const std::time_t now = std::time(nullptr);
   localtime_r(&now, &picture.taken);
 

@@ -23,15 +23,15 @@ constexpr int SKIER_ROW = 27;     // the row the skier stands in
 extern std::mutex gameLock;
 
 // Skier and crash.
-extern float skierX;         // lateral position; column = trunc(skierX + 20); -7.5..6.5 while skiing
-extern float heading;        // yaw, 0 = straight down, positive = turned left; -90..90
-extern float speed;          // scrollOffset units per tick, 0..0.125
-extern int16_t skiing;       // 1 while moving down the slope
-extern int16_t crashTimer;   // 0 when not crashed; 300 at a crash, counted down to 1
-extern float crashTilt;      // fall-over angle, 0 or 1..90
-extern int16_t crashCount;   // crashes since the start, saturating at 32767
-extern float legYawRight;    // yaw of the leg drawn at +0.063
-extern float legYawLeft;     // yaw of the leg drawn at -0.063
+extern float skierX;        // lateral position; column = trunc(skierX + 20); -7.5..6.5 while skiing
+extern float heading;       // yaw, 0 = straight down, positive = turned left; -90..90
+extern float speed;         // scrollOffset units per tick, 0..0.125
+extern int16_t skiing;      // 1 while moving down the slope
+extern int16_t crashTimer;  // 0 when not crashed; 300 at a crash, counted down to 1
+extern float crashTilt;     // fall-over angle, 0 or 1..90
+extern int16_t crashCount;  // crashes since the start, saturating at 32767
+extern float legYawRight;   // yaw of the leg drawn at +0.063
+extern float legYawLeft;    // yaw of the leg drawn at -0.063
 
 // Head look-around.
 extern float headPitch;
@@ -41,8 +41,8 @@ extern float headYawTarget;    // whole number in -90..90
 extern int16_t lookCountdown;  // ticks the head rests at its targets, 0..299
 
 // View.
-extern float cameraDistance;     // 10..20
-extern int16_t articulatedSkier; // 1 four-piece skier, 0 single-piece
+extern float cameraDistance;      // 10..20
+extern int16_t articulatedSkier;  // 1 four-piece skier, 0 single-piece
 
 // Input latches of the simulation tick.
 extern int16_t upLatch;
@@ -51,8 +51,8 @@ extern int16_t articulatedLatch;
 extern int16_t brakeShift;
 
 // Slope. Grids are indexed [column][row].
-extern float scrollOffset;     // tenths of a row; the tick adds speed, a frame takes 10 off past 9
-extern int16_t rowsCovered;    // rows scrolled since the start, saturating at 32767
+extern float scrollOffset;   // tenths of a row; the tick adds speed, a frame takes 10 off past 9
+extern int16_t rowsCovered;  // rows scrolled since the start, saturating at 32767
 extern int16_t tileTree[GRID_COLUMNS][GRID_ROWS];     // 0 none, 1..10 tree type
 extern int16_t tileVariant[GRID_COLUMNS][GRID_ROWS];  // snow variant 0..9
 extern int16_t pisteEdge[GRID_ROWS];                  // recorded piste edge per row

@@ -30,7 +30,8 @@ constexpr float PAUSE_DIM_ALPHA = 0.55f;
 
 const Glyph& glyphOf(char c) {
   const int code = static_cast<unsigned char>(c);
-  const int index = (code >= HUD_FIRST_CHARACTER && code < HUD_FIRST_CHARACTER + HUD_CHARACTER_COUNT)
+  const int index = (code >= HUD_FIRST_CHARACTER &&
+                     code < HUD_FIRST_CHARACTER + HUD_CHARACTER_COUNT)
                         ? code - HUD_FIRST_CHARACTER
                         : '?' - HUD_FIRST_CHARACTER;
   return font.glyphs[index];

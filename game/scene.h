@@ -7,8 +7,8 @@
 class MeshModel;
 
 // The model handles. Filled by loadSceneModels before any window exists, never freed.
-extern MeshModel* snowModels[10];   // snowModels[v] draws a snow tile of variant v
-extern MeshModel* treeModels[10];   // treeModels[t - 1] draws a tree of type t
+extern MeshModel* snowModels[10];  // snowModels[v] draws a snow tile of variant v
+extern MeshModel* treeModels[10];  // treeModels[t - 1] draws a tree of type t
 extern MeshModel* skierBodyModel;
 extern MeshModel* skierHeadModel;
 extern MeshModel* skierLegModel;

@@ -36,9 +36,9 @@ struct DibLayout {
   const uint8_t* header;  // the bitmap header
   bool core;              // a 12-byte core header rather than a 40-byte info header
   unsigned bitsPerPixel;
-  size_t colourCount;     // entries in the colour table
-  size_t tableStart;      // offset of the colour table
-  size_t pixelStart;      // offset of the pixel data
+  size_t colourCount;  // entries in the colour table
+  size_t tableStart;   // offset of the colour table
+  size_t pixelStart;   // offset of the pixel data
 };
 
 // The optional file header, then a bitmap header of a size the decoder knows, wholly inside
@@ -110,8 +110,9 @@ void fillDescriptorDefaults(const DibLayout& layout, uint8_t* d) {
   const int32_t width = static_cast<int32_t>(readU32(d + platform::DIB_WIDTH));
   const int32_t height = static_cast<int32_t>(readU32(d + platform::DIB_HEIGHT));
   if (readU32(d + platform::DIB_IMAGE_SIZE) == 0) {
-    const uint64_t rowBytes =
-        (uint64_t(layout.bitsPerPixel) * uint32_t(width > 0 ? width : 0) + 7) / 8;
+    const uint64_t rowBytes = (uint64_t(layout.bitsPerPixel) * uint32_t(width > 0 ? width : 0) +
+                               7) /
+                              8;
     writeU32(d + platform::DIB_IMAGE_SIZE,
              static_cast<uint32_t>(rowBytes * uint32_t(height < 0 ? -int64_t{height} : height)));
   }
@@ -201,7 +202,8 @@ RgbImage* decodeDib(const uint8_t* bytes, size_t size, DibError& error) {
   error = placeTableAndPixels(bytes, size, layout);
   if (error != DibError::None) return nullptr;
   size_t descriptorSize = 0;
-  const std::unique_ptr<uint8_t[]> descriptor = makeDescriptor(bytes, layout, descriptorSize, error);
+  const std::unique_ptr<uint8_t[]> descriptor = makeDescriptor(bytes, layout, descriptorSize,
+                                                               error);
   if (descriptor == nullptr) return nullptr;
   return convertToRgb(descriptor.get(), descriptorSize, bytes + layout.pixelStart,
                       size - layout.pixelStart, error);
@@ -210,8 +212,8 @@ RgbImage* decodeDib(const uint8_t* bytes, size_t size, DibError& error) {
 RgbImage* loadDibImage(const char* path) {
   const platform::MappedFile file(platform::nativePath(path).c_str());
   if (!file.isOpen()) {
-    const std::string text =
-        std::string("Failed to open DIB file ") + (path != nullptr ? path : "") + ".\n";
+    const std::string text = std::string("Failed to open DIB file ") +
+                             (path != nullptr ? path : "") + ".\n";
     platform::showMessageBox(text.c_str(), "Error", platform::MessageIcon::None);
     return nullptr;
   }

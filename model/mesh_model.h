@@ -20,7 +20,7 @@ struct Triangle {
 };
 
 struct Mesh {
-  int32_t materialIndex;     // index into materials; negative = no material
+  int32_t materialIndex;  // index into materials; negative = no material
   int32_t triangleCount;
   int32_t* triangleIndices;  // owned; indices into triangles
 };

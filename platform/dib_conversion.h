@@ -13,16 +13,16 @@
 namespace platform {
 
 // Byte offsets of the fields of the 40-byte info header.
-constexpr size_t DIB_HEADER_SIZE = 0;       // uint32, 40
-constexpr size_t DIB_WIDTH = 4;             // int32, pixels per row
-constexpr size_t DIB_HEIGHT = 8;            // int32, rows; negative: top row stored first
-constexpr size_t DIB_PLANES = 12;           // uint16, 1
-constexpr size_t DIB_BITS_PER_PIXEL = 14;   // uint16
-constexpr size_t DIB_COMPRESSION = 16;      // uint32, one of DIB_COMPRESSION_*
-constexpr size_t DIB_IMAGE_SIZE = 20;       // uint32, bytes of pixel data (informative)
-constexpr size_t DIB_X_RESOLUTION = 24;     // int32, not used
-constexpr size_t DIB_Y_RESOLUTION = 28;     // int32, not used
-constexpr size_t DIB_COLOURS_USED = 32;     // uint32, colour entries in use; 0 = all for the depth
+constexpr size_t DIB_HEADER_SIZE = 0;      // uint32, 40
+constexpr size_t DIB_WIDTH = 4;            // int32, pixels per row
+constexpr size_t DIB_HEIGHT = 8;           // int32, rows; negative: top row stored first
+constexpr size_t DIB_PLANES = 12;          // uint16, 1
+constexpr size_t DIB_BITS_PER_PIXEL = 14;  // uint16
+constexpr size_t DIB_COMPRESSION = 16;     // uint32, one of DIB_COMPRESSION_*
+constexpr size_t DIB_IMAGE_SIZE = 20;      // uint32, bytes of pixel data (informative)
+constexpr size_t DIB_X_RESOLUTION = 24;    // int32, not used
+constexpr size_t DIB_Y_RESOLUTION = 28;    // int32, not used
+constexpr size_t DIB_COLOURS_USED = 32;    // uint32, colour entries in use; 0 = all for the depth
 constexpr size_t DIB_COLOURS_IMPORTANT = 36;  // uint32, not used
 constexpr size_t DIB_INFO_HEADER_BYTES = 40;
 constexpr size_t DIB_COLOUR_ENTRY_BYTES = 4;
@@ -36,9 +36,10 @@ constexpr uint32_t DIB_COMPRESSION_RLE4 = 2;
 // rowStride are never written.
 struct Dib24Target {
   uint8_t* pixels = nullptr;
-  size_t size = 0;           // bytes available at pixels
-  size_t rowStride = 0;      // at least 3 * width
-  bool redFirst = false;     // false: blue, green, red (the DIB section's order); true: red, green, blue
+  size_t size = 0;       // bytes available at pixels
+  size_t rowStride = 0;  // at least 3 * width
+  bool redFirst =
+      false;  // false: blue, green, red (the DIB section's order); true: red, green, blue
 };
 
 // The padded row length of a 24-bit DIB section: 3 * width rounded up to a multiple of 4.

@@ -7,14 +7,14 @@
 
 #include "platform/audio.h"              // the sound output and its callback
 #include "platform/background_thread.h"  // threads that take only spare CPU time
-#include "platform/dialogs.h"         // modal message boxes
-#include "platform/dib_conversion.h"  // device-independent bitmap pixels to 24-bit rows
-#include "platform/display.h"         // the display modes, the game's mode and its restore
-#include "platform/files.h"           // whole files mapped read-only
-#include "platform/gl_context.h"      // whether a rendering context is current
-#include "platform/pictures.h"          // the player's pictures folder
-#include "platform/process.h"         // launching a program and waiting for it
-#include "platform/signals.h"         // signal handlers: the endings a run takes down cleanly
-#include "platform/timer.h"           // the periodic 1 ms simulation timer
-#include "platform/virtual_keys.h"    // Windows-style virtual-key codes
-#include "platform/window.h"          // window, GL context, buffer swap and the message queue
+#include "platform/dialogs.h"            // modal message boxes
+#include "platform/dib_conversion.h"     // device-independent bitmap pixels to 24-bit rows
+#include "platform/display.h"            // the display modes, the game's mode and its restore
+#include "platform/files.h"              // whole files mapped read-only
+#include "platform/gl_context.h"         // whether a rendering context is current
+#include "platform/pictures.h"           // the player's pictures folder
+#include "platform/process.h"            // launching a program and waiting for it
+#include "platform/signals.h"            // signal handlers: the endings a run takes down cleanly
+#include "platform/timer.h"              // the periodic 1 ms simulation timer
+#include "platform/virtual_keys.h"       // Windows-style virtual-key codes
+#include "platform/window.h"             // window, GL context, buffer swap and the message queue

@@ -26,11 +26,11 @@ using SurfaceHandle = SurfaceObject*;      // a window's drawing surface
 using GlContextHandle = GlContextObject*;  // an OpenGL rendering context
 
 // Message numbers, with the values Windows gives them.
-constexpr uint32_t WM_SIZE = 0x0005;        // lParam: client width (low word), height (high word)
-constexpr uint32_t WM_ACTIVATE = 0x0006;    // wParam: WA_* (low word), minimised flag (high word)
-constexpr uint32_t WM_CLOSE = 0x0010;       // the user or the system asks the window to close
-constexpr uint32_t WM_QUIT = 0x0012;        // posted by postQuitMessage; wParam: exit code
-constexpr uint32_t WM_KEYDOWN = 0x0100;     // wParam: virtual-key code; lParam: KEY_* flags
+constexpr uint32_t WM_SIZE = 0x0005;      // lParam: client width (low word), height (high word)
+constexpr uint32_t WM_ACTIVATE = 0x0006;  // wParam: WA_* (low word), minimised flag (high word)
+constexpr uint32_t WM_CLOSE = 0x0010;     // the user or the system asks the window to close
+constexpr uint32_t WM_QUIT = 0x0012;      // posted by postQuitMessage; wParam: exit code
+constexpr uint32_t WM_KEYDOWN = 0x0100;   // wParam: virtual-key code; lParam: KEY_* flags
 constexpr uint32_t WM_KEYUP = 0x0101;
 constexpr uint32_t WM_SYSKEYDOWN = 0x0104;  // keys pressed with Alt (without Ctrl), F10, Alt itself
 constexpr uint32_t WM_SYSKEYUP = 0x0105;
@@ -74,8 +74,8 @@ struct Message {
 
 // The requested pixel format of a window surface: always RGBA and drawn to a window.
 struct PixelFormatRequest {
-  int colourBits = 32;        // 16 or 32 (24 is taken as well)
-  int depthBits = 16;         // depth buffer bits
+  int colourBits = 32;  // 16 or 32 (24 is taken as well)
+  int depthBits = 16;   // depth buffer bits
   bool doubleBuffered = true;
 };
 
@@ -100,8 +100,8 @@ WindowHandle createWindow(const char* className, const char* title, int width, i
 // Creates a framed, resizable desktop window of the class with a client area of width x height,
 // placed by the desktop (centred), not yet visible and never tied to a display mode. Its size
 // changes arrive as WM_SIZE. Null on failure.
-WindowHandle createResizableWindow(const char* className, const char* title, int width,
-                                   int height, InstanceHandle instance);
+WindowHandle createResizableWindow(const char* className, const char* title, int width, int height,
+                                   InstanceHandle instance);
 bool destroyWindow(WindowHandle window);
 
 // The window's drawing surface, held until releaseSurface. Null on failure.

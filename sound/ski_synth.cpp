@@ -12,13 +12,13 @@ constexpr float TWO_PI = 6.28318530718f;
 
 // Levels, chosen by ear: at top speed the wind and the skis are a bed some 20 dB under the
 // crash, so the crash stands out and the limiter rarely works.
-constexpr float WIND_LEVEL = 0.1f;     // at top speed, before the brightness compensation
-constexpr float WIND_DARK_HZ = 200.0f;   // the wind's low-pass at a crawl ..
+constexpr float WIND_LEVEL = 0.1f;         // at top speed, before the brightness compensation
+constexpr float WIND_DARK_HZ = 200.0f;     // the wind's low-pass at a crawl ..
 constexpr float WIND_BRIGHT_HZ = 2400.0f;  // .. and at top speed
-constexpr float WIND_RUMBLE_HZ = 60.0f;  // what is below this is taken out (no DC, no rumble)
-constexpr float GUST_HZ = 0.4f;          // the wind's slow swell
+constexpr float WIND_RUMBLE_HZ = 60.0f;    // what is below this is taken out (no DC, no rumble)
+constexpr float GUST_HZ = 0.4f;            // the wind's slow swell
 constexpr float GUST_DEPTH = 0.15f;
-constexpr float CARVE_LEVEL = 0.22f;   // skis on snow at top speed in a full turn
+constexpr float CARVE_LEVEL = 0.22f;    // skis on snow at top speed in a full turn
 constexpr float CARVE_STRAIGHT = 0.2f;  // share of that while running straight
 constexpr float CARVE_SPREAD = 0.6f;    // how far the hiss leans to the turning side
 constexpr float CARVE_LOW_HZ = 1500.0f;
@@ -163,9 +163,10 @@ void SkiSynth::render(const SkiSoundInput& input, float* out, int frames) {
   // A one-pole low-pass keeps sqrt(a / (2 - a)) of white noise's level; the wind gets that back
   // so that its brightness and its loudness are set apart.
   const float windTarget = WIND_LEVEL * speed * std::sqrt(speed) * std::sqrt((2.0f - tone) / tone);
-  const float carveTarget =
-      speed > 0.0f ? CARVE_LEVEL * speed * (CARVE_STRAIGHT + (1.0f - CARVE_STRAIGHT) * std::fabs(turn))
-                   : 0.0f;
+  const float carveTarget = speed > 0.0f
+                                ? CARVE_LEVEL * speed *
+                                      (CARVE_STRAIGHT + (1.0f - CARVE_STRAIGHT) * std::fabs(turn))
+                                : 0.0f;
   const float brakeTarget = input.braking ? BRAKE_LEVEL * std::sqrt(speed) : 0.0f;
   const float masterTarget = fadeTarget();
   master_.coefficient = held_ ? masterHoldCoefficient_ : masterFallCoefficient_;
@@ -207,8 +208,10 @@ void SkiSynth::render(const SkiSoundInput& input, float* out, int frames) {
       const float r = noise();
       const float highL = l - lowPass(carveLowL_, l, carveHighCoefficient_);
       const float highR = r - lowPass(carveLowR_, r, carveHighCoefficient_);
-      left += carveLevel * (1.0f + CARVE_SPREAD * side) * lowPass(carveTopL_, highL, carveTopCoefficient_);
-      right += carveLevel * (1.0f - CARVE_SPREAD * side) * lowPass(carveTopR_, highR, carveTopCoefficient_);
+      left += carveLevel * (1.0f + CARVE_SPREAD * side) *
+              lowPass(carveTopL_, highL, carveTopCoefficient_);
+      right += carveLevel * (1.0f - CARVE_SPREAD * side) *
+               lowPass(carveTopR_, highR, carveTopCoefficient_);
     }
 
     // Braking: a rough high scrape, the roughness a slow random grain.
@@ -238,8 +241,8 @@ void SkiSynth::render(const SkiSoundInput& input, float* out, int frames) {
     if (burstEnvelope_ > 0.0f) {
       burstAttack_ = std::min(1.0f, burstAttack_ + attackStep_);
       const float burst = lowPass(burstLow_, noise(), burstLowCoefficient_);
-      const float value =
-          BURST_LEVEL * burstAttack_ * decayEnvelope(burstEnvelope_, burstDecay_) * burst;
+      const float value = BURST_LEVEL * burstAttack_ * decayEnvelope(burstEnvelope_, burstDecay_) *
+                          burst;
       left += value;
       right += value;
     }
@@ -249,8 +252,8 @@ void SkiSynth::render(const SkiSoundInput& input, float* out, int frames) {
       const float n = noise();
       const float band = lowPass(brushHigh_, n, brushHighCoefficient_) -
                          lowPass(brushLow_, n, brushLowCoefficient_);
-      const float value =
-          BRUSH_LEVEL * brushAttack_ * decayEnvelope(brushEnvelope_, brushDecay_) * band;
+      const float value = BRUSH_LEVEL * brushAttack_ * decayEnvelope(brushEnvelope_, brushDecay_) *
+                          band;
       left += value;
       right += value;
     }

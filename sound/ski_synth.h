@@ -63,7 +63,7 @@ class SkiSynth {
 
  private:
   float fadeTarget() const { return muted_ || held_ ? 0.0f : 1.0f; }
-  float noise();            // white noise in -1..1, from the synth's own generator
+  float noise();  // white noise in -1..1, from the synth's own generator
   void startCrash();
   void startGetUp();
   float softLimit(float x) const;

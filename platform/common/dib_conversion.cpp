@@ -25,12 +25,12 @@ inline void store4(uint8_t* dst, uint32_t pixel) { std::memcpy(dst, &pixel, 4); 
 // What the conversion needs from a descriptor, checked.
 struct Source {
   int32_t width = 0;
-  int32_t rows = 0;      // |height|
+  int32_t rows = 0;  // |height|
   bool topDown = false;
   int bitsPerPixel = 0;
   uint32_t compression = 0;
-  size_t stride = 0;     // bytes per stored row, uncompressed
-  size_t needed = 0;     // bytes of pixel data an uncompressed picture needs
+  size_t stride = 0;           // bytes per stored row, uncompressed
+  size_t needed = 0;           // bytes of pixel data an uncompressed picture needs
   uint32_t palette[256] = {};  // colour table in target order; entries past the table are black
 };
 
@@ -49,8 +49,12 @@ bool readSource(const uint8_t* descriptor, size_t descriptorSize, Source& source
   switch (compression) {
     case DIB_COMPRESSION_NONE: break;
     // Run-length pictures are stored bottom-up only.
-    case DIB_COMPRESSION_RLE8: if (bits != 8 || height < 0) return false; break;
-    case DIB_COMPRESSION_RLE4: if (bits != 4 || height < 0) return false; break;
+    case DIB_COMPRESSION_RLE8:
+      if (bits != 8 || height < 0) return false;
+      break;
+    case DIB_COMPRESSION_RLE4:
+      if (bits != 4 || height < 0) return false;
+      break;
     default: return false;
   }
   source.width = width;
@@ -129,8 +133,8 @@ inline uint8_t expand5(unsigned v) { return static_cast<uint8_t>((v * 255 + 15) 
 void convert16Row(const uint8_t* src, int32_t width, bool redFirst, uint8_t* dst) {
   for (int32_t x = 0; x < width; ++x) {
     const unsigned v = readU16(src + 2 * size_t(x));
-    store3(dst + 3 * size_t(x), packPixel(expand5((v >> 10) & 31), expand5((v >> 5) & 31),
-                                  expand5(v & 31), redFirst));
+    store3(dst + 3 * size_t(x),
+           packPixel(expand5((v >> 10) & 31), expand5((v >> 5) & 31), expand5(v & 31), redFirst));
   }
 }
 
@@ -185,7 +189,10 @@ class RleWriter {
       ++x_;
     }
   }
-  void endRow() { x_ = 0; ++y_; }
+  void endRow() {
+    x_ = 0;
+    ++y_;
+  }
   void move(unsigned dx, unsigned dy) {
     x_ = (int64_t{x_} + dx > source_.width) ? source_.width : x_ + int32_t(dx);
     y_ = (int64_t{y_} + dy > source_.rows) ? source_.rows : y_ + int32_t(dy);

@@ -103,7 +103,8 @@ bool restore(const Desktop& desktop) {
   XRRCrtcInfo* crtc = nullptr;
   const RROutput outputId = resources != nullptr ? mainOutput(display, root, resources) : None;
   if (outputId != None) output = XRRGetOutputInfo(display, resources, outputId);
-  if (output != nullptr && output->crtc != None) crtc = XRRGetCrtcInfo(display, resources, output->crtc);
+  if (output != nullptr && output->crtc != None)
+    crtc = XRRGetCrtcInfo(display, resources, output->crtc);
   if (crtc != nullptr) {
     const XRRModeInfo* current = modeById(resources, crtc->mode);
     // The output's mode with the desktop's size and the rate nearest the desktop's.
@@ -140,8 +141,9 @@ bool restore(const Desktop& desktop) {
                             wanted->id, crtc->rotation, crtc->outputs,
                             crtc->noutput) == RRSetConfigSuccess;
       if (ok) {
-        std::fprintf(stderr, "%s: the game ended without restoring the display mode; %dx%d is back\n",
-                     NAME, desktop.width, desktop.height);
+        std::fprintf(stderr,
+                     "%s: the game ended without restoring the display mode; %dx%d is back\n", NAME,
+                     desktop.width, desktop.height);
       } else {
         std::fprintf(stderr, "%s: the display refused %dx%d\n", NAME, desktop.width,
                      desktop.height);

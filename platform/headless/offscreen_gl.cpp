@@ -8,13 +8,17 @@ namespace platform::headless {
 
 OffscreenGl::OffscreenGl(int width, int height)
     : width_(width > 0 ? width : 1), height_(height > 0 ? height : 1) {
-  const int attributes[] = {
-      OSMESA_FORMAT,       OSMESA_RGBA,
-      OSMESA_DEPTH_BITS,   24,
-      OSMESA_STENCIL_BITS, 8,
-      OSMESA_ACCUM_BITS,   0,
-      OSMESA_PROFILE,      OSMESA_COMPAT_PROFILE,
-      0};
+  const int attributes[] = {OSMESA_FORMAT,
+                            OSMESA_RGBA,
+                            OSMESA_DEPTH_BITS,
+                            24,
+                            OSMESA_STENCIL_BITS,
+                            8,
+                            OSMESA_ACCUM_BITS,
+                            0,
+                            OSMESA_PROFILE,
+                            OSMESA_COMPAT_PROFILE,
+                            0};
   OSMesaContext context = OSMesaCreateContextAttribs(attributes, nullptr);
   if (context == nullptr) return;
   context_ = context;

@@ -46,7 +46,9 @@ std::mutex wakeLock;
 std::condition_variable wakeSignal;
 bool wakeRequested = false;
 
-void log(const std::string& line, bool ok = true) { callLog.push_back(ok ? line : line + " failed"); }
+void log(const std::string& line, bool ok = true) {
+  callLog.push_back(ok ? line : line + " failed");
+}
 
 std::string describe(const DisplayMode& mode) {
   char text[64];
@@ -217,8 +219,8 @@ WindowHandle createWindow(const char* className, const char* title, int width, i
   return &theWindow;
 }
 
-WindowHandle createResizableWindow(const char* className, const char* title, int width,
-                                   int height, InstanceHandle instance) {
+WindowHandle createResizableWindow(const char* className, const char* title, int width, int height,
+                                   InstanceHandle instance) {
   WindowHandle window = createWindow(className, title, width, height, instance);
   state.windowResizable = window != nullptr;
   return window;

@@ -19,8 +19,8 @@ enum class WindowStep {
   ChoosePixelFormat,
   SetPixelFormat,
   CreateContext,
-  MakeCurrent,       // making a context current
-  ReleaseCurrent,    // makeGlContextCurrent(nullptr, nullptr)
+  MakeCurrent,     // making a context current
+  ReleaseCurrent,  // makeGlContextCurrent(nullptr, nullptr)
   DeleteContext,
   ReleaseSurface,
   DestroyWindow,
@@ -55,7 +55,7 @@ struct WindowSystemState {
   bool contextExists = false;
   bool contextCurrent = false;
   int swapCount = 0;
-  int messageWaits = 0;  // calls of waitMessage that reached the backend (queue empty)
+  int messageWaits = 0;       // calls of waitMessage that reached the backend (queue empty)
   int messageWaitsWoken = 0;  // of those, the ones wakeMessageWait ended before their time-out
   int cursorX = -1;
   int cursorY = -1;

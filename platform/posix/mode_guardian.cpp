@@ -62,10 +62,9 @@ bool startModeGuardian(const DesktopMode& desktop) {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
 
-  std::vector<std::string> arguments = {program, std::to_string(GUARDIAN_FD),
-                                        std::to_string(desktop.width),
-                                        std::to_string(desktop.height),
-                                        std::to_string(desktop.refreshRate)};
+  std::vector<std::string> arguments = {
+      program, std::to_string(GUARDIAN_FD), std::to_string(desktop.width),
+      std::to_string(desktop.height), std::to_string(desktop.refreshRate)};
   std::vector<char*> argv;
   argv.reserve(arguments.size() + 1);
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -83,7 +82,8 @@ bool startModeGuardian(const DesktopMode& desktop) {
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
   pid_t pid = -1;
-  const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(),
+                                 environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(ends[1]);

@@ -30,9 +30,9 @@ bool sleepUntil(int64_t deadline, const std::atomic<uint32_t>& plan, uint32_t se
   ts.tv_nsec = static_cast<long>(deadline % 1000000000);
   for (;;) {
     if (plan.load() != seen) return true;
-    const long result =
-        syscall(SYS_futex, reinterpret_cast<const uint32_t*>(&plan), FUTEX_WAIT_BITSET_PRIVATE,
-                seen, &ts, nullptr, FUTEX_BITSET_MATCH_ANY);
+    const long result = syscall(SYS_futex, reinterpret_cast<const uint32_t*>(&plan),
+                                FUTEX_WAIT_BITSET_PRIVATE, seen, &ts, nullptr,
+                                FUTEX_BITSET_MATCH_ANY);
     if (result != 0 && errno == ETIMEDOUT) return false;
     // Woken, EAGAIN (the plan changed first) or EINTR: look at the plan again.
   }

@@ -37,8 +37,10 @@ bool desktopModeNeedsGuarding() {
 void guardDesktopMode(const SDL_DisplayMode& desktop) {
   if (!desktopModeNeedsGuarding()) return;
   if (!posix::startModeGuardian({desktop.w, desktop.h, desktop.refresh_rate})) {
-    SDL_Log("The display-mode guardian (%s) could not be started: a crash would leave the "
-            "display in the game's mode.", posix::MODE_GUARDIAN_NAME);
+    SDL_Log(
+        "The display-mode guardian (%s) could not be started: a crash would leave the "
+        "display in the game's mode.",
+        posix::MODE_GUARDIAN_NAME);
   }
 }
 
@@ -92,8 +94,8 @@ std::vector<DisplayMode> availableDisplayModes() {
   for (int i = 0; i < count; ++i) {
     SDL_DisplayMode mode{};
     if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
-    modes.push_back({mode.w, mode.h, int(SDL_BITSPERPIXEL(mode.format)),
-                     anyRate ? 0 : mode.refresh_rate});
+    modes.push_back(
+        {mode.w, mode.h, int(SDL_BITSPERPIXEL(mode.format)), anyRate ? 0 : mode.refresh_rate});
   }
   return modes;
 }
@@ -121,7 +123,8 @@ bool changeDisplayMode(const DisplayMode& mode) {
     if (SDL_GetDisplayMode(0, i, &candidate) != 0) continue;
     if (candidate.w != mode.width || candidate.h != mode.height) continue;
     const bool exactRate = mode.refreshRate != 0 && candidate.refresh_rate == mode.refreshRate;
-    const bool desktopRate = mode.refreshRate == 0 && candidate.refresh_rate == desktop.refresh_rate;
+    const bool desktopRate = mode.refreshRate == 0 &&
+                             candidate.refresh_rate == desktop.refresh_rate;
     if (exactRate || desktopRate || !found) {
       chosen = candidate;
       found = true;

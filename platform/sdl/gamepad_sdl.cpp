@@ -65,8 +65,7 @@ bool pastThreshold(int value, bool pressedNow, int press, int release) {
   return pressedNow ? value > release : value > press;
 }
 
-void onAxis(const SDL_ControllerAxisEvent& event, WindowHandle window,
-            std::deque<Message>& queue) {
+void onAxis(const SDL_ControllerAxisEvent& event, WindowHandle window, std::deque<Message>& queue) {
   const KeyHolders& holders = keyHolders();
   const int value = event.value;
   if (event.axis == SDL_CONTROLLER_AXIS_LEFTX) {
@@ -141,10 +140,8 @@ bool isPadEvent(const SDL_Event& event) {
     case SDL_CONTROLLERDEVICEREMOVED:
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-    case SDL_CONTROLLERAXISMOTION:
-      return true;
-    default:
-      return false;
+    case SDL_CONTROLLERAXISMOTION: return true;
+    default: return false;
   }
 }
 
@@ -163,8 +160,7 @@ void translatePadEvent(const SDL_Event& event, WindowHandle window, std::deque<M
     case SDL_CONTROLLERAXISMOTION:
       if (pads.count(event.caxis.which) != 0) onAxis(event.caxis, window, queue);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -14,14 +14,29 @@ struct PadName {
   SDL_Keycode key;
 };
 constexpr PadName PAD_NAMES[] = {
-    {"KP_Add", SDLK_KP_PLUS},       {"KP_Subtract", SDLK_KP_MINUS}, {"KP_Multiply", SDLK_KP_MULTIPLY},
-    {"KP_Divide", SDLK_KP_DIVIDE},  {"KP_Enter", SDLK_KP_ENTER},    {"KP_Decimal", SDLK_KP_PERIOD},
-    {"KP_Delete", SDLK_KP_PERIOD},  {"KP_Insert", SDLK_KP_0},       {"KP_End", SDLK_KP_1},
-    {"KP_Down", SDLK_KP_2},         {"KP_Next", SDLK_KP_3},         {"KP_Left", SDLK_KP_4},
-    {"KP_Begin", SDLK_KP_5},        {"KP_Right", SDLK_KP_6},        {"KP_Home", SDLK_KP_7},
-    {"KP_Up", SDLK_KP_8},           {"KP_Prior", SDLK_KP_9},        {"Shift_L", SDLK_LSHIFT},
-    {"Shift_R", SDLK_RSHIFT},       {"Control_L", SDLK_LCTRL},      {"Control_R", SDLK_RCTRL},
-    {"Alt_L", SDLK_LALT},           {"Alt_R", SDLK_RALT},
+    {"KP_Add", SDLK_KP_PLUS},
+    {"KP_Subtract", SDLK_KP_MINUS},
+    {"KP_Multiply", SDLK_KP_MULTIPLY},
+    {"KP_Divide", SDLK_KP_DIVIDE},
+    {"KP_Enter", SDLK_KP_ENTER},
+    {"KP_Decimal", SDLK_KP_PERIOD},
+    {"KP_Delete", SDLK_KP_PERIOD},
+    {"KP_Insert", SDLK_KP_0},
+    {"KP_End", SDLK_KP_1},
+    {"KP_Down", SDLK_KP_2},
+    {"KP_Next", SDLK_KP_3},
+    {"KP_Left", SDLK_KP_4},
+    {"KP_Begin", SDLK_KP_5},
+    {"KP_Right", SDLK_KP_6},
+    {"KP_Home", SDLK_KP_7},
+    {"KP_Up", SDLK_KP_8},
+    {"KP_Prior", SDLK_KP_9},
+    {"Shift_L", SDLK_LSHIFT},
+    {"Shift_R", SDLK_RSHIFT},
+    {"Control_L", SDLK_LCTRL},
+    {"Control_R", SDLK_RCTRL},
+    {"Alt_L", SDLK_LALT},
+    {"Alt_R", SDLK_RALT},
 };
 
 // The SDL key of an X key name: SDL's own names match X's for the letters, digits, arrows,
@@ -39,8 +54,8 @@ std::vector<SDL_Keysym> keysDownOnServer(SDL_Window* window) {
   std::vector<SDL_Keysym> down;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) ||
-      info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr) {
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
+      info.info.x11.display == nullptr) {
     return down;
   }
   Display* display = info.info.x11.display;

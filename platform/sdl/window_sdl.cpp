@@ -111,8 +111,8 @@ void pressKeysHeldAtFocus(std::deque<Message>& queue) {
     // Keys SDL knows to be down it also lets go of; the others are watched here.
     if (sdlState[held.scancode] == 0) serverHeldKeys.push_back({held.scancode, virtualKey});
     const bool system = sdl::isSystemKey(held, virtualKey);
-    queue.push_back(message(system ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey,
-                            1 | (wasHeld ? KEY_WAS_DOWN : 0)));
+    queue.push_back(
+        message(system ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey, 1 | (wasHeld ? KEY_WAS_DOWN : 0)));
   }
 }
 
@@ -183,8 +183,7 @@ void translateKey(const SDL_KeyboardEvent& event, std::deque<Message>& queue) {
 }
 
 void translateWindowEvent(const SDL_WindowEvent& event, std::deque<Message>& queue) {
-  const bool minimised =
-      (SDL_GetWindowFlags(gameWindow->native) & SDL_WINDOW_MINIMIZED) != 0;
+  const bool minimised = (SDL_GetWindowFlags(gameWindow->native) & SDL_WINDOW_MINIMIZED) != 0;
   switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       returnToFullScreen();
@@ -209,11 +208,8 @@ void translateWindowEvent(const SDL_WindowEvent& event, std::deque<Message>& que
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       queue.push_back(message(WM_SIZE, 0, makeSizeParam(event.data1, event.data2)));
       break;
-    case SDL_WINDOWEVENT_CLOSE:
-      queue.push_back(message(WM_CLOSE, 0, 0));
-      break;
-    default:
-      break;
+    case SDL_WINDOWEVENT_CLOSE: queue.push_back(message(WM_CLOSE, 0, 0)); break;
+    default: break;
   }
 }
 
@@ -265,8 +261,7 @@ void pumpEvents(std::deque<Message>& queue) {
         // player had closed the window.
         queue.push_back(message(WM_CLOSE, 0, 0));
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }
@@ -353,8 +348,8 @@ WindowHandle createWindow(const char* className, const char* title, int width, i
   return gameWindow;
 }
 
-WindowHandle createResizableWindow(const char* className, const char* title, int width,
-                                   int height, InstanceHandle instance) {
+WindowHandle createResizableWindow(const char* className, const char* title, int width, int height,
+                                   InstanceHandle instance) {
   WindowHandle window = createWindow(className, title, width, height, instance);
   if (window != nullptr) window->resizable = true;
   return window;
@@ -385,8 +380,8 @@ bool releaseSurface(WindowHandle window, SurfaceHandle surface) {
 
 int choosePixelFormat(SurfaceHandle surface, const PixelFormatRequest& request) {
   if (!isHeldSurface(surface)) return 0;
-  const bool knownDepth =
-      request.colourBits == 16 || request.colourBits == 24 || request.colourBits == 32;
+  const bool knownDepth = request.colourBits == 16 || request.colourBits == 24 ||
+                          request.colourBits == 32;
   if (!knownDepth || request.depthBits < 0 || request.depthBits > 32) return 0;
   return request.colourBits == 16 ? 1 : 2;
 }

@@ -15,8 +15,8 @@
 
 namespace {
 
-using platform::headless::WindowStep;
 using platform::headless::windowCallLog;
+using platform::headless::WindowStep;
 using platform::headless::windowSystemState;
 
 class DesktopWindowTest : public WindowTest {

@@ -24,14 +24,14 @@ struct TableCase {
 
 // Each index in and out of range on its own; the other two stay as given.
 const TableCase TABLE_CASES[] = {
-    {0, 0, 0, 640, 480, 16, 60},        {1, 1, 1, 800, 600, 32, 70},
-    {2, 1, 2, 1024, 768, 32, 72},       {3, 0, 3, 1152, 864, 16, 75},
-    {4, 1, 4, 1280, 1024, 32, 85},      {5, 1, 5, 1600, 1200, 32, 100},
-    {0, 0, 6, 640, 480, 16, 120},       {0, 0, 7, 640, 480, 16, 0},
-    {9, 0, 0, 1024, 768, 16, 60},       {-1, 0, 0, 1024, 768, 16, 60},
-    {6, 0, 0, 1024, 768, 16, 60},       {0, 2, 0, 640, 480, 32, 60},
-    {0, -1, 0, 640, 480, 32, 60},       {0, 0, -1, 640, 480, 16, 75},
-    {0, 0, 8, 640, 480, 16, 75},        {INT32_MIN, INT32_MAX, 0x7FFF, 1024, 768, 32, 75},
+    {0, 0, 0, 640, 480, 16, 60},   {1, 1, 1, 800, 600, 32, 70},
+    {2, 1, 2, 1024, 768, 32, 72},  {3, 0, 3, 1152, 864, 16, 75},
+    {4, 1, 4, 1280, 1024, 32, 85}, {5, 1, 5, 1600, 1200, 32, 100},
+    {0, 0, 6, 640, 480, 16, 120},  {0, 0, 7, 640, 480, 16, 0},
+    {9, 0, 0, 1024, 768, 16, 60},  {-1, 0, 0, 1024, 768, 16, 60},
+    {6, 0, 0, 1024, 768, 16, 60},  {0, 2, 0, 640, 480, 32, 60},
+    {0, -1, 0, 640, 480, 32, 60},  {0, 0, -1, 640, 480, 16, 75},
+    {0, 0, 8, 640, 480, 16, 75},   {INT32_MIN, INT32_MAX, 0x7FFF, 1024, 768, 32, 75},
 };
 
 class SettingsTableTest : public ::testing::TestWithParam<TableCase> {};
@@ -67,7 +67,8 @@ TEST(SettingsFormatTest, EncodesLittleEndianWithNoGaps) {
   settings.refreshIndex = 7;
   uint8_t bytes[SETTINGS_FILE_SIZE];
   encodeSettings(settings, bytes);
-  const uint8_t expected[SETTINGS_FILE_SIZE] = {0xAB, 1, 2, 3, 4, 0xFE, 0xFF, 0xFF, 0xFF, 7, 0, 0, 0};
+  const uint8_t expected[SETTINGS_FILE_SIZE] = {0xAB, 1,    2, 3, 4, 0xFE, 0xFF,
+                                                0xFF, 0xFF, 7, 0, 0, 0};
   EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 13), std::vector<uint8_t>(expected, expected + 13));
   const DisplaySettings back = decodeSettings(bytes, sizeof bytes);
   EXPECT_EQ(back.optionByte, 0xAB);
@@ -167,15 +168,12 @@ TEST_P(ShortFileTest, FieldsTheFileDoesNotCoverKeepTheirDefaults) {
   EXPECT_FALSE(exists("ran"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, ShortFileTest,
-                         ::testing::Values(ShortFileCase{0, 1024, 768, 32, 75},
-                                           ShortFileCase{1, 1024, 768, 32, 75},
-                                           ShortFileCase{4, 1024, 768, 32, 75},
-                                           ShortFileCase{5, 640, 480, 32, 75},
-                                           ShortFileCase{8, 640, 480, 32, 75},
-                                           ShortFileCase{9, 640, 480, 16, 75},
-                                           ShortFileCase{12, 640, 480, 16, 75},
-                                           ShortFileCase{13, 640, 480, 16, 60}));
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, ShortFileTest,
+    ::testing::Values(ShortFileCase{0, 1024, 768, 32, 75}, ShortFileCase{1, 1024, 768, 32, 75},
+                      ShortFileCase{4, 1024, 768, 32, 75}, ShortFileCase{5, 640, 480, 32, 75},
+                      ShortFileCase{8, 640, 480, 32, 75}, ShortFileCase{9, 640, 480, 16, 75},
+                      ShortFileCase{12, 640, 480, 16, 75}, ShortFileCase{13, 640, 480, 16, 60}));
 
 TEST_F(SettingsFileTest, NothingBeyondThirteenBytesIsRead) {
   std::vector<uint8_t> bytes = settingsBytes(0, 5, 1, 6);

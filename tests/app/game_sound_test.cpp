@@ -72,8 +72,7 @@ struct SwitchCase {
 };
 
 const SwitchCase SWITCH_CASES[] = {
-    {"M",
-     [] { windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1); },
+    {"M", [] { windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1); },
      [] { windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1); }},
     {"M held down switches once",
      [] {
@@ -85,9 +84,7 @@ const SwitchCase SWITCH_CASES[] = {
     {"minimised",
      [] { windowProc(windowHandle, WM_ACTIVATE, makeActivateParam(WA_INACTIVE, true), 0); },
      [] { windowProc(windowHandle, WM_ACTIVATE, makeActivateParam(WA_ACTIVE, false), 0); }},
-    {"paused",
-     [] { setSoundHeld(true); },
-     [] { setSoundHeld(false); }},
+    {"paused", [] { setSoundHeld(true); }, [] { setSoundHeld(false); }},
 };
 
 TEST_F(GameSoundTest, MAndMinimisingSilenceTheSoundAndUndoingBringsItBack) {

@@ -26,17 +26,21 @@ struct RefusalCase {
 };
 
 const RefusalCase REFUSALS[] = {
-    {{1600, 1200, 32, 75}, DUMMY_DISPLAY,
+    {{1600, 1200, 32, 75},
+     DUMMY_DISPLAY,
      "Tarnavel 3D: the display does not offer 1600x1200 at 75 Hz (32 bits); at 1600x1200 it "
      "offers no mode. Run config to choose another mode."},
     // Each rate once, in order, whatever the depths and the order the display lists them in.
-    {{1024, 768, 16, 85}, DUMMY_DISPLAY,
+    {{1024, 768, 16, 85},
+     DUMMY_DISPLAY,
      "Tarnavel 3D: the display does not offer 1024x768 at 85 Hz (16 bits); at 1024x768 it "
      "offers 60 Hz, 75 Hz. Run config to choose another mode."},
-    {{800, 600, 32, 0}, {{800, 600, 24, 0}},
+    {{800, 600, 32, 0},
+     {{800, 600, 24, 0}},
      "Tarnavel 3D: the display does not offer 800x600 at its own rate (32 bits); at 800x600 it "
      "offers an unreported rate. Run config to choose another mode."},
-    {{640, 480, 32, 75}, {},
+    {{640, 480, 32, 75},
+     {},
      "Tarnavel 3D: the display does not offer 640x480 at 75 Hz (32 bits); at 640x480 it offers "
      "no mode. Run config to choose another mode."},
 };

@@ -112,7 +112,9 @@ const PauseKeyCase PAUSE_KEY_CASES[] = {
     {"PThenThePauseKeyResume", {PRESS_P, RELEASE_P, PRESS_PAUSE, RELEASE_PAUSE}, false},
     {"ThreePressesLeaveItPaused", {PRESS_P, RELEASE_P, PRESS_P, RELEASE_P, PRESS_P}, true},
     {"OtherKeysDoNot",
-     {{WM_KEYDOWN, VK_UP, 1}, {WM_KEYDOWN, VK_ESCAPE, 1}, {WM_KEYDOWN, VK_F12, 1},
+     {{WM_KEYDOWN, VK_UP, 1},
+      {WM_KEYDOWN, VK_ESCAPE, 1},
+      {WM_KEYDOWN, VK_F12, 1},
       {WM_SYSKEYDOWN, VK_P, 1 | KEY_ALT_DOWN}},
      false},
 };
@@ -188,12 +190,8 @@ TEST_P(PressBetweenTicksTest, IsSeenByTheNextTickOnly) {
       EXPECT_EQ(skiing, 1);
       EXPECT_EQ(upLatch, 2);  // taken in this tick
       break;
-    case VK_ESCAPE:
-      EXPECT_EQ(quitRequested.load(), 1);
-      break;
-    default:
-      EXPECT_NE(articulatedSkier, modelBefore);
-      break;
+    case VK_ESCAPE: EXPECT_EQ(quitRequested.load(), 1); break;
+    default: EXPECT_NE(articulatedSkier, modelBefore); break;
   }
   simulationTick();
   EXPECT_EQ(upLatch, 0) << "the press lasted longer than one tick";

@@ -8,8 +8,8 @@
 
 namespace {
 
-using platform::headless::WindowStep;
 using platform::headless::windowCallLog;
+using platform::headless::WindowStep;
 using platform::headless::windowSystemState;
 
 const std::vector<std::string> CREATION_CALLS = {
@@ -95,18 +95,19 @@ struct CreationFailure {
 
 const std::vector<std::string> RELEASE_WINDOW = {"restoreDisplayMode", "showCursor",
                                                  "destroyWindow", "unregisterWindowClass OpenGL"};
-const std::vector<std::string> RELEASE_SURFACE = {
-    "restoreDisplayMode", "showCursor", "releaseSurface", "destroyWindow",
-    "unregisterWindowClass OpenGL"};
+const std::vector<std::string> RELEASE_SURFACE = {"restoreDisplayMode", "showCursor",
+                                                  "releaseSurface", "destroyWindow",
+                                                  "unregisterWindowClass OpenGL"};
 const std::vector<std::string> RELEASE_ALL = {
-    "restoreDisplayMode", "showCursor",    "makeGlContextCurrent none",
-    "deleteGlContext",    "releaseSurface", "destroyWindow",
-    "unregisterWindowClass OpenGL"};
+    "restoreDisplayMode", "showCursor",    "makeGlContextCurrent none",   "deleteGlContext",
+    "releaseSurface",     "destroyWindow", "unregisterWindowClass OpenGL"};
 
 const CreationFailure CREATION_FAILURES[] = {
     {"RegisterClass", WindowStep::RegisterClass, 0, {}},
     {"ChangeDisplayMode", WindowStep::ChangeDisplayMode, 1, {}},
-    {"CreateWindow", WindowStep::CreateWindow, 3,
+    {"CreateWindow",
+     WindowStep::CreateWindow,
+     3,
      {"restoreDisplayMode", "showCursor", "unregisterWindowClass OpenGL"}},
     {"AcquireSurface", WindowStep::AcquireSurface, 4, RELEASE_WINDOW},
     {"ChoosePixelFormat", WindowStep::ChoosePixelFormat, 5, RELEASE_SURFACE},
@@ -172,8 +173,7 @@ const TeardownFailure TEARDOWN_FAILURES[] = {
      {WindowStep::ReleaseCurrent, WindowStep::DeleteContext, WindowStep::ReleaseSurface,
       WindowStep::DestroyWindow, WindowStep::UnregisterClass},
      {"Release Of DC And RC Failed.", "Release Rendering Context Failed.",
-      "Release Device Context Failed.", "Could Not Release hWnd.",
-      "Could Not Unregister Class."}},
+      "Release Device Context Failed.", "Could Not Release hWnd.", "Could Not Unregister Class."}},
 };
 
 class TeardownFailureTest : public WindowTest,
@@ -216,5 +216,6 @@ TEST_F(WindowTest, AContextThatWillNotLetGoIsDeletedAllTheSame) {
   platform::headless::failStep(WindowStep::ReleaseCurrent);
   destroyRenderWindow();
   EXPECT_FALSE(windowSystemState().contextExists);
-  EXPECT_EQ(messageTexts(), std::vector<std::string>{"SHUTDOWN ERROR: Release Of DC And RC Failed."});
+  EXPECT_EQ(messageTexts(),
+            std::vector<std::string>{"SHUTDOWN ERROR: Release Of DC And RC Failed."});
 }

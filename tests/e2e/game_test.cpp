@@ -146,13 +146,16 @@ TEST_F(GameEndToEnd, TurningIntoTheTreesCountsACrashAndTheSkierGetsUpAgain) {
   holdKey("Left", 3000);
   holdKey("Right", 4000);
   std::string stopped;
-  ASSERT_TRUE(eventually([&] {
-    const std::string a = screenshot(game_ / "stopping_a.png");
-    pause(500);
-    stopped = screenshot(game_ / "stopped.png");
-    const long differing = differingPixels(a, stopped);
-    return differing >= 0 && differing < testsupport::SLOPE_MOVED_PIXELS;
-  }, 20)) << "the slope never stood still: no crash stopped the skier";
+  ASSERT_TRUE(eventually(
+      [&] {
+        const std::string a = screenshot(game_ / "stopping_a.png");
+        pause(500);
+        stopped = screenshot(game_ / "stopped.png");
+        const long differing = differingPixels(a, stopped);
+        return differing >= 0 && differing < testsupport::SLOPE_MOVED_PIXELS;
+      },
+      20))
+      << "the slope never stood still: no crash stopped the skier";
   // Once stopped, Up gets the skier up, and Up again sets off: the slope moves again.
   pause(500);
   holdKey("Up");
@@ -194,8 +197,8 @@ TEST_F(GameEndToEnd, MinimisedTheGameStopsDrawingButGoesOn) {
   startSkiing();
 
   // Minimised, as a window manager marks it.
-  const std::string minimise =
-      "xprop -id " + window_ + " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN";
+  const std::string minimise = "xprop -id " + window_ +
+                               " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN";
   shell(minimise);
   pause(500);
   const std::string first = screenshot(game_ / "minimised1.png");
@@ -233,7 +236,8 @@ TEST_F(GameEndToEnd, AMissingTreeModelGivesTheErrorBoxNoWindowAndANonZeroExit) {
 
   const std::string box = waitForWindow("Error");
   ASSERT_FALSE(box.empty()) << game_.errors();
-  EXPECT_NE(game_.errors().find("Error: Couldn't load the model data\\model.ms3d"), std::string::npos)
+  EXPECT_NE(game_.errors().find("Error: Couldn't load the model data\\model.ms3d"),
+            std::string::npos)
       << game_.errors();
   EXPECT_EQ(windowWithName("Tarnavel 3D"), "");
   const std::set<std::string> opened = watch_.opened();

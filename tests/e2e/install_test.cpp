@@ -106,7 +106,8 @@ TEST_F(Installed, EveryPieceIsInItsUsualPlace) {
     ASSERT_TRUE(fs::is_regular_file(icon)) << icon;
     // A PNG of that size with an alpha channel (the rounded corners are see-through).
     EXPECT_EQ(shell("identify -format '%m %wx%h %[channels]' '" + icon.string() + "'"),
-              "PNG " + name + " srgba") << icon;
+              "PNG " + name + " srgba")
+        << icon;
   }
 }
 

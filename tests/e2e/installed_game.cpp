@@ -96,24 +96,26 @@ void playFirstRun(testsupport::GameFolder& game, const fs::path& program,
   ASSERT_FALSE(window.empty()) << err();
   // The guardian is started before the mode changes, from beside the installed game.
   std::string found;
-  ASSERT_TRUE(eventually([&] { return !(found = guardianBeside(program)).empty(); },
-                         STEP_SECONDS))
-      << "no display-mode guardian beside " << program << "\n" << err();
+  ASSERT_TRUE(eventually([&] { return !(found = guardianBeside(program)).empty(); }, STEP_SECONDS))
+      << "no display-mode guardian beside " << program << "\n"
+      << err();
   EXPECT_EQ(found, guardian.string());
 
   // Ready for a key: the game's window holds the focus and a drawn frame is on the screen (the
   // server's root window is black).
   ASSERT_TRUE(eventually([] { return coloursOf("root") > 1; }, testsupport::GAME_SECONDS))
-      << "nothing drawn\n" << err();
+      << "nothing drawn\n"
+      << err();
   shell("timeout 10 xdotool windowfocus --sync " + window);
   ASSERT_TRUE(eventually([&] { return hasFocus(window); }, STEP_SECONDS)) << "game unfocused";
   testsupport::holdKey("Escape");
   std::string box;
-  ASSERT_TRUE(eventually([&] { return !(box = windowWithName("FRAMERATE TEST")).empty(); },
-                         STEP_SECONDS))
-      << "Escape was lost: no report box\n" << err();
-  EXPECT_TRUE(eventually([&] { return testsupport::parseGameReport(game.output()).found; },
-                         STEP_SECONDS))
+  ASSERT_TRUE(
+      eventually([&] { return !(box = windowWithName("FRAMERATE TEST")).empty(); }, STEP_SECONDS))
+      << "Escape was lost: no report box\n"
+      << err();
+  EXPECT_TRUE(
+      eventually([&] { return testsupport::parseGameReport(game.output()).found; }, STEP_SECONDS))
       << game.output();
   testsupport::closeMessageBox(box);
   EXPECT_EQ(game.finish(), 0) << err();

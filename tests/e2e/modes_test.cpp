@@ -142,7 +142,8 @@ class DisplayModes : public ::testing::Test {
     ASSERT_TRUE(testsupport::waitForFocus(window_))
         << "the game window never got the keyboard focus";
     ASSERT_FALSE(testsupport::waitForDrawnFrame(game_ / "first_frame.png").empty())
-        << "nothing drawn\n" << game_.errors();
+        << "nothing drawn\n"
+        << game_.errors();
   }
 
   // Presses Escape once (or does `press`); the report box must come.
@@ -153,9 +154,9 @@ class DisplayModes : public ::testing::Test {
     const std::string errors = game_.errors();
     const std::string marker = "tarnavel_mode_guardian: the game ";
     const size_t at = errors.find(marker);
-    return at == std::string::npos ? std::string()
-                                   : errors.substr(at + marker.size(),
-                                                   errors.find('\n', at) - at - marker.size());
+    return at == std::string::npos
+               ? std::string()
+               : errors.substr(at + marker.size(), errors.find('\n', at) - at - marker.size());
   }
 
   GameFolder game_{"e2e_modes"};
@@ -176,7 +177,7 @@ struct EndingCase {
 // SIGSEGV and SIGABRT are sent at different moments of the run, so that some land inside the
 // drawing, the allocator or Xlib.
 const EndingCase ENDINGS[] = {
-    {"Escape", Ending::Escape, 0, 1},       {"Alt+F4", Ending::AltF4, 0, 1},
+    {"Escape", Ending::Escape, 0, 1},        {"Alt+F4", Ending::AltF4, 0, 1},
     {"SIGTERM", Ending::Signal, SIGTERM, 1}, {"SIGINT", Ending::Signal, SIGINT, 1},
     {"SIGHUP", Ending::Signal, SIGHUP, 1},   {"SIGKILL", Ending::Signal, SIGKILL, 3},
     {"SIGSEGV", Ending::Signal, SIGSEGV, 5}, {"SIGABRT", Ending::Signal, SIGABRT, 5},
@@ -227,17 +228,19 @@ TEST_F(DisplayModes, TheDesktopModeComesBackAfterEveryEnding) {
         EXPECT_EQ(code, 0) << game_.errors();
       }
       EXPECT_TRUE(eventually([&] { return currentMode() == DESKTOP_MODE; }, MODE_SECONDS))
-          << "the desktop stayed at " << currentMode() << "\n" << game_.errors();
+          << "the desktop stayed at " << currentMode() << "\n"
+          << game_.errors();
       if (guardian > 0) {
         EXPECT_TRUE(eventually([&] { return processGone(guardian); }, MODE_SECONDS))
             << "the guardian outlived the game";
       }
       // Escape, Alt+F4 and the ending signals put the mode back in the game itself, which then
       // tells its guardian; after the others the guardian put it back.
-      const bool restoredByTheGame =
-          c.how != Ending::Signal || endsTheRunLikeEscape(c.signalNumber);
+      const bool restoredByTheGame = c.how != Ending::Signal ||
+                                     endsTheRunLikeEscape(c.signalNumber);
       EXPECT_TRUE(eventually([&] { return !guardianWord().empty(); }, MODE_SECONDS))
-          << "the guardian said nothing\n" << game_.errors();
+          << "the guardian said nothing\n"
+          << game_.errors();
       if (restoredByTheGame) {
         EXPECT_EQ(guardianWord(), "said \"restored\"") << game_.errors();
       } else {
@@ -258,7 +261,8 @@ TEST_F(DisplayModes, AGameInADesktopWindowLeavesTheDesktopModeAlone) {
   window_ = waitForWindow("Tarnavel 3D");
   ASSERT_FALSE(window_.empty()) << game_.errors();
   ASSERT_FALSE(testsupport::waitForDrawnFrame(game_ / "first_frame.png", window_).empty())
-      << "nothing drawn\n" << game_.errors();
+      << "nothing drawn\n"
+      << game_.errors();
   std::set<std::string> modesSeen{currentMode()};
   EXPECT_EQ(guardianOf(game_.pid()), -1) << "a guardian for a mode that never changes";
   ASSERT_TRUE(testsupport::giveFocus(window_)) << "the game window never got the focus";
@@ -294,10 +298,13 @@ TEST_F(DisplayModes, AModeTheDisplayLacksIsRefusedWithItsBoxAndTheModeNeverChang
     startGame();
     std::set<std::string> modesSeen;
     std::string box;
-    ASSERT_TRUE(eventually([&] {
-      modesSeen.insert(currentMode());
-      return !(box = windowWithName("SHUTDOWN ERROR")).empty();
-    }, GAME_SECONDS)) << game_.errors();
+    ASSERT_TRUE(eventually(
+        [&] {
+          modesSeen.insert(currentMode());
+          return !(box = windowWithName("SHUTDOWN ERROR")).empty();
+        },
+        GAME_SECONDS))
+        << game_.errors();
     modesSeen.insert(currentMode());
     EXPECT_EQ(modesSeen, std::set<std::string>{DESKTOP_MODE});
     const std::string errors = game_.errors();
@@ -326,8 +333,8 @@ TEST_F(DisplayModes, AModeTheDisplayLacksIsRefusedWithItsBoxAndTheModeNeverChang
 // --- The configuration program's list ---------------------------------------------------
 
 TEST_F(DisplayModes, TheConfigurationListOffersExactlyTheTableModesTheDisplayHas) {
-  const std::string command = "cd '" + game_.path().string() + "' && '" CONFIG_PROGRAM_PATH
-                              "' --list";
+  const std::string command = "cd '" + game_.path().string() +
+                              "' && '" CONFIG_PROGRAM_PATH "' --list";
   const std::string list = shell(command);
   const std::vector<testsupport::OutputMode> modes = outputModes();
   ASSERT_FALSE(modes.empty());
@@ -400,12 +407,15 @@ TEST_F(DisplayModes, MinimisedTheGameRestsAndDrawsAgainOnceRestored) {
   EXPECT_TRUE(eventually([&] { return currentMode() == GAME_MODE; }, 10)) << currentMode();
   std::string previous = screenshot(game_ / "restored0.png");
   int shot = 0;
-  EXPECT_TRUE(eventually([&] {
-    const std::string next = screenshot(game_ / ("restored" + std::to_string(++shot) + ".png"));
-    const bool drawn = differingPixels(previous, next) > 0;
-    previous = next;
-    return drawn;
-  }, 20)) << "nothing drawn after the window came back";
+  EXPECT_TRUE(eventually(
+      [&] {
+        const std::string next = screenshot(game_ / ("restored" + std::to_string(++shot) + ".png"));
+        const bool drawn = differingPixels(previous, next) > 0;
+        previous = next;
+        return drawn;
+      },
+      20))
+      << "nothing drawn after the window came back";
 
   ASSERT_TRUE(testsupport::giveFocus(window_)) << "the game window never got the focus back";
   pressEscape();
@@ -431,8 +441,8 @@ TEST_F(DisplayModes, MinimisedTheGameRestsAndDrawsAgainOnceRestored) {
             3)
       << text;
   const double perSecond = double(ticks + skipped) / seconds;
-  std::printf("Ticks: %llu run, %llu given up in %.3f s: %.1f a second\n", ticks, skipped,
-              seconds, perSecond);
+  std::printf("Ticks: %llu run, %llu given up in %.3f s: %.1f a second\n", ticks, skipped, seconds,
+              perSecond);
   // 1000 a second; the margin covers the tick in progress at either end and the rounding of
   // a catch-up (a few ticks in a run of about ten seconds).
   EXPECT_NEAR(perSecond, 1000.0, 10.0) << text;

@@ -81,8 +81,8 @@ fs::path debianPackage(std::string& log) {
     const Outcome cpack = runCommand("cd " + quoted(BUILD) + " && cpack -G DEB");
     cpackLog = cpack.output.empty() ? "cpack said nothing" : cpack.output;
     const std::string arch = testsupport::shell("dpkg --print-architecture");
-    const fs::path deb =
-        BUILD / ("tarnavel_" + VERSION + "_" + arch.substr(0, arch.find('\n')) + ".deb");
+    const fs::path deb = BUILD /
+                         ("tarnavel_" + VERSION + "_" + arch.substr(0, arch.find('\n')) + ".deb");
     if (cpack.status == 0 && fs::is_regular_file(deb)) built = deb;
   }
   log = cpackLog;
@@ -116,8 +116,7 @@ std::string Package::cpackLog;
 testsupport::ScratchFolder* Package::unpacked = nullptr;
 
 TEST_F(Package, LintianFindsNoErrorAndNoWarning) {
-  const Outcome lintian =
-      runCommand("lintian --display-info --tag-display-limit 0 " + quoted(deb));
+  const Outcome lintian = runCommand("lintian --display-info --tag-display-limit 0 " + quoted(deb));
   // Its full report, informational tags included, for the reader of the test's log.
   std::printf("lintian %s:\n%s", deb.c_str(), lintian.output.c_str());
   EXPECT_EQ(joined(linesBeginning(lintian.output, {"E: ", "W: "})), "");
@@ -174,8 +173,8 @@ TEST_F(Package, TheManualPagesAreCompressedAndReadWithoutAWarning) {
     EXPECT_EQ(gz[3] & 0x08, 0) << page.name << ": a file name is stored";
     EXPECT_EQ(gz.substr(4, 4), std::string(4, '\0')) << page.name << ": a time stamp is stored";
     EXPECT_EQ(int(gz[8]), 2) << page.name << ": not gzip -9";
-    const Outcome groff =
-        runCommand("zcat " + quoted(path) + " | LC_ALL=C.UTF-8 groff -man -ww -z");
+    const Outcome groff = runCommand("zcat " + quoted(path) +
+                                     " | LC_ALL=C.UTF-8 groff -man -ww -z");
     EXPECT_EQ(groff.status, 0) << page.name;
     EXPECT_EQ(groff.output, "") << page.name;
     const Outcome man = runCommand("MANWIDTH=80 LC_ALL=C.UTF-8 man -l " + quoted(path) + " | cat");
@@ -193,8 +192,8 @@ TEST_F(Package, EveryVersionIsTheProjectVersion) {
   EXPECT_EQ(runCommand(quoted(file("usr/lib/games/tarnavel/config")) + " --version").output,
             "config " + VERSION + "\n");
   // The newest release of the changelog and the AppStream entry, and the manual pages.
-  const std::string changelog =
-      testsupport::shell("zcat " + quoted(file("usr/share/doc/tarnavel/changelog.gz")));
+  const std::string changelog = testsupport::shell(
+      "zcat " + quoted(file("usr/share/doc/tarnavel/changelog.gz")));
   EXPECT_EQ(changelog.rfind("tarnavel (" + VERSION + ") ", 0), 0u) << changelog;
   const std::string metainfo = readWhole(file("usr/share/metainfo/" + APP_ID + ".metainfo.xml"));
   EXPECT_NE(metainfo.find("<release version=\"" + VERSION + "\""), std::string::npos);
@@ -219,7 +218,9 @@ TEST_F(Package, NamesItsDependenciesAndItsMaintainer) {
             "The Tarnavel 3D authors <tarnavel@example.org>\n");
   // The copyright file is the machine-readable format, the licence the repository's.
   const std::string copyright = readWhole(file("usr/share/doc/tarnavel/copyright"));
-  EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/", 0), 0u);
+  EXPECT_EQ(copyright.rfind(
+                "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/", 0),
+            0u);
   EXPECT_NE(copyright.find("License: Expat"), std::string::npos);
   EXPECT_NE(readWhole(SOURCE / "LICENSE").find("The Tarnavel 3D authors"), std::string::npos);
 }
@@ -231,7 +232,8 @@ class ThrowawayUser {
  public:
   ThrowawayUser() : name_("tarnavel" + std::to_string(getpid())) {
     if (runCommand("useradd --create-home --shell /bin/sh --comment 'Tarnavel package test' " +
-                   name_).status != 0) {
+                   name_)
+            .status != 0) {
       return;
     }
     const passwd* entry = getpwnam(name_.c_str());
@@ -258,8 +260,10 @@ class AptInstallation {
  public:
   explicit AptInstallation(const fs::path& deb) {
     // Another apt-get on the machine holds the lock for a while; wait for it rather than fail.
-    result_ = runCommand("DEBIAN_FRONTEND=noninteractive apt-get install -y "
-                         "-o DPkg::Lock::Timeout=600 " + quoted(deb));
+    result_ = runCommand(
+        "DEBIAN_FRONTEND=noninteractive apt-get install -y "
+        "-o DPkg::Lock::Timeout=600 " +
+        quoted(deb));
     installed_ = true;
   }
   ~AptInstallation() {
@@ -270,8 +274,9 @@ class AptInstallation {
   const Outcome& result() const { return result_; }
   Outcome purge() {
     installed_ = false;
-    return runCommand("DEBIAN_FRONTEND=noninteractive apt-get purge -y "
-                      "-o DPkg::Lock::Timeout=600 tarnavel");
+    return runCommand(
+        "DEBIAN_FRONTEND=noninteractive apt-get purge -y "
+        "-o DPkg::Lock::Timeout=600 tarnavel");
   }
 
  private:
@@ -337,8 +342,8 @@ TEST(InstalledPackage, ANewUserPlaysItAndPurgingLeavesNothing) {
   }
   EXPECT_FALSE(packageKnown()) << "dpkg still knows the package";
   for (const std::string& path : files) EXPECT_FALSE(fs::exists(path)) << path << " left";
-  for (const char* folder : {"/usr/lib/games/tarnavel", "/usr/share/games/tarnavel",
-                             "/usr/share/doc/tarnavel"}) {
+  for (const char* folder :
+       {"/usr/lib/games/tarnavel", "/usr/share/games/tarnavel", "/usr/share/doc/tarnavel"}) {
     EXPECT_FALSE(fs::exists(folder)) << folder << " left";
   }
 }
@@ -346,22 +351,26 @@ TEST(InstalledPackage, ANewUserPlaysItAndPurgingLeavesNothing) {
 // ---- scripts/deps.sh on systems without apt-get ----
 
 struct OtherSystem {
-  const char* osRelease;        // the os-release file's text
-  const char* command;          // how the printed command begins
+  const char* osRelease;          // the os-release file's text
+  const char* command;            // how the printed command begins
   std::vector<std::string> some;  // packages it must name
 };
 const OtherSystem OTHER_SYSTEMS[] = {
-    {"NAME=\"Fedora Linux\"\nID=fedora\nVERSION_ID=41\n", "  sudo dnf install -y ",
+    {"NAME=\"Fedora Linux\"\nID=fedora\nVERSION_ID=41\n",
+     "  sudo dnf install -y ",
      {"gcc-c++", "SDL2-devel", "mesa-libOSMesa-devel", "libXrandr-devel", "gtest-devel",
       "dejavu-sans-fonts"}},
     {"ID=\"rocky\"\nID_LIKE=\"rhel centos fedora\"\n", "  sudo dnf install -y ", {"SDL2-devel"}},
-    {"NAME=\"Arch Linux\"\nID=arch\n", "  sudo pacman -S --needed ",
+    {"NAME=\"Arch Linux\"\nID=arch\n",
+     "  sudo pacman -S --needed ",
      {"base-devel", "sdl2", "glu", "libxrandr", "gtest", "ttf-dejavu"}},
     {"ID=manjaro\nID_LIKE=arch\n", "  sudo pacman -S --needed ", {"sdl2"}},
-    {"ID=\"opensuse-tumbleweed\"\nID_LIKE=\"opensuse suse\"\n", "  sudo zypper install -y ",
+    {"ID=\"opensuse-tumbleweed\"\nID_LIKE=\"opensuse suse\"\n",
+     "  sudo zypper install -y ",
      {"gcc-c++", "libSDL2-devel", "libOSMesa-devel", "libXrandr-devel", "googletest-devel",
       "dejavu-fonts"}},
-    {"ID=\"opensuse-leap\"\nID_LIKE=\"suse opensuse\"\n", "  sudo zypper install -y ",
+    {"ID=\"opensuse-leap\"\nID_LIKE=\"suse opensuse\"\n",
+     "  sudo zypper install -y ",
      {"libSDL2-devel"}},
 };
 

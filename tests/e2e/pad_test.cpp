@@ -35,9 +35,9 @@ class PadEndToEnd : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(game_.addData(GAME_DATA_DIR, GameFolder::Data::Linked));
-    ASSERT_EQ(game_.configure(CONFIG_PROGRAM_PATH,
-                              "--resolution 1024x768 --depth 32 --refresh default"),
-              0)
+    ASSERT_EQ(
+        game_.configure(CONFIG_PROGRAM_PATH, "--resolution 1024x768 --depth 32 --refresh default"),
+        0)
         << readWhole(game_ / "config.log");
     std::ofstream(script()).flush();  // empty: nothing attached yet
   }
@@ -50,9 +50,7 @@ class PadEndToEnd : public ::testing::Test {
   std::string script() const { return (game_ / "pad.script").string(); }
 
   // One line for the game's virtual pad, played within a few milliseconds.
-  void pad(const std::string& line) {
-    std::ofstream(script(), std::ios::app) << line << "\n";
-  }
+  void pad(const std::string& line) { std::ofstream(script(), std::ios::app) << line << "\n"; }
 
   // A button pressed for a tenth of a second, as a thumb does.
   void tap(const std::string& button) {
@@ -82,7 +80,8 @@ TEST_F(PadEndToEnd, APadPluggedInMidRunStartsSteersAndEndsTheRunWithItsReport) {
   // South button, once: the skier starts.
   tap("a");
   ASSERT_TRUE(testsupport::waitForSlopeToMove(game_.path(), standing))
-      << "the skier never started: the press of the south button was lost\n" << game_.errors();
+      << "the skier never started: the press of the south button was lost\n"
+      << game_.errors();
 
   // The stick hard left and back, then the d-pad right: the skier turns and skis on.
   pad("axis leftx -32768");
@@ -100,8 +99,10 @@ TEST_F(PadEndToEnd, APadPluggedInMidRunStartsSteersAndEndsTheRunWithItsReport) {
   pause(500);
   const testsupport::ProcessUsage usage = testsupport::usageOver(game_.pid(), 3000);
   ASSERT_GE(usage.wakeUpsPerSecond, 0.0);
-  std::printf("Minimised for 3 s with a pad plugged in: %.1f %% of one core, %.0f wake-ups a "
-              "second\n", 100.0 * usage.cpuShare, usage.wakeUpsPerSecond);
+  std::printf(
+      "Minimised for 3 s with a pad plugged in: %.1f %% of one core, %.0f wake-ups a "
+      "second\n",
+      100.0 * usage.cpuShare, usage.wakeUpsPerSecond);
   // The loop's 50 ms rests (20 a second) and the tick's batches (10 a second): 29 a second
   // measured. The bound leaves 16 for the odd wake of SDL's threads and the X connection;
   // SDL's own wait reads the pad a thousand times a second, and 25 ms rests would pass it.

@@ -45,10 +45,10 @@ testsupport::XServer xServer({"-br"});
 
 // The brightest grey (0..1) in a part of a picture; -1 when it cannot be read.
 double brightest(const std::string& picture, int x, int y, int width, int height) {
-  const std::string text =
-      shell("convert '" + picture + "' -crop " + std::to_string(width) + "x" +
-            std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y) +
-            " +repage -colorspace Gray -format '%[fx:maxima]' info:");
+  const std::string text = shell("convert '" + picture + "' -crop " + std::to_string(width) + "x" +
+                                 std::to_string(height) + "+" + std::to_string(x) + "+" +
+                                 std::to_string(y) +
+                                 " +repage -colorspace Gray -format '%[fx:maxima]' info:");
   return text.empty() ? -1.0 : std::atof(text.c_str());
 }
 
@@ -121,9 +121,7 @@ class PauseEndToEnd : public ::testing::Test {
   // The report box once the run has ended; empty when it never came.
   std::string reportBox() { return windowWithName("FRAMERATE TEST"); }
 
-  std::string shot(const std::string& name) {
-    return screenshot(game_ / (name + ".png"), window_);
-  }
+  std::string shot(const std::string& name) { return screenshot(game_ / (name + ".png"), window_); }
 
   // The pause overlay: the top of the picture dimmed, white words in the middle.
   bool showsPauseOverlay(const std::string& picture, int width, int height) {
@@ -175,9 +173,8 @@ class PauseEndToEnd : public ::testing::Test {
 };
 
 TEST_F(PauseEndToEnd, KeysAtTheStartPauseFreezesTheSlopeAndEscapeEndsThePausedRun) {
-  ASSERT_EQ(game_.configure(CONFIG_PROGRAM_PATH,
-                            "--resolution 1024x768 --depth 32 --refresh default"),
-            0)
+  ASSERT_EQ(
+      game_.configure(CONFIG_PROGRAM_PATH, "--resolution 1024x768 --depth 32 --refresh default"), 0)
       << readWhole(game_ / "config.log");
   start({});
   waitUntilPlaying();
@@ -185,10 +182,13 @@ TEST_F(PauseEndToEnd, KeysAtTheStartPauseFreezesTheSlopeAndEscapeEndsThePausedRu
   // Standing at the start: the line of keys darkens the bottom of the picture.
   // (The window's own picture can lag the screen's by a moment: wait for the slope in it.)
   std::string standing;
-  ASSERT_TRUE(eventually([&] {
-    standing = shot("standing");
-    return brightest(standing, 0, 0, 1024, 150) > 0.75;
-  }, 20)) << "nothing drawn in the window";
+  ASSERT_TRUE(eventually(
+      [&] {
+        standing = shot("standing");
+        return brightest(standing, 0, 0, 1024, 150) > 0.75;
+      },
+      20))
+      << "nothing drawn in the window";
   EXPECT_LT(brightest(standing, 0, 763, 1024, 5), 0.6) << "no line of keys at the start";
 
   // Up, held for longer than a slow frame so that a tick sees it, then P at once: the skier has
@@ -212,10 +212,13 @@ TEST_F(PauseEndToEnd, KeysAtTheStartPauseFreezesTheSlopeAndEscapeEndsThePausedRu
   // the skier, who skis straight on, meets a tree). The line of keys is gone.
   holdKey("p");
   std::string resumed;
-  ASSERT_TRUE(eventually([&] {
-    resumed = shot("resumed_a");
-    return brightest(resumed, 0, 0, 1024, 150) > 0.75;
-  }, 20)) << "the overlay stayed";
+  ASSERT_TRUE(eventually(
+      [&] {
+        resumed = shot("resumed_a");
+        return brightest(resumed, 0, 0, 1024, 150) > 0.75;
+      },
+      20))
+      << "the overlay stayed";
   pause(300);
   const std::string later = shot("resumed_b");
   EXPECT_GT(differingPixels(resumed, later), 10000) << "the slope stood still";
@@ -225,7 +228,8 @@ TEST_F(PauseEndToEnd, KeysAtTheStartPauseFreezesTheSlopeAndEscapeEndsThePausedRu
   holdKey("p");
   ASSERT_TRUE(eventually([&] { return showsPauseOverlay(shot("paused_again"), 1024, 768); }, 20));
   ASSERT_TRUE(pressUntilTaken("Escape", [&] { return !reportBox().empty(); }))
-      << "Escape while paused did not end the run\n" << game_.errors();
+      << "Escape while paused did not end the run\n"
+      << game_.errors();
   const std::string box = reportBox();
   ASSERT_TRUE(eventually([&] { return parseGameReport(game_.output()).found; }, GAME_SECONDS))
       << game_.output();
@@ -247,9 +251,9 @@ TEST_F(PauseEndToEnd, F12InAWindowAndAFolderThatCannotBeWritten) {
   std::ofstream(home_ / "plain_file") << "not a folder";
   picturesAt("$HOME/plain_file/Pictures");
   holdKey("F12");
-  ASSERT_TRUE(eventually([&] {
-    return game_.errors().find("Couldn't save the screenshot") != std::string::npos;
-  }, 20)) << game_.errors();
+  ASSERT_TRUE(eventually(
+      [&] { return game_.errors().find("Couldn't save the screenshot") != std::string::npos; }, 20))
+      << game_.errors();
   EXPECT_NE(game_.errors().find("Couldn't save the screenshot: cannot create " +
                                 (home_ / "plain_file/Pictures/Tarnavel").string() + ": "),
             std::string::npos)
@@ -271,7 +275,9 @@ TEST_F(PauseEndToEnd, F12InAWindowAndAFolderThatCannotBeWritten) {
 TEST_F(PauseEndToEnd, ThePadsBackPausesAndResumes) {
   const std::string script = (game_ / "pad.script").string();
   std::ofstream(script) << "attach\n";
-  const auto pad = [&](const std::string& line) { std::ofstream(script, std::ios::app) << line << "\n"; };
+  const auto pad = [&](const std::string& line) {
+    std::ofstream(script, std::ios::app) << line << "\n";
+  };
   // A button pressed once and held until the game shows it took it: the pad's state is read
   // once a frame, so a press shorter than a slow frame would go unseen.
   const auto pressUntilTaken = [&](const std::string& button, const std::function<bool()>& taken) {
@@ -286,13 +292,15 @@ TEST_F(PauseEndToEnd, ThePadsBackPausesAndResumes) {
   waitUntilPlaying();
 
   ASSERT_TRUE(pressUntilTaken("back", [&] { return showsPauseOverlay(shot("paused"), 800, 600); }))
-      << "Back did not pause\n" << game_.errors();
+      << "Back did not pause\n"
+      << game_.errors();
   const std::string first = shot("paused_1");
   pause(1000);
   EXPECT_EQ(differingPixels(first, shot("paused_2")), 0) << "the paused picture moved";
 
-  ASSERT_TRUE(pressUntilTaken("back", [&] { return !showsPauseOverlay(shot("resumed"), 800, 600); }))
-      << "Back did not resume";
+  ASSERT_TRUE(pressUntilTaken("back", [&] {
+    return !showsPauseOverlay(shot("resumed"), 800, 600);
+  })) << "Back did not resume";
 
   ASSERT_TRUE(pressUntilTaken("start", [&] { return !reportBox().empty(); })) << game_.errors();
   const std::string box = reportBox();

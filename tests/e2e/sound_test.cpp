@@ -60,9 +60,9 @@ class SoundEndToEnd : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(game_.addData(GAME_DATA_DIR, GameFolder::Data::Linked));
-    ASSERT_EQ(game_.configure(CONFIG_PROGRAM_PATH,
-                              "--resolution 1024x768 --depth 32 --refresh default"),
-              0)
+    ASSERT_EQ(
+        game_.configure(CONFIG_PROGRAM_PATH, "--resolution 1024x768 --depth 32 --refresh default"),
+        0)
         << readWhole(game_ / "config.log");
     std::ofstream(padScript()).flush();
   }
@@ -118,7 +118,8 @@ class SoundEndToEnd : public ::testing::Test {
         [&] {
           const size_t now = recordedFrames(recording());
           const size_t span = testsupport::RECORDING_RATE / 20;
-          return now > span && testsupport::peakOf(recordedMono(recording(), now - span, now)) > 0.0f;
+          return now > span &&
+                 testsupport::peakOf(recordedMono(recording(), now - span, now)) > 0.0f;
         },
         10);
     ASSERT_TRUE(heard) << "the press of Up was not taken: the skier is not heard";

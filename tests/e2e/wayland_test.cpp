@@ -80,13 +80,16 @@ class WaylandEndToEnd : public ::testing::TestWithParam<Variant> {
     // What the desktop looks like before the game: Weston's background and panel, once its
     // shell has drawn them (the screen is no longer black and holds still).
     std::string previous = screenshot("desktop0.png");
-    ASSERT_TRUE(eventually([&] {
-      desktop_ = screenshot("desktop.png");
-      const bool settled = differingPixels(previous, desktop_) == 0 &&
-                           differingPixels(desktop_, blackScreen()) > WHOLE_SCREEN_CHANGED;
-      previous = screenshot("desktop0.png");
-      return settled;
-    }, WAYLAND_GAME_SECONDS)) << "Weston's desktop never appeared";
+    ASSERT_TRUE(eventually(
+        [&] {
+          desktop_ = screenshot("desktop.png");
+          const bool settled = differingPixels(previous, desktop_) == 0 &&
+                               differingPixels(desktop_, blackScreen()) > WHOLE_SCREEN_CHANGED;
+          previous = screenshot("desktop0.png");
+          return settled;
+        },
+        WAYLAND_GAME_SECONDS))
+        << "Weston's desktop never appeared";
   }
 
   // A black picture of the screen's size, to compare with.
@@ -130,17 +133,21 @@ class WaylandEndToEnd : public ::testing::TestWithParam<Variant> {
   // through which the keys reach the compositor (it gives its keyboard to the game's surface).
   void waitUntilPlaying() {
     std::string previous = screenshot("playing0.png");
-    ASSERT_TRUE(eventually([&] {
-      if (!game_.running()) return true;
-      const std::string shot = screenshot("playing.png");
-      const long sinceBefore = differingPixels(previous, shot);
-      const bool settled = differingPixels(desktop_, shot) > WHOLE_SCREEN_CHANGED &&
-                           differingPixels(desktop_, previous) > WHOLE_SCREEN_CHANGED &&
-                           sinceBefore >= 0 && sinceBefore < testsupport::SLOPE_MOVED_PIXELS &&
-                           testsupport::isDrawnFrame(shot);
-      previous = screenshot("playing0.png");
-      return settled;
-    }, WAYLAND_GAME_SECONDS)) << "the game never covered the desktop\n" << game_.errors();
+    ASSERT_TRUE(eventually(
+        [&] {
+          if (!game_.running()) return true;
+          const std::string shot = screenshot("playing.png");
+          const long sinceBefore = differingPixels(previous, shot);
+          const bool settled = differingPixels(desktop_, shot) > WHOLE_SCREEN_CHANGED &&
+                               differingPixels(desktop_, previous) > WHOLE_SCREEN_CHANGED &&
+                               sinceBefore >= 0 && sinceBefore < testsupport::SLOPE_MOVED_PIXELS &&
+                               testsupport::isDrawnFrame(shot);
+          previous = screenshot("playing0.png");
+          return settled;
+        },
+        WAYLAND_GAME_SECONDS))
+        << "the game never covered the desktop\n"
+        << game_.errors();
     ASSERT_TRUE(game_.running()) << game_.errors();
     standing_ = (game_ / "playing.png").string();
     ASSERT_TRUE(testsupport::giveFocus(weston_.outputWindow()))
@@ -162,14 +169,17 @@ class WaylandEndToEnd : public ::testing::TestWithParam<Variant> {
   // and holds still).
   void closeReportBox() {
     std::string previous = screenshot("box0.png");
-    ASSERT_TRUE(eventually([&] {
-      const std::string shot = screenshot("box.png");
-      const bool shown = differingPixels(previous, shot) == 0 &&
-                         differingPixels(desktop_, shot) > 0 &&
-                         differingPixels(standing_, shot) > 0;
-      previous = screenshot("box0.png");
-      return shown;
-    }, WAYLAND_GAME_SECONDS)) << "the report box never showed";
+    ASSERT_TRUE(eventually(
+        [&] {
+          const std::string shot = screenshot("box.png");
+          const bool shown = differingPixels(previous, shot) == 0 &&
+                             differingPixels(desktop_, shot) > 0 &&
+                             differingPixels(standing_, shot) > 0;
+          previous = screenshot("box0.png");
+          return shown;
+        },
+        WAYLAND_GAME_SECONDS))
+        << "the report box never showed";
     hold("Return");
   }
 

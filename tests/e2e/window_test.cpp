@@ -112,10 +112,10 @@ TEST_F(WindowEndToEnd, TheConfigurationProgramWritesWhatTheGameReadsBack) {
 }
 
 TEST_F(WindowEndToEnd, TheConfigurationProgramKeepsWhatItIsNotToldToChange) {
-  ASSERT_EQ(run({CONFIG_PROGRAM_PATH, "--resolution", "800x600", "--depth", "16", "--refresh",
-                 "60"},
-                "first"),
-            0);
+  ASSERT_EQ(
+      run({CONFIG_PROGRAM_PATH, "--resolution", "800x600", "--depth", "16", "--refresh", "60"},
+          "first"),
+      0);
   ASSERT_EQ(run({CONFIG_PROGRAM_PATH, "--refresh", "default"}, "second"), 0);
   DisplaySettings settings;
   ASSERT_TRUE(readSettings(settings));
@@ -127,8 +127,12 @@ TEST_F(WindowEndToEnd, TheConfigurationProgramKeepsWhatItIsNotToldToChange) {
 
 TEST_F(WindowEndToEnd, BadArgumentsAreExplainedAndLeaveTheFileAlone) {
   const std::vector<std::vector<std::string>> BAD = {
-      {"--resolution", "1920x1080"}, {"--resolution"},          {"--depth", "24"},
-      {"--refresh", "59"},           {"--refresh", "fast"},     {"--fullscreen"},
+      {"--resolution", "1920x1080"},
+      {"--resolution"},
+      {"--depth", "24"},
+      {"--refresh", "59"},
+      {"--refresh", "fast"},
+      {"--fullscreen"},
       {"--resolution", "1024x768", "extra"},
   };
   writeSettings(0, 0, 0);
@@ -207,14 +211,15 @@ TEST_F(WindowEndToEnd, TheWindowOpensFullScreenDrawsAndTurnsKeysIntoTheKeyTable)
   // (also before SDL acts on that focus), so each key is pressed once.
   ASSERT_TRUE(testsupport::waitForFocus(window)) << "the window never got the keyboard focus";
   shell("xdotool key Right");
-  ASSERT_TRUE(eventually([&] { return readWhole(probe.out).find("key 39 up") != std::string::npos; }))
-      << "the press of Right was lost";
+  ASSERT_TRUE(eventually([&] {
+    return readWhole(probe.out).find("key 39 up") != std::string::npos;
+  })) << "the press of Right was lost";
   shell("xdotool key Left KP_Add KP_Subtract shift+a Escape alt+b");
-  ASSERT_TRUE(eventually([&] { return readWhole(probe.out).find("key 27 up") != std::string::npos; }));
+  ASSERT_TRUE(
+      eventually([&] { return readWhole(probe.out).find("key 27 up") != std::string::npos; }));
   const std::string out = readWhole(probe.out);
-  for (const char* line : {"key 37 down", "key 37 up", "key 107 down", "key 107 up",
-                           "key 109 down", "key 16 down", "key 65 down", "key 65 up",
-                           "key 27 down"}) {
+  for (const char* line : {"key 37 down", "key 37 up", "key 107 down", "key 107 up", "key 109 down",
+                           "key 16 down", "key 65 down", "key 65 up", "key 27 down"}) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   }
   EXPECT_EQ(out.find("key 66"), std::string::npos) << out;

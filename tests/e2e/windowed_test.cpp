@@ -70,9 +70,11 @@ class WindowedGame : public ::testing::Test {
 };
 
 TEST_F(WindowedGame, BadCommandLinesAreRefusedWithTheUsageAndHelpListsTheOptions) {
-  for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{"--fullscreen"}, {"--window", "800"}, {"--window", "0x600"},
-        {"--window=huge"}, {"800x600"}}) {
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--fullscreen"},
+                                              {"--window", "800"},
+                                              {"--window", "0x600"},
+                                              {"--window=huge"},
+                                              {"800x600"}}) {
     EXPECT_EQ(runGame(bad), 2) << bad[0];
     EXPECT_NE(err().find("Usage: tarnavel"), std::string::npos) << err();
     EXPECT_EQ(out(), "");
@@ -111,25 +113,30 @@ TEST_F(WindowedGame, PlaysInAWindowOfItsSizeThatFollowsAResize) {
   // The picture shrinks with the window: it looks like the large one scaled down, not like a
   // part of it.
   double toScaled = -1, toCropped = -1;
-  EXPECT_TRUE(eventually([&] {
-    const std::string small = windowShot(window, "640x480");
-    toScaled = pictureDistance(small, (game_ / "scaled.png").string());
-    toCropped = pictureDistance(small, (game_ / "cropped.png").string());
-    return toScaled >= 0 && toCropped >= 0 && toScaled * 2 < toCropped;
-  }, 30)) << "distance to the scaled picture " << toScaled << ", to the cropped one "
-          << toCropped;
-  std::printf("640x480: distance to the scaled picture %.4f, to the cropped one %.4f\n",
-              toScaled, toCropped);
+  EXPECT_TRUE(eventually(
+      [&] {
+        const std::string small = windowShot(window, "640x480");
+        toScaled = pictureDistance(small, (game_ / "scaled.png").string());
+        toCropped = pictureDistance(small, (game_ / "cropped.png").string());
+        return toScaled >= 0 && toCropped >= 0 && toScaled * 2 < toCropped;
+      },
+      30))
+      << "distance to the scaled picture " << toScaled << ", to the cropped one " << toCropped;
+  std::printf("640x480: distance to the scaled picture %.4f, to the cropped one %.4f\n", toScaled,
+              toCropped);
 
   // Larger again: the picture reaches every corner (a viewport left at 640 x 480 would leave
   // the top and the right black).
   shell("xdotool windowsize " + window + " 960 720");
   ASSERT_TRUE(eventually([&] { return windowSize(window) == "960x720"; }, 20));
-  EXPECT_TRUE(eventually([&] {
-    const std::string big = windowShot(window, "960x720");
-    return pixelOf(big, 955, 5) != "#000000" && pixelOf(big, 5, 5) != "#000000" &&
-           pixelOf(big, 955, 715) != "#000000";
-  }, 30)) << "the picture does not fill the larger window";
+  EXPECT_TRUE(eventually(
+      [&] {
+        const std::string big = windowShot(window, "960x720");
+        return pixelOf(big, 955, 5) != "#000000" && pixelOf(big, 5, 5) != "#000000" &&
+               pixelOf(big, 955, 715) != "#000000";
+      },
+      30))
+      << "the picture does not fill the larger window";
 
   // The player clicks into the window: it has the focus, and the game sees the press.
   ASSERT_TRUE(testsupport::giveFocus(window)) << "the game window does not have the focus";

@@ -30,7 +30,8 @@ BmpLayout counting(int bits, uint32_t headerSize = 40) {
 std::vector<fuzzseeds::SeedFile> ownFiles() {
   std::vector<fuzzseeds::SeedFile> files;
   for (int bits : {1, 4, 8, 24}) {
-    files.emplace_back("core-" + std::to_string(bits) + ".bmp", writers::encodeBmp(counting(bits, 12)));
+    files.emplace_back("core-" + std::to_string(bits) + ".bmp",
+                       writers::encodeBmp(counting(bits, 12)));
   }
   for (int bits : {1, 4, 8, 16, 24, 32}) {
     files.emplace_back("info-" + std::to_string(bits) + ".bmp", writers::encodeBmp(counting(bits)));

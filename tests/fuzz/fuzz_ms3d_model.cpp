@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "model/mesh_model.h"
-#include "model/ms3d_model.h"
 #include "model/mesh_walk.h"
+#include "model/ms3d_model.h"
 
 namespace {
 

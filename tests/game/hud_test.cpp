@@ -44,7 +44,8 @@ std::vector<MetricsCase> metricsCases() {
   return {
       {"Good", good, nullptr},
       {"NoAtlasLine", replaced(good, "atlas 64 64 8 6.5\n", ""), "line 2: a glyph before"},
-      {"AtlasTooLarge", replaced(good, "atlas 64 64", "atlas 99999 64"), "line 2: expected \"atlas"},
+      {"AtlasTooLarge", replaced(good, "atlas 64 64", "atlas 99999 64"),
+       "line 2: expected \"atlas"},
       {"AtlasShort", replaced(good, "atlas 64 64 8 6.5", "atlas 64 64 8"), "line 2: expected"},
       {"GlyphShort", replaced(good, "glyph 65 0 0 4 6 0.5 -6 5", "glyph 65 0 0 4"),
        "line 36: expected \"glyph"},
@@ -58,7 +59,8 @@ std::vector<MetricsCase> metricsCases() {
        "line 36: glyph box outside"},
       {"BoxUpsideDown", replaced(good, "glyph 65 0 0 4 6", "glyph 65 0 6 4 0"),
        "line 36: glyph box outside"},
-      {"AdvanceOutOfRange", replaced(good, "glyph 65 0 0 4 6 0.5 -6 5", "glyph 65 0 0 4 6 0.5 -6 1e9"),
+      {"AdvanceOutOfRange",
+       replaced(good, "glyph 65 0 0 4 6 0.5 -6 5", "glyph 65 0 0 4 6 0.5 -6 1e9"),
        "line 36: glyph box outside"},
       {"MissingCharacter", replaced(good, "glyph 65 0 0 4 6 0.5 -6 5\n", ""),
        "no glyph for character 65"},
@@ -98,7 +100,9 @@ class HudDrawing : public ::testing::Test {
   struct Shot {
     int width, height;
     std::vector<uint8_t> rgb;
-    int grey(int x, int y) const { return rgb[(size_t(y) * width + x) * 3 + 1]; }  // y from the bottom
+    int grey(int x, int y) const {
+      return rgb[(size_t(y) * width + x) * 3 + 1];
+    }  // y from the bottom
     // Pixels of row y darker than `below` / brighter than `above`.
     int countInRow(int y, int below, int above) const {
       int n = 0;

@@ -39,8 +39,8 @@ TEST(RandomGenerator, BelowScalesTheDraw) {
   };
   // Seed 1 draws 41, then 18467, then 6334.
   const Case cases[] = {
-      {1, 41, 0},     // 41 * 41 / 32768
-      {1, 32768, 41}, // the draw itself
+      {1, 41, 0},      // 41 * 41 / 32768
+      {1, 32768, 41},  // the draw itself
       {1, 1, 0},
   };
   for (const Case& c : cases) {

@@ -99,8 +99,8 @@ TEST_F(SceneInit, SetsTheFixedGlState) {
   glDepthFunc(GL_ALWAYS);
   ASSERT_EQ(initSceneWithSeed(1u), 1);
 
-  for (GLenum cap : {GL_TEXTURE_2D, GL_DEPTH_TEST, GL_NORMALIZE, GL_LIGHT0, GL_LIGHT1,
-                     GL_LIGHTING, GL_CULL_FACE})
+  for (GLenum cap : {GL_TEXTURE_2D, GL_DEPTH_TEST, GL_NORMALIZE, GL_LIGHT0, GL_LIGHT1, GL_LIGHTING,
+                     GL_CULL_FACE})
     EXPECT_TRUE(glIsEnabled(cap)) << "capability 0x" << std::hex << cap;
   GLint value = 0;
   glGetIntegerv(GL_SHADE_MODEL, &value);
@@ -151,8 +151,7 @@ TEST_P(SeededRun, HeadDrawsPrecedeTheSlope) {
   EXPECT_EQ(randSeed, after) << "initScene draws nothing after the slope";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SeededRun,
-                         ::testing::Values(0u, 1u, 1718000000u, 0xFFFFFFFFu));
+INSTANTIATE_TEST_SUITE_P(Seeds, SeededRun, ::testing::Values(0u, 1u, 1718000000u, 0xFFFFFFFFu));
 
 // What initScene leaves that a run depends on.
 struct RunStart {
@@ -233,7 +232,8 @@ TEST_F(SceneInit, MissingTextureLeavesTheModelUntextured) {
   ASSERT_TRUE(scratch_.writeTexture("Bark.bmp", PICTURE));
   // The snow tiles come from one file loaded ten times with textures Snow1..Snow10.
   for (int i = 0; i < 10; ++i) {
-    models_.snow[i] = ModelBuilder().tile(0xFFFFFF, "SnowSquare.bmp")
+    models_.snow[i] = ModelBuilder()
+                          .tile(0xFFFFFF, "SnowSquare.bmp")
                           .build(("Snow" + std::to_string(i + 1) + ".bmp").c_str());
   }
   models_.trees[0] = ModelBuilder().tile(0xFFFFFF, "Bark.bmp").build();

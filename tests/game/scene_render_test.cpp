@@ -44,14 +44,14 @@ class SceneRender : public ::testing::Test {
   SceneModels models_;
 };
 
-#define EXPECT_COLOUR(picture, where, colour)                                             \
-  do {                                                                                    \
-    const auto w_ = (where);                                                              \
+#define EXPECT_COLOUR(picture, where, colour)                                                 \
+  do {                                                                                        \
+    const auto w_ = (where);                                                                  \
     ASSERT_TRUE(inside((picture), w_)) << "(" << w_[0] << ", " << w_[1] << ") is off screen"; \
-    const uint32_t got_ = at((picture), w_);                                              \
-    EXPECT_LE(channelDistance(got_, (colour)), 2)                                         \
-        << "pixel (" << int(w_[0]) << ", " << int(w_[1]) << ") is " << std::hex << got_ \
-        << ", expected " << (colour);                                                     \
+    const uint32_t got_ = at((picture), w_);                                                  \
+    EXPECT_LE(channelDistance(got_, (colour)), 2)                                             \
+        << "pixel (" << int(w_[0]) << ", " << int(w_[1]) << ") is " << std::hex << got_       \
+        << ", expected " << (colour);                                                         \
   } while (0)
 
 bool inTrapezoid(int column, int row) {
@@ -239,7 +239,7 @@ class CrashShadow : public SceneRender, public ::testing::WithParamInterface<Cra
 TEST_P(CrashShadow, FollowsCrashTiltWithTheOppositeSign) {
   const CrashCase k = GetParam();
   models_.body = ModelBuilder()
-                     .box({-0.1f, 0.0f, 0.0f}, {0.1f, 0.05f, 1.2f}, BODY)     // ski
+                     .box({-0.1f, 0.0f, 0.0f}, {0.1f, 0.05f, 1.2f}, BODY)    // ski
                      .box({0.3f, 0.0f, -0.06f}, {0.42f, 1.2f, 0.06f}, BODY)  // mast to the side
                      .build();
   models_.head = emptyModel();
@@ -363,8 +363,7 @@ TEST_F(SceneRender, HeadAndLegsSitAtTheirJoints) {
   const Picture p = frame();
   const double x = skierX + 0.5, tip = 25.0 * PI / 180.0;
   // Head bar point at 0.8 along +z, turned by -25 degrees about x: +z tips up.
-  EXPECT_COLOUR(p, project(x, 0.54 + 0.8 * std::sin(tip), 6.0 - 0.175 + 0.8 * std::cos(tip)),
-                HEAD);
+  EXPECT_COLOUR(p, project(x, 0.54 + 0.8 * std::sin(tip), 6.0 - 0.175 + 0.8 * std::cos(tip)), HEAD);
   // Left leg: along +z from (-0.063, 0, 6 - 0.089).
   EXPECT_COLOUR(p, project(x - 0.063, 0.02, 6.0 - 0.089 + 0.8), LEG);
   // Right leg: turned by +90 about y, its bar runs along +x from (0.063, 0, 6 - 0.089).
@@ -428,10 +427,8 @@ TEST_F(SceneRender, TheStartIsTheStandingSkierBeforeTheFirstUp) {
     bool atStart;
   };
   const Case cases[] = {
-      {"JustStarted", 0, 0, 0, 0.0f, true},
-      {"Skiing", 1, 0, 0, 0.0f, false},
-      {"StoppedAfterAFall", 0, 1, 0, 0.0f, false},
-      {"SlopeMovedThisRow", 0, 0, 0, 0.5f, false},
+      {"JustStarted", 0, 0, 0, 0.0f, true},        {"Skiing", 1, 0, 0, 0.0f, false},
+      {"StoppedAfterAFall", 0, 1, 0, 0.0f, false}, {"SlopeMovedThisRow", 0, 0, 0, 0.5f, false},
       {"RowsCovered", 0, 0, 3, 0.0f, false},
   };
   for (const Case& c : cases) {

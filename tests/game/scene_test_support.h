@@ -60,12 +60,12 @@ class ModelBuilder {
     const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
     using V = std::array<float, 3>;
     // origin, u, v with u x v along the outward normal
-    face(m, V{hi[0], lo[1], lo[2]}, V{0, dy, 0}, V{0, 0, dz});   // +x
-    face(m, V{lo[0], lo[1], lo[2]}, V{0, 0, dz}, V{0, dy, 0});   // -x
-    face(m, V{lo[0], hi[1], lo[2]}, V{0, 0, dz}, V{dx, 0, 0});   // +y
-    face(m, V{lo[0], lo[1], lo[2]}, V{dx, 0, 0}, V{0, 0, dz});   // -y
-    face(m, V{lo[0], lo[1], hi[2]}, V{dx, 0, 0}, V{0, dy, 0});   // +z
-    face(m, V{lo[0], lo[1], lo[2]}, V{0, dy, 0}, V{dx, 0, 0});   // -z
+    face(m, V{hi[0], lo[1], lo[2]}, V{0, dy, 0}, V{0, 0, dz});  // +x
+    face(m, V{lo[0], lo[1], lo[2]}, V{0, 0, dz}, V{0, dy, 0});  // -x
+    face(m, V{lo[0], hi[1], lo[2]}, V{0, 0, dz}, V{dx, 0, 0});  // +y
+    face(m, V{lo[0], lo[1], lo[2]}, V{dx, 0, 0}, V{0, 0, dz});  // -y
+    face(m, V{lo[0], lo[1], hi[2]}, V{dx, 0, 0}, V{0, dy, 0});  // +z
+    face(m, V{lo[0], lo[1], lo[2]}, V{0, dy, 0}, V{dx, 0, 0});  // -z
     return *this;
   }
   // The unit snow tile: the square [0, 1] x [0, 1] of the plane y = 0, facing up.
@@ -113,8 +113,8 @@ class ModelBuilder {
                         u[0] * v[1] - u[1] * v[0]};
     const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     const float s[4] = {0, 1, 1, 0}, t[4] = {1, 1, 0, 0};
-    writers::Ms3dGroup group{"g" + std::to_string(file_.groups.size()), {},
-                             static_cast<int8_t>(materialIndex)};
+    writers::Ms3dGroup group{
+        "g" + std::to_string(file_.groups.size()), {}, static_cast<int8_t>(materialIndex)};
     for (const auto& corners : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
       writers::Ms3dTriangle tri{};
       for (int c = 0; c < 3; ++c) {
@@ -218,7 +218,8 @@ inline int channelDistance(uint32_t a, uint32_t b) {
   if (a == OFF_SCREEN || b == OFF_SCREEN) return 255;
   int worst = 0;
   for (int shift = 0; shift < 24; shift += 8) {
-    const int d = std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+    const int d = std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                           static_cast<int>((b >> shift) & 0xFF));
     if (d > worst) worst = d;
   }
   return worst;

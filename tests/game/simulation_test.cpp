@@ -137,12 +137,9 @@ TEST_F(TickTest, CameraZoomStopsAtTenAndTwenty) {
     float afterOne;
   };
   const Case cases[] = {
-      {KEY_ADD, 10.005f, 10.0f},
-      {KEY_ADD, 10.0f, 10.0f},
-      {KEY_ADD, 15.0f, 15.0f - 0.01f},
-      {KEY_SUBTRACT, 19.995f, 20.0f},
-      {KEY_SUBTRACT, 20.0f, 20.0f},
-      {KEY_SUBTRACT, 15.0f, 15.0f + 0.01f},
+      {KEY_ADD, 10.005f, 10.0f},       {KEY_ADD, 10.0f, 10.0f},
+      {KEY_ADD, 15.0f, 15.0f - 0.01f}, {KEY_SUBTRACT, 19.995f, 20.0f},
+      {KEY_SUBTRACT, 20.0f, 20.0f},    {KEY_SUBTRACT, 15.0f, 15.0f + 0.01f},
   };
   for (const Case& c : cases) {
     cameraDistance = c.from;
@@ -167,7 +164,7 @@ TEST_F(TickTest, TopSpeedInThe1250thTick) {
   EXPECT_EQ(speed, 0.0001f);
   tick(1248);  // 1249 ticks in all
   EXPECT_LT(speed, 0.125f);
-  tick();      // the 1250th
+  tick();  // the 1250th
   EXPECT_EQ(speed, 0.125f);
   tick(100);
   EXPECT_EQ(speed, 0.125f);
@@ -289,10 +286,10 @@ TEST_F(TickTest, SidewaysStepIsRoundedOnce) {
     const float h = heading - 0.1f;
     const float x = skierX;
     tick();
-    const float once = static_cast<float>(static_cast<double>(x) - static_cast<double>(s) * 8.0 *
-                                                                       static_cast<double>(h) *
-                                                                       static_cast<double>(1.0f / 45.0f) *
-                                                                       static_cast<double>(0.0075f));
+    const float once = static_cast<float>(static_cast<double>(x) -
+                                          static_cast<double>(s) * 8.0 * static_cast<double>(h) *
+                                              static_cast<double>(1.0f / 45.0f) *
+                                              static_cast<double>(0.0075f));
     volatile float step = s * 8.0f;
     step = step * h;
     step = step * (1.0f / 45.0f);
@@ -332,7 +329,11 @@ TEST_F(TickTest, SkiersColumnIsTruncatedTowardZeroInDoublePrecision) {
     int column;
   };
   const Case cases[] = {
-      {0.0f, 20},   {-0.5f, 19},  {-7.5f, 12}, {6.5f, 26}, {0.999f, 20},
+      {0.0f, 20},
+      {-0.5f, 19},
+      {-7.5f, 12},
+      {6.5f, 26},
+      {0.999f, 20},
       // -2^-24 + 20 rounds to 20 in single precision; the column is still 19.
       {-0x1p-24f, 19},
   };

@@ -198,7 +198,7 @@ TEST_F(SlopeTest, AdvancePisteEdgeBouncesAtTheSides) {
     int from, drift, expected;
   };
   const Case cases[] = {
-      {9, -1, 10}, {9, 0, 9},   {9, 1, 10},   {22, 1, 21}, {22, 0, 22},
+      {9, -1, 10},  {9, 0, 9},    {9, 1, 10},  {22, 1, 21}, {22, 0, 22},
       {22, -1, 21}, {16, -1, 15}, {16, 0, 16}, {16, 1, 17},
   };
   for (const Case& c : cases) {

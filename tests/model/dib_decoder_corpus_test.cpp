@@ -121,37 +121,76 @@ const char* const CONVERSION = "Image file conversion error.";
 
 const std::map<std::string, const char*>& suiteOutcomes() {
   static const std::map<std::string, const char*> outcomes = {
-      {"g/pal1.bmp", DECODE}, {"g/pal1wb.bmp", DECODE}, {"g/pal1bg.bmp", DECODE},
+      {"g/pal1.bmp", DECODE},
+      {"g/pal1wb.bmp", DECODE},
+      {"g/pal1bg.bmp", DECODE},
       {"q/pal1p1.bmp", DECODE},
-      {"q/pal2.bmp", CONVERSION}, {"q/pal2color.bmp", CONVERSION},  // 2 bits: no such depth
-      {"g/pal4.bmp", DECODE}, {"g/pal4gs.bmp", DECODE}, {"g/pal4rle.bmp", DECODE},
-      {"q/pal4rletrns.bmp", DECODE}, {"q/pal4rlecut.bmp", DECODE},
-      {"g/pal8.bmp", DECODE}, {"g/pal8-0.bmp", DECODE}, {"g/pal8gs.bmp", DECODE},
-      {"g/pal8rle.bmp", DECODE}, {"q/pal8rletrns.bmp", DECODE}, {"q/pal8rlecut.bmp", DECODE},
-      {"g/pal8w126.bmp", DECODE}, {"g/pal8w125.bmp", DECODE}, {"g/pal8w124.bmp", DECODE},
-      {"g/pal8topdown.bmp", DECODE}, {"q/pal8offs.bmp", DECODE},
-      {"q/pal8oversizepal.bmp", DECODE}, {"g/pal8nonsquare.bmp", DECODE},
-      {"g/pal8os2.bmp", DECODE}, {"q/pal8os2-sz.bmp", DECODE}, {"q/pal8os2-hs.bmp", DECODE},
-      {"q/pal8os2sp.bmp", DECODE}, {"q/pal8os2v2.bmp", UNKNOWN}, {"q/pal8os2v2-16.bmp", UNKNOWN},
-      {"q/pal8os2v2-sz.bmp", UNKNOWN}, {"q/pal8os2v2-40sz.bmp", DECODE},
-      {"q/rgb24rle24.bmp", UNKNOWN}, {"q/pal1huffmsb.bmp", UNKNOWN},
-      {"g/pal8v4.bmp", UNKNOWN}, {"g/pal8v5.bmp", UNKNOWN},
-      {"g/rgb16.bmp", DECODE}, {"q/rgb16faketrns.bmp", DECODE},
+      {"q/pal2.bmp", CONVERSION},
+      {"q/pal2color.bmp", CONVERSION},  // 2 bits: no such depth
+      {"g/pal4.bmp", DECODE},
+      {"g/pal4gs.bmp", DECODE},
+      {"g/pal4rle.bmp", DECODE},
+      {"q/pal4rletrns.bmp", DECODE},
+      {"q/pal4rlecut.bmp", DECODE},
+      {"g/pal8.bmp", DECODE},
+      {"g/pal8-0.bmp", DECODE},
+      {"g/pal8gs.bmp", DECODE},
+      {"g/pal8rle.bmp", DECODE},
+      {"q/pal8rletrns.bmp", DECODE},
+      {"q/pal8rlecut.bmp", DECODE},
+      {"g/pal8w126.bmp", DECODE},
+      {"g/pal8w125.bmp", DECODE},
+      {"g/pal8w124.bmp", DECODE},
+      {"g/pal8topdown.bmp", DECODE},
+      {"q/pal8offs.bmp", DECODE},
+      {"q/pal8oversizepal.bmp", DECODE},
+      {"g/pal8nonsquare.bmp", DECODE},
+      {"g/pal8os2.bmp", DECODE},
+      {"q/pal8os2-sz.bmp", DECODE},
+      {"q/pal8os2-hs.bmp", DECODE},
+      {"q/pal8os2sp.bmp", DECODE},
+      {"q/pal8os2v2.bmp", UNKNOWN},
+      {"q/pal8os2v2-16.bmp", UNKNOWN},
+      {"q/pal8os2v2-sz.bmp", UNKNOWN},
+      {"q/pal8os2v2-40sz.bmp", DECODE},
+      {"q/rgb24rle24.bmp", UNKNOWN},
+      {"q/pal1huffmsb.bmp", UNKNOWN},
+      {"g/pal8v4.bmp", UNKNOWN},
+      {"g/pal8v5.bmp", UNKNOWN},
+      {"g/rgb16.bmp", DECODE},
+      {"q/rgb16faketrns.bmp", DECODE},
       // Bit-field masks are not carried to the conversion: such files are refused.
-      {"g/rgb16bfdef.bmp", CONVERSION}, {"g/rgb16-565.bmp", CONVERSION},
-      {"g/rgb16-565pal.bmp", CONVERSION}, {"q/rgb16-231.bmp", CONVERSION},
-      {"q/rgb16-3103.bmp", CONVERSION}, {"q/rgba16-4444.bmp", UNKNOWN},
-      {"q/rgba16-5551.bmp", UNKNOWN}, {"q/rgba16-1924.bmp", UNKNOWN},
-      {"g/rgb24.bmp", DECODE}, {"g/rgb24pal.bmp", DECODE}, {"q/rgb24largepal.bmp", DECODE},
-      {"q/rgb24prof.bmp", UNKNOWN}, {"q/rgb24prof2.bmp", UNKNOWN}, {"q/rgb24lprof.bmp", UNKNOWN},
-      {"q/rgb24jpeg.bmp", UNKNOWN}, {"q/rgb24png.bmp", UNKNOWN},
-      {"g/rgb32.bmp", DECODE}, {"q/rgb32fakealpha.bmp", DECODE},
-      {"g/rgb32bfdef.bmp", CONVERSION}, {"g/rgb32bf.bmp", CONVERSION},
-      {"q/rgb32h52.bmp", UNKNOWN}, {"q/rgb32-xbgr.bmp", UNKNOWN},
-      {"q/rgb32-111110.bmp", CONVERSION}, {"q/rgb32-7187.bmp", CONVERSION},
-      {"q/rgba32-1.bmp", UNKNOWN}, {"q/rgba32-2.bmp", UNKNOWN}, {"q/rgba32-1010102.bmp", UNKNOWN},
-      {"q/rgba32-81284.bmp", UNKNOWN}, {"q/rgba32-61754.bmp", UNKNOWN},
-      {"q/rgba32abf.bmp", CONVERSION}, {"q/rgba32h56.bmp", UNKNOWN},
+      {"g/rgb16bfdef.bmp", CONVERSION},
+      {"g/rgb16-565.bmp", CONVERSION},
+      {"g/rgb16-565pal.bmp", CONVERSION},
+      {"q/rgb16-231.bmp", CONVERSION},
+      {"q/rgb16-3103.bmp", CONVERSION},
+      {"q/rgba16-4444.bmp", UNKNOWN},
+      {"q/rgba16-5551.bmp", UNKNOWN},
+      {"q/rgba16-1924.bmp", UNKNOWN},
+      {"g/rgb24.bmp", DECODE},
+      {"g/rgb24pal.bmp", DECODE},
+      {"q/rgb24largepal.bmp", DECODE},
+      {"q/rgb24prof.bmp", UNKNOWN},
+      {"q/rgb24prof2.bmp", UNKNOWN},
+      {"q/rgb24lprof.bmp", UNKNOWN},
+      {"q/rgb24jpeg.bmp", UNKNOWN},
+      {"q/rgb24png.bmp", UNKNOWN},
+      {"g/rgb32.bmp", DECODE},
+      {"q/rgb32fakealpha.bmp", DECODE},
+      {"g/rgb32bfdef.bmp", CONVERSION},
+      {"g/rgb32bf.bmp", CONVERSION},
+      {"q/rgb32h52.bmp", UNKNOWN},
+      {"q/rgb32-xbgr.bmp", UNKNOWN},
+      {"q/rgb32-111110.bmp", CONVERSION},
+      {"q/rgb32-7187.bmp", CONVERSION},
+      {"q/rgba32-1.bmp", UNKNOWN},
+      {"q/rgba32-2.bmp", UNKNOWN},
+      {"q/rgba32-1010102.bmp", UNKNOWN},
+      {"q/rgba32-81284.bmp", UNKNOWN},
+      {"q/rgba32-61754.bmp", UNKNOWN},
+      {"q/rgba32abf.bmp", CONVERSION},
+      {"q/rgba32h56.bmp", UNKNOWN},
       {"q/rgba64.bmp", CONVERSION},
       {"x/ba-bm.bmp", UNKNOWN},
   };
@@ -186,15 +225,16 @@ TEST(BmpSuite, BadFilesAreRefusedOrDecodedWithoutFault) {
   SKIP_WITHOUT_CORPUS(CORPORA);
   const std::map<std::string, const char*> outcomes = {
       {"badbitcount.bmp", CONVERSION}, {"badbitssize.bmp", DECODE},  // image size is not used
-      {"baddens1.bmp", DECODE}, {"baddens2.bmp", DECODE},            // resolution is not used
+      {"baddens1.bmp", DECODE},        {"baddens2.bmp", DECODE},     // resolution is not used
       {"badfilesize.bmp", DECODE},                                   // file size is not used
-      {"badheadersize.bmp", UNKNOWN}, {"badpalettesize.bmp", CONVERSION},
-      {"badplanes.bmp", CONVERSION}, {"badrle.bmp", DECODE}, {"badrle4.bmp", DECODE},
-      {"badrle4bis.bmp", DECODE}, {"badrle4ter.bmp", DECODE}, {"badrlebis.bmp", DECODE},
-      {"badrleter.bmp", DECODE}, {"badwidth.bmp", CONVERSION},
+      {"badheadersize.bmp", UNKNOWN},  {"badpalettesize.bmp", CONVERSION},
+      {"badplanes.bmp", CONVERSION},   {"badrle.bmp", DECODE},
+      {"badrle4.bmp", DECODE},         {"badrle4bis.bmp", DECODE},
+      {"badrle4ter.bmp", DECODE},      {"badrlebis.bmp", DECODE},
+      {"badrleter.bmp", DECODE},       {"badwidth.bmp", CONVERSION},
       {"pal8badindex.bmp", DECODE},  // the index past the table comes out black
-      {"reallybig.bmp", CONVERSION}, {"rgb16-880.bmp", CONVERSION},
-      {"rletopdown.bmp", CONVERSION}, {"shortfile.bmp", CONVERSION},
+      {"reallybig.bmp", CONVERSION},   {"rgb16-880.bmp", CONVERSION},
+      {"rletopdown.bmp", CONVERSION},  {"shortfile.bmp", CONVERSION},
   };
   for (const auto& [file, expected] : outcomes) {
     SCOPED_TRACE(file);
@@ -251,8 +291,8 @@ TEST(PillowFiles, DecodeOrRefuseCleanly) {
   // Absurd sizes, planes and a pixel offset of almost 2^31 in a 57-byte file.
   EXPECT_EQ(load(dir + "l2rgb_read.bmp").message, "Image file conversion error.");
   // 108- and 124-byte headers.
-  for (const char* file : {"hopper.bmp", "hopper_rle8_grayscale.bmp", "rgb32bf-abgr.bmp",
-                           "rgb32bf-rgba.bmp"}) {
+  for (const char* file :
+       {"hopper.bmp", "hopper_rle8_grayscale.bmp", "rgb32bf-abgr.bmp", "rgb32bf-rgba.bmp"}) {
     EXPECT_EQ(load(dir + file).message, "Unknown DIB file format.") << file;
   }
 }

@@ -42,11 +42,11 @@ struct Picture {
 // One BMP form and how ImageMagick is asked for it, with the header it must then have written.
 struct Form {
   const char* name;
-  const char* options;    // mogrify settings and operators
-  uint32_t headerSize;    // 12 core, 40 info, 124 the fifth version
-  uint32_t compression;   // 0 none, 1 RLE8, 3 bit fields
-  std::set<int> bits;     // bits per pixel it may choose (palette forms: by the colours used)
-  const char* refusal;    // null: decoded by all three; otherwise our message
+  const char* options;   // mogrify settings and operators
+  uint32_t headerSize;   // 12 core, 40 info, 124 the fifth version
+  uint32_t compression;  // 0 none, 1 RLE8, 3 bit fields
+  std::set<int> bits;    // bits per pixel it may choose (palette forms: by the colours used)
+  const char* refusal;   // null: decoded by all three; otherwise our message
 };
 
 // ImageMagick picks 1, 4 or 8 bits for a palette from the number of colours a picture uses, and
@@ -57,11 +57,21 @@ struct Form {
 const Form ACCEPTED[] = {
     {"core-palette", "-define bmp:format=bmp2 -type Palette", 12, 0, {1, 4, 8}, nullptr},
     {"core-24", "-define bmp:format=bmp2 -type TrueColor", 12, 0, {24}, nullptr},
-    {"info-palette", "-define bmp:format=bmp3 -type Palette -compress None", 40, 0, {1, 4, 8}, nullptr},
+    {"info-palette",
+     "-define bmp:format=bmp3 -type Palette -compress None",
+     40,
+     0,
+     {1, 4, 8},
+     nullptr},
     {"info-rle8", "-define bmp:format=bmp3 -type Palette -compress RLE", 40, 1, {8}, nullptr},
     {"info-24", "-define bmp:format=bmp3 -type TrueColor", 40, 0, {24}, nullptr},
-    {"info-32", "-define bmp:format=bmp3 -define bmp3:alpha=true -alpha set -channel A "
-                "-evaluate set 60% +channel", 40, 0, {32}, nullptr},
+    {"info-32",
+     "-define bmp:format=bmp3 -define bmp3:alpha=true -alpha set -channel A "
+     "-evaluate set 60% +channel",
+     40,
+     0,
+     {32},
+     nullptr},
     // ImageMagick writes 16 bits only with bit fields, and in an info header without the three
     // masks that must follow it (its own reader then takes the first pixels for masks). Such a
     // file is refused like every bit-field file; with the compression field set to 0 it is the
@@ -73,7 +83,12 @@ const Form& SIXTEEN = ACCEPTED[std::size(ACCEPTED) - 1];
 // Written for a few pictures only: forms the decoder refuses.
 const Form REFUSED[] = {
     {"v5-24", "-define bmp:format=bmp4 -type TrueColor", 124, 0, {24}, UNKNOWN},
-    {"v5-palette", "-define bmp:format=bmp4 -type Palette -compress None", 124, 0, {1, 4, 8}, UNKNOWN},
+    {"v5-palette",
+     "-define bmp:format=bmp4 -type Palette -compress None",
+     124,
+     0,
+     {1, 4, 8},
+     UNKNOWN},
     {"v5-32", "-define bmp:format=bmp4 -alpha set", 124, 3, {32}, UNKNOWN},
     {"v5-565", "-define bmp:format=bmp4 -define bmp:subtype=RGB565", 124, 3, {16}, UNKNOWN},
     {"info-565", "-define bmp:format=bmp3 -define bmp:subtype=RGB565", 40, 3, {16}, CONVERSION},
@@ -180,7 +195,8 @@ Picture readWithDecoder(const fs::path& path, std::string& message) {
     delete[] image->pixels;
     delete image;
   } else {
-    message = messages.size() == 1 ? messages[0].text : std::to_string(messages.size()) + " messages";
+    message = messages.size() == 1 ? messages[0].text
+                                   : std::to_string(messages.size()) + " messages";
   }
   platform::headless::clearRecordedMessages();
   return p;
@@ -256,14 +272,15 @@ Picture widenedOurWay(Picture p) {
 
 // The set of pictures ImageMagick starts from, in a folder of their own.
 struct Inputs {
-  std::vector<std::string> all;   // file names
-  std::vector<std::string> few;   // a handful for the refused forms
+  std::vector<std::string> all;  // file names
+  std::vector<std::string> few;  // a handful for the refused forms
 };
 
 // Palette entry i of a palette of `colours` entries (0xRRGGBB); every entry a different red.
 uint32_t paletteColour(int colours, int i) {
   if (colours == 2) return i == 0 ? 0x1F3A5Cu : 0xE4C9A2u;
-  if (colours == 16) return uint32_t(i * 17) << 16 | uint32_t(255 - i * 13) << 8 | uint32_t((i * 85) & 255);
+  if (colours == 16)
+    return uint32_t(i * 17) << 16 | uint32_t(255 - i * 13) << 8 | uint32_t((i * 85) & 255);
   return uint32_t(i) << 16 | uint32_t((i * 97) & 255) << 8 | uint32_t(255 - i);
 }
 
@@ -297,10 +314,12 @@ Inputs writeInputs(const fs::path& folder) {
     }
   }
   for (const assetgen::AssetFile& asset : assetgen::makeAssets()) {
-    if (asset.path.size() < 4 || asset.path.compare(asset.path.size() - 4, 4, ".bmp") != 0) continue;
+    if (asset.path.size() < 4 || asset.path.compare(asset.path.size() - 4, 4, ".bmp") != 0)
+      continue;
     const std::string name = "game-" + asset.path.substr(asset.path.rfind('/') + 1);
     std::ofstream out(folder / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(asset.bytes.data()), std::streamsize(asset.bytes.size()));
+    out.write(reinterpret_cast<const char*>(asset.bytes.data()),
+              std::streamsize(asset.bytes.size()));
     if (!out) return {};
     in.all.push_back(name);
   }
@@ -319,7 +338,7 @@ class BmpPeers : public ::testing::Test {
  protected:
   struct Written {
     const Form* form;
-    fs::path bmp;     // as ImageMagick wrote it (info-16: with the compression cleared)
+    fs::path bmp;  // as ImageMagick wrote it (info-16: with the compression cleared)
     std::string input;
   };
 
@@ -347,8 +366,8 @@ class BmpPeers : public ::testing::Test {
     auto writeForm = [&](const Form& form, const std::vector<std::string>& names) {
       const fs::path out = *scratch_ / form.name;
       fs::create_directories(out);
-      std::string command =
-          "mogrify -path " + out.string() + " +dither " + form.options + " -format bmp";
+      std::string command = "mogrify -path " + out.string() + " +dither " + form.options +
+                            " -format bmp";
       for (const std::string& n : names) command += " " + (inputs / n).string();
       const std::string error = runImageMagick(command, *scratch_ / "errors.txt");
       if (!error.empty()) setupError_ += error + "\n";
@@ -363,7 +382,8 @@ class BmpPeers : public ::testing::Test {
     std::string command = "mogrify -path " + decoded.string() + " -format ppm -depth 8";
     for (Written& w : written_) {
       if (w.form->refusal != nullptr || !fs::exists(w.bmp)) continue;
-      const fs::path flat = accepted / (std::string(w.form->name) + "." + w.bmp.filename().string());
+      const fs::path flat = accepted /
+                            (std::string(w.form->name) + "." + w.bmp.filename().string());
       if (w.form == &SIXTEEN) {
         fieldFiles_.push_back(w.bmp);
         fs::copy_file(w.bmp, flat);
@@ -465,7 +485,8 @@ TEST_F(BmpPeers, DecoderSeesWhatImageMagickAndSdlSee) {
   std::string list;
   for (size_t i = 0; i < disagreements.size() && i < 25; ++i) list += "\n  " + disagreements[i];
   EXPECT_TRUE(disagreements.empty()) << disagreements.size() << " disagreements:" << list;
-  for (const Form& form : ACCEPTED) EXPECT_EQ(size_t(compared[form.name]), inputCount_) << form.name;
+  for (const Form& form : ACCEPTED)
+    EXPECT_EQ(size_t(compared[form.name]), inputCount_) << form.name;
   // The RLE pictures whose rows need no padding (widths 4, 8 and 256, and the textures) still go
   // through all three.
   EXPECT_GE(inputCount_ - size_t(magickSkipped), 27u + 10u);

@@ -62,83 +62,115 @@ struct GoodCase {
 std::vector<GoodCase> goodCases() {
   std::vector<GoodCase> cases;
   // 24 bits: blue-green-red stored, red-green-blue out, bottom row first.
-  cases.push_back({"Rgb24", writers::encodeBmp(layout(2, 2, 24, {}, paddedRows({
-      {0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00},     // bottom: red, green
-      {0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF}}))),  // top: blue, white
-      2, 2, rgb({RED, GREEN, BLUE, WHITE})});
+  cases.push_back({"Rgb24",
+                   writers::encodeBmp(layout(
+                       2, 2, 24, {},
+                       paddedRows({{0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00},      // bottom: red, green
+                                   {0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF}}))),  // top: blue, white
+                   2, 2, rgb({RED, GREEN, BLUE, WHITE})});
   // 5 pixels: 15 bytes and 1 alignment byte per stored row; 15 bytes per output row.
-  cases.push_back({"Rgb24Width5", writers::encodeBmp(layout(5, 2, 24, {}, paddedRows({
-      {0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 0, 0, 0},
-      {0, 128, 255, 128, 128, 0, 128, 128, 128, 0, 0, 0, 0, 0, 255}}))),
-      5, 2, rgb({RED, GREEN, BLUE, WHITE, BLACK, ORANGE, TEAL, GREY, BLACK, RED})});
-  cases.push_back({"Rgb24FromEncodeBmp24", writers::encodeBmp24(3, 1, rgb({ORANGE, TEAL, GREY}).data()),
-      3, 1, rgb({ORANGE, TEAL, GREY})});
+  cases.push_back(
+      {"Rgb24Width5",
+       writers::encodeBmp(
+           layout(5, 2, 24, {},
+                  paddedRows({{0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 0, 0, 0},
+                              {0, 128, 255, 128, 128, 0, 128, 128, 128, 0, 0, 0, 0, 0, 255}}))),
+       5, 2, rgb({RED, GREEN, BLUE, WHITE, BLACK, ORANGE, TEAL, GREY, BLACK, RED})});
+  cases.push_back({"Rgb24FromEncodeBmp24",
+                   writers::encodeBmp24(3, 1, rgb({ORANGE, TEAL, GREY}).data()), 3, 1,
+                   rgb({ORANGE, TEAL, GREY})});
   // Top-down rows come out upright: the first stored row is the top one.
-  cases.push_back({"Rgb24TopDown", writers::encodeBmp(layout(1, -2, 24, {}, paddedRows({
-      {0xFF, 0x00, 0x00},     // top: blue
-      {0x00, 0x00, 0xFF}}))),  // bottom: red
-      1, 2, rgb({RED, BLUE})});
-  cases.push_back({"Pal8TopDown", writers::encodeBmp(layout(2, -2, 8, palette256(),
-      paddedRows({{1, 2}, {3, 0}}))), 2, 2, rgb({BLUE, BLACK, RED, GREEN})});
+  cases.push_back({"Rgb24TopDown",
+                   writers::encodeBmp(layout(1, -2, 24, {},
+                                             paddedRows({{0xFF, 0x00, 0x00},      // top: blue
+                                                         {0x00, 0x00, 0xFF}}))),  // bottom: red
+                   1, 2, rgb({RED, BLUE})});
+  cases.push_back({"Pal8TopDown",
+                   writers::encodeBmp(layout(2, -2, 8, palette256(), paddedRows({{1, 2}, {3, 0}}))),
+                   2, 2, rgb({BLUE, BLACK, RED, GREEN})});
   // 8 bits, colours used 0: a 256-entry table.
-  cases.push_back({"Pal8FullTable", writers::encodeBmp(layout(3, 2, 8, palette256(),
-      paddedRows({{1, 2, 3}, {0, 255, 128}}))),
-      3, 2, rgb({RED, GREEN, BLUE, BLACK, WHITE, GREY})});
+  cases.push_back(
+      {"Pal8FullTable",
+       writers::encodeBmp(layout(3, 2, 8, palette256(), paddedRows({{1, 2, 3}, {0, 255, 128}}))), 3,
+       2, rgb({RED, GREEN, BLUE, BLACK, WHITE, GREY})});
   // Colours used 300: a 300-entry table; without a file header the pixels follow it.
-  cases.push_back({"Pal8ThreeHundredColours", writers::encodeBmp(with(
-      layout(2, 1, 8, {}, paddedRows({{1, 2}})), [](BmpLayout& l) {
-        l.fileHeader = false;
-        l.colorsUsed = 300;
-        l.palette.assign(300, WHITE);
-        l.palette[1] = ORANGE;
-        l.palette[2] = TEAL;
-      })), 2, 1, rgb({ORANGE, TEAL})});
+  cases.push_back({"Pal8ThreeHundredColours",
+                   writers::encodeBmp(with(layout(2, 1, 8, {}, paddedRows({{1, 2}})),
+                                           [](BmpLayout& l) {
+                                             l.fileHeader = false;
+                                             l.colorsUsed = 300;
+                                             l.palette.assign(300, WHITE);
+                                             l.palette[1] = ORANGE;
+                                             l.palette[2] = TEAL;
+                                           })),
+                   2, 1, rgb({ORANGE, TEAL})});
   // Only the low 16 bits of colours used count.
-  cases.push_back({"Pal8ColoursUsedLow16Bits", writers::encodeBmp(with(
-      layout(2, 1, 8, {RED, GREEN}, paddedRows({{1, 0}})),
-      [](BmpLayout& l) { l.colorsUsed = 0x10002; })), 2, 1, rgb({GREEN, RED})});
+  cases.push_back({"Pal8ColoursUsedLow16Bits",
+                   writers::encodeBmp(with(layout(2, 1, 8, {RED, GREEN}, paddedRows({{1, 0}})),
+                                           [](BmpLayout& l) { l.colorsUsed = 0x10002; })),
+                   2, 1, rgb({GREEN, RED})});
   // An index past the colour table gives black.
-  cases.push_back({"Pal8IndexPastTable", writers::encodeBmp(with(
-      layout(3, 1, 8, {RED, GREEN}, paddedRows({{1, 2, 255}})),
-      [](BmpLayout& l) { l.colorsUsed = 2; })), 3, 1, rgb({GREEN, BLACK, BLACK})});
-  cases.push_back({"Pal8NoFileHeader", writers::encodeBmp(with(
-      layout(2, 1, 8, palette256(), paddedRows({{3, 1}})),
-      [](BmpLayout& l) { l.fileHeader = false; })), 2, 1, rgb({BLUE, RED})});
+  cases.push_back({"Pal8IndexPastTable",
+                   writers::encodeBmp(with(layout(3, 1, 8, {RED, GREEN}, paddedRows({{1, 2, 255}})),
+                                           [](BmpLayout& l) { l.colorsUsed = 2; })),
+                   3, 1, rgb({GREEN, BLACK, BLACK})});
+  cases.push_back({"Pal8NoFileHeader",
+                   writers::encodeBmp(with(layout(2, 1, 8, palette256(), paddedRows({{3, 1}})),
+                                           [](BmpLayout& l) { l.fileHeader = false; })),
+                   2, 1, rgb({BLUE, RED})});
   // The file header's offset is obeyed, whatever lies between table and pixels.
-  cases.push_back({"Pal8PixelOffset", [] {
-      BmpLayout l = layout(2, 1, 8, palette256(), {0xEE, 0xEE, 0xEE, 0xEE, 2, 3, 0, 0});
-      l.pixelOffset = 14 + 40 + 1024 + 4;
-      return writers::encodeBmp(l);
-    }(), 2, 1, rgb({GREEN, BLUE})});
+  cases.push_back(
+      {"Pal8PixelOffset",
+       [] {
+         BmpLayout l = layout(2, 1, 8, palette256(), {0xEE, 0xEE, 0xEE, 0xEE, 2, 3, 0, 0});
+         l.pixelOffset = 14 + 40 + 1024 + 4;
+         return writers::encodeBmp(l);
+       }(),
+       2, 1, rgb({GREEN, BLUE})});
   // 4 bits, odd width: the high nibble is the left pixel.
-  cases.push_back({"Pal4OddWidth", writers::encodeBmp(layout(3, 2, 4,
-      {BLACK, RED, GREEN, BLUE, WHITE, GREY, ORANGE, TEAL, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK,
-       BLACK, WHITE}, paddedRows({{0x12, 0x30}, {0x45, 0x6F}}))),
-      3, 2, rgb({RED, GREEN, BLUE, WHITE, GREY, ORANGE})});
+  cases.push_back(
+      {"Pal4OddWidth",
+       writers::encodeBmp(layout(3, 2, 4,
+                                 {BLACK, RED, GREEN, BLUE, WHITE, GREY, ORANGE, TEAL, BLACK, BLACK,
+                                  BLACK, BLACK, BLACK, BLACK, BLACK, WHITE},
+                                 paddedRows({{0x12, 0x30}, {0x45, 0x6F}}))),
+       3, 2, rgb({RED, GREEN, BLUE, WHITE, GREY, ORANGE})});
   // 1 bit, 9 pixels: the most significant bit is the left pixel, the row crosses a byte.
-  cases.push_back({"Pal1Width9", writers::encodeBmp(layout(9, 1, 1, {TEAL, ORANGE},
-      paddedRows({{0xA5, 0x80}}))),
-      9, 1, rgb({ORANGE, TEAL, ORANGE, TEAL, TEAL, ORANGE, TEAL, ORANGE, ORANGE})});
+  cases.push_back({"Pal1Width9",
+                   writers::encodeBmp(layout(9, 1, 1, {TEAL, ORANGE}, paddedRows({{0xA5, 0x80}}))),
+                   9, 1, rgb({ORANGE, TEAL, ORANGE, TEAL, TEAL, ORANGE, TEAL, ORANGE, ORANGE})});
   // The core header: 16-bit sizes and 3-byte colour entries, widened.
-  cases.push_back({"CorePal8", writers::encodeBmp(with(
-      layout(2, 2, 8, palette256(), paddedRows({{1, 2}, {3, 255}})),
-      [](BmpLayout& l) { l.headerSize = 12; })), 2, 2, rgb({RED, GREEN, BLUE, WHITE})});
-  cases.push_back({"CorePal1NoFileHeader", writers::encodeBmp(with(
-      layout(2, 1, 1, {RED, BLUE}, paddedRows({{0x40}})),
-      [](BmpLayout& l) { l.headerSize = 12; l.fileHeader = false; })), 2, 1, rgb({RED, BLUE})});
-  cases.push_back({"CoreRgb24", writers::encodeBmp(with(
-      layout(1, 1, 24, {}, paddedRows({{0x00, 0x80, 0xFF}})),
-      [](BmpLayout& l) { l.headerSize = 12; })), 1, 1, rgb({ORANGE})});
+  cases.push_back(
+      {"CorePal8",
+       writers::encodeBmp(with(layout(2, 2, 8, palette256(), paddedRows({{1, 2}, {3, 255}})),
+                               [](BmpLayout& l) { l.headerSize = 12; })),
+       2, 2, rgb({RED, GREEN, BLUE, WHITE})});
+  cases.push_back({"CorePal1NoFileHeader",
+                   writers::encodeBmp(with(layout(2, 1, 1, {RED, BLUE}, paddedRows({{0x40}})),
+                                           [](BmpLayout& l) {
+                                             l.headerSize = 12;
+                                             l.fileHeader = false;
+                                           })),
+                   2, 1, rgb({RED, BLUE})});
+  cases.push_back({"CoreRgb24",
+                   writers::encodeBmp(with(layout(1, 1, 24, {}, paddedRows({{0x00, 0x80, 0xFF}})),
+                                           [](BmpLayout& l) { l.headerSize = 12; })),
+                   1, 1, rgb({ORANGE})});
   // 16 bits, 5-5-5: each 5-bit value spread over 8 bits (31 -> 255, 16 -> 132).
-  cases.push_back({"Rgb16", writers::encodeBmp(layout(4, 1, 16, {}, paddedRows({
-      {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0x10, 0x42}}))),
-      4, 1, rgb({RED, GREEN, BLUE, 0x848484})});
+  cases.push_back(
+      {"Rgb16",
+       writers::encodeBmp(
+           layout(4, 1, 16, {}, paddedRows({{0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0x10, 0x42}}))),
+       4, 1, rgb({RED, GREEN, BLUE, 0x848484})});
   // 32 bits: blue, green, red and an unused byte.
-  cases.push_back({"Rgb32", writers::encodeBmp(layout(2, 1, 32, {}, {
-      0x00, 0x80, 0xFF, 0x7F, 0x80, 0x80, 0x00, 0xFF})), 2, 1, rgb({ORANGE, TEAL})});
+  cases.push_back(
+      {"Rgb32",
+       writers::encodeBmp(layout(2, 1, 32, {}, {0x00, 0x80, 0xFF, 0x7F, 0x80, 0x80, 0x00, 0xFF})),
+       2, 1, rgb({ORANGE, TEAL})});
   // A colour table on a 24-bit picture is skipped.
-  cases.push_back({"Rgb24WithTable", writers::encodeBmp(layout(1, 1, 24, {RED, GREEN},
-      paddedRows({{0xFF, 0, 0}}))), 1, 1, rgb({BLUE})});
+  cases.push_back({"Rgb24WithTable",
+                   writers::encodeBmp(layout(1, 1, 24, {RED, GREEN}, paddedRows({{0xFF, 0, 0}}))),
+                   1, 1, rgb({BLUE})});
 
   auto rle8 = [](int32_t w, int32_t h, std::vector<uint8_t> codes) {
     BmpLayout l = layout(w, h, 8, palette256(), std::move(codes));
@@ -147,56 +179,62 @@ std::vector<GoodCase> goodCases() {
   };
   // Runs, a literal of odd length (padded), end of row, a delta and end of picture; skipped
   // pixels are black.
-  cases.push_back({"Rle8", rle8(4, 3, {
-      2, 1, 0, 3, 2, 3, 255, 0,  // row 0: red red, then literal green blue white (cut at 4)
-      0, 0,                      // (row 0 was full) end of row
-      1, 3, 0, 2, 2, 0,          // row 1: blue, delta right 2
-      1, 2, 0, 0,                // row 1: green at x 3, end of row
-      0, 2, 1, 0,                // row 2: delta right 1
-      0, 1}),                    // end of picture
-      4, 3, rgb({RED, RED, GREEN, BLUE, BLUE, BLACK, BLACK, GREEN, BLACK, BLACK, BLACK, BLACK})});
+  cases.push_back(
+      {"Rle8", rle8(4, 3, {2,   1, 0, 3, 2, 3,
+                           255, 0,  // row 0: red red, then literal green blue white (cut at 4)
+                           0,   0,  // (row 0 was full) end of row
+                           1,   3, 0, 2, 2, 0,  // row 1: blue, delta right 2
+                           1,   2, 0, 0,        // row 1: green at x 3, end of row
+                           0,   2, 1, 0,        // row 2: delta right 1
+                           0,   1}),            // end of picture
+       4, 3, rgb({RED, RED, GREEN, BLUE, BLUE, BLACK, BLACK, GREEN, BLACK, BLACK, BLACK, BLACK})});
   // A run past the end of a row is cut there; the next row is untouched.
   cases.push_back({"Rle8RunPastRow", rle8(2, 2, {5, 1, 0, 0, 1, 2, 0, 1}), 2, 2,
-      rgb({RED, RED, GREEN, BLACK})});
+                   rgb({RED, RED, GREEN, BLACK})});
   // A literal past the end of a row is cut, its padding still skipped.
   cases.push_back({"Rle8LiteralPastRow", rle8(2, 2, {0, 3, 1, 2, 3, 0, 0, 0, 1, 3, 0, 1}), 2, 2,
-      rgb({RED, GREEN, BLUE, BLACK})});
+                   rgb({RED, GREEN, BLUE, BLACK})});
   // Data that ends without the end-of-picture code ends the picture there.
   cases.push_back({"Rle8NoEnd", rle8(2, 2, {2, 3}), 2, 2, rgb({BLUE, BLUE, BLACK, BLACK})});
   cases.push_back({"Rle8Empty", rle8(1, 1, {}), 1, 1, rgb({BLACK})});
   // A literal cut short by the end of the data keeps what is there.
-  cases.push_back({"Rle8LiteralCutShort", rle8(3, 1, {0, 9, 2, 1}), 3, 1, rgb({GREEN, RED, BLACK})});
+  cases.push_back(
+      {"Rle8LiteralCutShort", rle8(3, 1, {0, 9, 2, 1}), 3, 1, rgb({GREEN, RED, BLACK})});
   // A delta past the top, and rows past the top, end the picture.
-  cases.push_back({"Rle8DeltaPastTop", rle8(1, 2, {1, 1, 0, 2, 0, 200, 1, 2}), 1, 2,
-      rgb({RED, BLACK})});
-  cases.push_back({"Rle8RowsPastTop", rle8(1, 1, {1, 1, 0, 0, 0, 0, 0, 0, 1, 2}), 1, 1, rgb({RED})});
+  cases.push_back(
+      {"Rle8DeltaPastTop", rle8(1, 2, {1, 1, 0, 2, 0, 200, 1, 2}), 1, 2, rgb({RED, BLACK})});
+  cases.push_back(
+      {"Rle8RowsPastTop", rle8(1, 1, {1, 1, 0, 0, 0, 0, 0, 0, 1, 2}), 1, 1, rgb({RED})});
   cases.push_back({"Rle8DeltaPastRowEnd", rle8(2, 2, {0, 2, 250, 0, 1, 1, 0, 0, 1, 2, 0, 1}), 2, 2,
-      rgb({BLACK, BLACK, GREEN, BLACK})});
-  cases.push_back({"Rle8IndexPastTable", [] {
-      BmpLayout l = layout(2, 1, 8, {RED, GREEN}, {1, 1, 1, 9, 0, 1});
-      l.compression = 1;
-      l.colorsUsed = 2;
-      return writers::encodeBmp(l);
-    }(), 2, 1, rgb({GREEN, BLACK})});
+                   rgb({BLACK, BLACK, GREEN, BLACK})});
+  cases.push_back({"Rle8IndexPastTable",
+                   [] {
+                     BmpLayout l = layout(2, 1, 8, {RED, GREEN}, {1, 1, 1, 9, 0, 1});
+                     l.compression = 1;
+                     l.colorsUsed = 2;
+                     return writers::encodeBmp(l);
+                   }(),
+                   2, 1, rgb({GREEN, BLACK})});
 
   auto rle4 = [](int32_t w, int32_t h, std::vector<uint8_t> codes) {
-    BmpLayout l = layout(w, h, 4, {BLACK, RED, GREEN, BLUE, WHITE, GREY, ORANGE, TEAL,
-                                   BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, WHITE},
+    BmpLayout l = layout(w, h, 4,
+                         {BLACK, RED, GREEN, BLUE, WHITE, GREY, ORANGE, TEAL, BLACK, BLACK, BLACK,
+                          BLACK, BLACK, BLACK, BLACK, WHITE},
                          std::move(codes));
     l.compression = 2;
     return writers::encodeBmp(l);
   };
   // A run alternates the two nibbles; a literal of 5 nibbles takes 3 bytes and 1 padding byte.
-  cases.push_back({"Rle4", rle4(5, 2, {
-      3, 0x12,                          // red green red
-      0, 0,
-      0, 5, 0x34, 0x56, 0x70, 0x00,     // blue white grey orange teal
-      0, 1}),
-      5, 2, rgb({RED, GREEN, RED, BLACK, BLACK, BLUE, WHITE, GREY, ORANGE, TEAL})});
+  cases.push_back({"Rle4",
+                   rle4(5, 2,
+                        {3, 0x12,                             // red green red
+                         0, 0, 0, 5, 0x34, 0x56, 0x70, 0x00,  // blue white grey orange teal
+                         0, 1}),
+                   5, 2, rgb({RED, GREEN, RED, BLACK, BLACK, BLUE, WHITE, GREY, ORANGE, TEAL})});
   cases.push_back({"Rle4RunPastRow", rle4(2, 2, {7, 0x13, 0, 0, 1, 0x22}), 2, 2,
-      rgb({RED, BLUE, GREEN, BLACK})});
-  cases.push_back({"Rle4LiteralCutShort", rle4(4, 1, {0, 8, 0x12}), 4, 1,
-      rgb({RED, GREEN, BLACK, BLACK})});
+                   rgb({RED, BLUE, GREEN, BLACK})});
+  cases.push_back(
+      {"Rle4LiteralCutShort", rle4(4, 1, {0, 8, 0x12}), 4, 1, rgb({RED, GREEN, BLACK, BLACK})});
   return cases;
 }
 
@@ -212,7 +250,9 @@ TEST_P(DecodesTo, ExpectedPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, DecodesTo, testing::ValuesIn(goodCases()),
-                         [](const testing::TestParamInfo<GoodCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<GoodCase>& info) {
+                           return info.param.name;
+                         });
 
 struct BadCase {
   const char* name;
@@ -258,10 +298,17 @@ std::vector<BadCase> badCases() {
       {"BitFields", changed([](BmpLayout& l) { l.compression = 3; }), E::ConversionFailed},
       {"Compression4", changed([](BmpLayout& l) { l.compression = 4; }), E::ConversionFailed},
       {"Rle8On24Bits", changed([](BmpLayout& l) { l.compression = 1; }), E::ConversionFailed},
-      {"Rle4On8Bits", changed([](BmpLayout& l) { l.bitsPerPixel = 8; l.compression = 2; }),
+      {"Rle4On8Bits", changed([](BmpLayout& l) {
+         l.bitsPerPixel = 8;
+         l.compression = 2;
+       }),
        E::ConversionFailed},
       {"Rle8TopDown", changed([](BmpLayout& l) {
-         l.bitsPerPixel = 8; l.compression = 1; l.height = -2; l.pixelData = {0, 1}; }),
+         l.bitsPerPixel = 8;
+         l.compression = 1;
+         l.height = -2;
+         l.pixelData = {0, 1};
+       }),
        E::ConversionFailed},
       {"Planes2", changed([](BmpLayout& l) { l.planes = 2; }), E::ConversionFailed},
       {"WidthZero", changed([](BmpLayout& l) { l.width = 0; }), E::ConversionFailed},
@@ -270,11 +317,19 @@ std::vector<BadCase> badCases() {
       {"HeightMostNegative", changed([](BmpLayout& l) { l.height = INT32_MIN; }),
        E::ConversionFailed},
       {"HugeUncompressedShortData", changed([](BmpLayout& l) {
-         l.width = 3000000; l.height = 2000000; }), E::ConversionFailed},
+         l.width = 3000000;
+         l.height = 2000000;
+       }),
+       E::ConversionFailed},
       {"HugeRle", changed([](BmpLayout& l) {
-         l.width = 60000; l.height = 60000; l.bitsPerPixel = 8; l.compression = 1;
+         l.width = 60000;
+         l.height = 60000;
+         l.bitsPerPixel = 8;
+         l.compression = 1;
          l.palette = palette256();
-         l.pixelData = {0, 1}; }), E::OutOfMemory},
+         l.pixelData = {0, 1};
+       }),
+       E::OutOfMemory},
   };
 }
 
@@ -288,7 +343,9 @@ TEST_P(Refuses, WithItsReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BrokenFiles, Refuses, testing::ValuesIn(badCases()),
-                         [](const testing::TestParamInfo<BadCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<BadCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(DecodeDib, NullBytesAreAnUnknownFormat) {
   DibError error = DibError::None;
@@ -298,8 +355,8 @@ TEST(DecodeDib, NullBytesAreAnUnknownFormat) {
 
 // Every prefix of a good file is refused or decoded, never read past (AddressSanitizer watches).
 TEST(DecodeDib, EveryPrefixOfAFileIsSafe) {
-  BmpLayout rle = layout(4, 3, 8, palette256(), {2, 1, 0, 3, 2, 3, 255, 0, 0, 0, 1, 3, 0, 2, 2, 0,
-                                                 1, 2, 0, 0, 0, 1});
+  BmpLayout rle = layout(4, 3, 8, palette256(),
+                         {2, 1, 0, 3, 2, 3, 255, 0, 0, 0, 1, 3, 0, 2, 2, 0, 1, 2, 0, 0, 0, 1});
   rle.compression = 1;
   const std::vector<std::vector<uint8_t>> files = {
       writers::encodeBmp(layout(3, 2, 8, palette256(), paddedRows({{1, 2, 3}, {0, 255, 128}}))),

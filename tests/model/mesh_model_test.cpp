@@ -85,12 +85,11 @@ uint32_t channelDistance(uint32_t a, uint32_t b) {
   return worst;
 }
 
-#define EXPECT_PIXEL(gl, x, y, colour)                                                  \
-  do {                                                                                  \
-    const uint32_t got_ = (gl).pixelRgb((x), (y));                                      \
-    EXPECT_LE(channelDistance(got_, (colour)), 3u)                                      \
-        << "pixel (" << (x) << ", " << (y) << ") is " << std::hex << got_ << " not " \
-        << (colour);                                                                    \
+#define EXPECT_PIXEL(gl, x, y, colour)                                                            \
+  do {                                                                                            \
+    const uint32_t got_ = (gl).pixelRgb((x), (y));                                                \
+    EXPECT_LE(channelDistance(got_, (colour)), 3u)                                                \
+        << "pixel (" << (x) << ", " << (y) << ") is " << std::hex << got_ << " not " << (colour); \
   } while (0)
 
 std::vector<float> materialParameter(GLenum name) {
@@ -334,8 +333,8 @@ TEST_F(ModelRender, IndicesPastTheirArraysAreSkipped) {
   writers::Ms3dFile f;
   addQuad(f, -0.8f, -0.5f, 0.0f, 0.5f, 0);   // red, good
   addQuad(f, 0.0f, -0.5f, 0.8f, 0.5f, 5);    // material 5 of 1: no material, so still red
-  f.triangles[2].vertexIndices[1] = 8;        // vertex 8 of 8: that triangle is skipped
-  f.groups[1].triangleIndices.push_back(4);   // triangle 4 of 4
+  f.triangles[2].vertexIndices[1] = 8;       // vertex 8 of 8: that triangle is skipped
+  f.groups[1].triangleIndices.push_back(4);  // triangle 4 of 4
   f.groups[1].triangleIndices.push_back(65535);
   f.materials = {diffuse(1, 0, 0)};
   Ms3dModel model;

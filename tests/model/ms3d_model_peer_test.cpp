@@ -10,9 +10,9 @@
 // group without a material (-1) gets a default material added after the file's own ones.
 #include <gtest/gtest.h>
 
-#include <assimp/Importer.hpp>
 #include <assimp/material.h>
 #include <assimp/scene.h>
+#include <assimp/Importer.hpp>
 
 #include <cstring>
 #include <memory>
@@ -64,7 +64,8 @@ writers::Ms3dMaterial material(const std::string& name, const std::string& textu
 // materials in reverse order, one texture name has a folder with a backslash.
 Ms3dFile twoGroups() {
   Ms3dFile f;
-  f.vertices = {{{0, 0, 0}}, {{1, 0, 0}}, {{1, 1, 0}}, {{0, 1, 0}}, {{0.5f, 2, -1}}, {{-3, 0.25f, 7}}};
+  f.vertices = {{{0, 0, 0}}, {{1, 0, 0}},     {{1, 1, 0}},
+                {{0, 1, 0}}, {{0.5f, 2, -1}}, {{-3, 0.25f, 7}}};
   f.triangles = {triangle(0, 1, 2, 0.1f), triangle(0, 2, 3, 0.2f), triangle(3, 2, 4, 0.3f),
                  triangle(5, 0, 3, 0.4f)};
   f.groups = {{"front", {0, 2}, 1}, {"back", {3, 1, 0}, 0}};
@@ -158,10 +159,12 @@ void compareMaterial(const Material& ours, const aiMaterial& theirs, const std::
              std::to_string(shininess));
   }
   aiString texture;
-  const std::string theirsTexture =
-      theirs.Get(AI_MATKEY_TEXTURE_DIFFUSE(0), texture) == AI_SUCCESS ? texture.C_Str() : "";
+  const std::string theirsTexture = theirs.Get(AI_MATKEY_TEXTURE_DIFFUSE(0), texture) == AI_SUCCESS
+                                        ? texture.C_Str()
+                                        : "";
   if (theirsTexture != ours.textureFileName) {
-    c.differ(where + ": texture \"" + ours.textureFileName + "\" against \"" + theirsTexture + "\"");
+    c.differ(where + ": texture \"" + ours.textureFileName + "\" against \"" + theirsTexture +
+             "\"");
   }
 }
 
@@ -188,8 +191,8 @@ Comparison compare(const Ms3dModel& ours, const aiScene& theirs) {
     const Mesh& group = ours.meshes[g];
     const aiMesh& mesh = *theirs.mMeshes[g];
     const std::string where = "group " + std::to_string(g);
-    const unsigned expectedMaterial =
-        group.materialIndex < 0 ? unsigned(ours.materialCount) : unsigned(group.materialIndex);
+    const unsigned expectedMaterial = group.materialIndex < 0 ? unsigned(ours.materialCount)
+                                                              : unsigned(group.materialIndex);
     if (mesh.mMaterialIndex != expectedMaterial) {
       c.differ(where + ": material " + std::to_string(group.materialIndex) + " against " +
                std::to_string(mesh.mMaterialIndex));
@@ -205,8 +208,8 @@ Comparison compare(const Ms3dModel& ours, const aiScene& theirs) {
       const Triangle& tri = ours.triangles[group.triangleIndices[f]];
       const aiFace& face = mesh.mFaces[f];
       for (int k = 0; k < 3; ++k) {
-        const std::string corner =
-            where + ", triangle " + std::to_string(f) + ", corner " + std::to_string(k);
+        const std::string corner = where + ", triangle " + std::to_string(f) + ", corner " +
+                                   std::to_string(k);
         if (face.mNumIndices != 3 || face.mIndices[k] >= mesh.mNumVertices) {
           c.differ(corner + ": face has no such corner");
           continue;
@@ -272,10 +275,8 @@ TEST_F(Ms3dPeers, WriterFixturesLoadAsAssimpReadsThem) {
     const char* name;
     Ms3dFile file;
   } fixtures[] = {
-      {"two-groups.ms3d", twoGroups()},
-      {"group-without-material.ms3d", groupWithoutMaterial()},
-      {"no-materials.ms3d", noMaterials()},
-      {"untextured-material.ms3d", untexturedMaterial()},
+      {"two-groups.ms3d", twoGroups()},     {"group-without-material.ms3d", groupWithoutMaterial()},
+      {"no-materials.ms3d", noMaterials()}, {"untextured-material.ms3d", untexturedMaterial()},
       {"empty-group.ms3d", emptyGroup()},
   };
   std::string disagreements;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "model/mesh_model.h"
-#include "model/ms3d_model.h"
 #include "model/mesh_walk.h"
+#include "model/ms3d_model.h"
 #include "tests/support/corpora.h"
 #include "tests/support/files.h"
 #include "tools/writers/byte_writer.h"
@@ -174,8 +174,8 @@ TEST(Ms3dLoader, VersionsAndIdentifier) {
     bool loads;
   };
   const Case cases[] = {
-      {"MS3D000000", 3, true},        {"MS3D000000", 4, true},   {"MS3D000000", 2, false},
-      {"MS3D000000", 5, false},       {"MS3D000000", 0, false},  {"MS3D000000", -1, false},
+      {"MS3D000000", 3, true},           {"MS3D000000", 4, true},  {"MS3D000000", 2, false},
+      {"MS3D000000", 5, false},          {"MS3D000000", 0, false}, {"MS3D000000", -1, false},
       {"MS3D000000", 0x7FFFFFFF, false}, {"MS3D000001", 4, false}, {"ms3d000000", 4, false},
       {"XXXXXXXXXX", 4, false},
   };

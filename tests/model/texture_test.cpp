@@ -105,10 +105,14 @@ TEST_F(Texture, FivePixelTextureDrawsStraight) {
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   glEnable(GL_TEXTURE_2D);
   glBegin(GL_QUADS);
-  glTexCoord2f(0, 0); glVertex2f(-1, -1);
-  glTexCoord2f(1, 0); glVertex2f(1, -1);
-  glTexCoord2f(1, 1); glVertex2f(1, 1);
-  glTexCoord2f(0, 1); glVertex2f(-1, 1);
+  glTexCoord2f(0, 0);
+  glVertex2f(-1, -1);
+  glTexCoord2f(1, 0);
+  glVertex2f(1, -1);
+  glTexCoord2f(1, 1);
+  glVertex2f(1, 1);
+  glTexCoord2f(0, 1);
+  glVertex2f(-1, 1);
   glEnd();
   EXPECT_EQ(gl.readRgb(), pattern(5, 3)) << "bottom row first, as the picture";
 }
@@ -156,7 +160,8 @@ TEST_P(TextureFailure, GivesZeroAndMakesNoTexture) {
 INSTANTIATE_TEST_SUITE_P(
     Files, TextureFailure,
     testing::Values(FailureCase{"Missing", "missing.bmp", {}},
-                    FailureCase{"Empty", "empty.bmp", {"Failed to open DIB file data/empty.bmp.\n"}},
+                    FailureCase{
+                        "Empty", "empty.bmp", {"Failed to open DIB file data/empty.bmp.\n"}},
                     FailureCase{"Garbage", "garbage.bmp", {"Unknown DIB file format."}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 

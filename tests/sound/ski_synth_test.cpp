@@ -75,16 +75,23 @@ std::vector<float> filtered(const std::vector<float>& x, double hz, bool high) {
   const double c = std::cos(w);
   double b0, b1, b2;
   if (high) {
-    b0 = (1 + c) / 2; b1 = -(1 + c); b2 = (1 + c) / 2;
+    b0 = (1 + c) / 2;
+    b1 = -(1 + c);
+    b2 = (1 + c) / 2;
   } else {
-    b0 = (1 - c) / 2; b1 = 1 - c; b2 = (1 - c) / 2;
+    b0 = (1 - c) / 2;
+    b1 = 1 - c;
+    b2 = (1 - c) / 2;
   }
   const double a0 = 1 + alpha, a1 = -2 * c, a2 = 1 - alpha;
   std::vector<float> y(x.size());
   double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
   for (size_t i = 0; i < x.size(); ++i) {
     const double out = (b0 * x[i] + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2) / a0;
-    x2 = x1; x1 = x[i]; y2 = y1; y1 = out;
+    x2 = x1;
+    x1 = x[i];
+    y2 = y1;
+    y1 = out;
     y[i] = float(out);
   }
   return y;
@@ -154,8 +161,8 @@ struct CarveCase {
 };
 
 TEST(SkiSynth, TheCarveSwellsInATurnAndLeansToItsSide) {
-  const CarveCase cases[] = {{"left turn", 1.0f, 0}, {"right turn", -1.0f, 1},
-                             {"gentle left turn", 0.5f, 0}};
+  const CarveCase cases[] = {
+      {"left turn", 1.0f, 0}, {"right turn", -1.0f, 1}, {"gentle left turn", 0.5f, 0}};
   const Stereo straight = settled(skiing(0.6f));
   const double straightHiss = rms(filtered(straight.mono(), 2000.0, true));
   for (const CarveCase& c : cases) {
@@ -197,8 +204,8 @@ TEST(SkiSynth, ACrashIsATransientWellAboveTheBed) {
     render(synth, input, 500, out);
     const std::vector<float> mono = out.mono();
     const double bed = rms(slice(mono, crashFrame - RATE / 5, crashFrame));
-    const std::vector<double> after =
-        windowLevels(slice(mono, crashFrame, crashFrame + RATE * 30 / 1000), 5);
+    const std::vector<double> after = windowLevels(
+        slice(mono, crashFrame, crashFrame + RATE * 30 / 1000), 5);
     const double loudest = *std::max_element(after.begin(), after.end());
     EXPECT_GE(decibels(loudest / bed), 12.0) << "bed " << bed << " crash " << loudest;
   }
@@ -224,8 +231,8 @@ TEST(SkiSynth, NothingClipsEvenTheLoudestMoment) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const SkiSoundInput cases[] = {
-      {1.0f, 1.0f, true, 1, 1},  {1.0f, -1.0f, true, 1, 1}, {5.0f, 9.0f, true, 1, 1},
-      {nan, nan, true, 1, 1},    {inf, -inf, true, 1, 1},   {-3.0f, 0.0f, false, 1, 0},
+      {1.0f, 1.0f, true, 1, 1}, {1.0f, -1.0f, true, 1, 1}, {5.0f, 9.0f, true, 1, 1},
+      {nan, nan, true, 1, 1},   {inf, -inf, true, 1, 1},   {-3.0f, 0.0f, false, 1, 0},
   };
   for (const SkiSoundInput& loud : cases) {
     SkiSynth synth;

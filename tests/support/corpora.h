@@ -21,7 +21,8 @@ inline std::string missingCorpus(const std::string& folder) {
   }
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
-    return "corpus folder " + folder + " is not there (set TARNAVEL_CORPORA to where the corpora are)";
+    return "corpus folder " + folder +
+           " is not there (set TARNAVEL_CORPORA to where the corpora are)";
   }
   return "";
 }
@@ -29,8 +30,8 @@ inline std::string missingCorpus(const std::string& folder) {
 }  // namespace testsupport
 
 // Ends the current test as skipped when the corpus folder is missing.
-#define SKIP_WITHOUT_CORPUS(folder)                                              \
-  do {                                                                           \
-    const std::string tarnavelMissing = testsupport::missingCorpus(folder);      \
-    if (!tarnavelMissing.empty()) GTEST_SKIP() << tarnavelMissing;               \
+#define SKIP_WITHOUT_CORPUS(folder)                                         \
+  do {                                                                      \
+    const std::string tarnavelMissing = testsupport::missingCorpus(folder); \
+    if (!tarnavelMissing.empty()) GTEST_SKIP() << tarnavelMissing;          \
   } while (0)

@@ -52,8 +52,8 @@ ThreadTotals processTotals(pid_t pid) {
     if (value >= 0) total = (total < 0 ? 0 : total) + value;
   };
   std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator(
-           "/proc/" + std::to_string(pid) + "/task", error)) {
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
     const auto thread = static_cast<pid_t>(std::atol(task.path().filename().c_str()));
     add(totals.runNanos, threadRunNanos(pid, thread));
     add(totals.wakeUps, threadWakeUps(pid, thread));
@@ -115,10 +115,10 @@ StartedProgram startProgram(const std::vector<std::string>& arguments, const std
   // The programs read and write their files in the working folder; the test's own stays.
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, started.out.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, started.err.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, started.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, started.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   if (posix_spawn(&started.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
     started.pid = -1;
   }

@@ -53,8 +53,8 @@ std::vector<double> windowLevels(const std::vector<float>& samples, int millis) 
   const size_t n = size_t(RECORDING_RATE) * size_t(millis) / 1000;
   std::vector<double> levels;
   for (size_t start = 0; n > 0 && start + n <= samples.size(); start += n) {
-    levels.push_back(rmsOf(std::vector<float>(samples.begin() + long(start),
-                                              samples.begin() + long(start + n))));
+    levels.push_back(rmsOf(
+        std::vector<float>(samples.begin() + long(start), samples.begin() + long(start + n))));
   }
   return levels;
 }
@@ -101,9 +101,9 @@ bool PulseServer::start() {
     failure_ = "pulseaudio did not start";
     return false;
   }
-  if (!eventually([] { return shell("pactl info 2>/dev/null").find("Server Name") !=
-                              std::string::npos; },
-                  20)) {
+  if (!eventually(
+          [] { return shell("pactl info 2>/dev/null").find("Server Name") != std::string::npos; },
+          20)) {
     failure_ = "pulseaudio does not answer: " + readWhole(folder_ / "pulseaudio.err");
     return false;
   }

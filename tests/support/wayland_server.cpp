@@ -35,7 +35,8 @@ bool acceptsClients(const std::string& path) {
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) ==
+                         0;
   close(fd);
   return connected;
 }
@@ -53,7 +54,8 @@ std::string xwaylandDisplayIn(const std::string& log) {
 
 std::string lastLines(const std::string& text, int count) {
   size_t at = text.size();
-  for (int i = 0; i <= count && at != std::string::npos && at > 0; ++i) at = text.rfind('\n', at - 1);
+  for (int i = 0; i <= count && at != std::string::npos && at > 0; ++i)
+    at = text.rfind('\n', at - 1);
   return at == std::string::npos ? text : text.substr(at + 1);
 }
 
@@ -62,8 +64,8 @@ std::string lastLines(const std::string& text, int count) {
 bool WaylandServer::start() {
   for (int attempt = 1; attempt <= START_ATTEMPTS; ++attempt) {
     if (startOnce()) return true;
-    std::fprintf(stderr, "Weston did not start (attempt %d of %d): %s\n", attempt,
-                 START_ATTEMPTS, failure_.c_str());
+    std::fprintf(stderr, "Weston did not start (attempt %d of %d): %s\n", attempt, START_ATTEMPTS,
+                 failure_.c_str());
     stop();
     if (failure_.find("not installed") != std::string::npos) return false;
   }
@@ -90,15 +92,10 @@ bool WaylandServer::startOnce() {
   socket_ = "tarnavel-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
   log_ = runtimeFolder_ + "/weston.log";
 
-  std::vector<std::string> arguments = {"weston",
-                                        "--backend=x11-backend.so",
-                                        "--socket=" + socket_,
-                                        "--no-config",
-                                        "--width=1024",
-                                        "--height=768",
+  std::vector<std::string> arguments = {"weston", "--backend=x11-backend.so", "--socket=" + socket_,
+                                        "--no-config", "--width=1024", "--height=768",
                                         // No screen lock or fade while a slow test runs.
-                                        "--idle-time=0",
-                                        "--log=" + log_};
+                                        "--idle-time=0", "--log=" + log_};
   if (xwayland_) arguments.push_back("--xwayland");
   const std::vector<char*> argv = argumentVector(arguments);
 
@@ -123,9 +120,8 @@ bool WaylandServer::startOnce() {
       },
       READY_SECONDS);
   if (!running()) {
-    return fail(exitCode_ == EXEC_FAILED
-                    ? "weston is not installed (package weston)"
-                    : "Weston ended while starting");
+    return fail(exitCode_ == EXEC_FAILED ? "weston is not installed (package weston)"
+                                         : "Weston ended while starting");
   }
   if (!ready || outputWindow_.empty()) {
     return fail(xwayland_ && xwaylandDisplay_.empty()

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -79,8 +79,7 @@ bool XServer::start() {
       setenv("DISPLAY", display_.c_str(), 1);
       return true;
     }
-    std::fprintf(stderr, "%s did not start (attempt %d of %d)\n", name(), attempt,
-                 START_ATTEMPTS);
+    std::fprintf(stderr, "%s did not start (attempt %d of %d)\n", name(), attempt, START_ATTEMPTS);
     stop();
     display_.clear();
     std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
@@ -159,8 +158,9 @@ std::vector<std::string> XServer::serverArguments(int displayFd) {
   // the server regenerating.
   std::vector<std::string> arguments;
   if (kind_ == XServerKind::Xvfb) {
-    arguments = {"Xvfb", "-displayfd", std::to_string(displayFd), "-screen", "0", "1024x768x24",
-                 "-nolisten", "tcp", "-noreset"};
+    arguments = {"Xvfb",      "-displayfd", std::to_string(displayFd),
+                 "-screen",   "0",          "1024x768x24",
+                 "-nolisten", "tcp",        "-noreset"};
   } else {
     if (folder_.empty()) {
       char name[] = "/tmp/tarnavel_xorg_XXXXXX";
@@ -176,8 +176,16 @@ std::vector<std::string> XServer::serverArguments(int displayFd) {
     }
     // An absolute -config path is accepted from root only: elsewhere Xorg refuses to start,
     // and the tests that need it say they were skipped.
-    arguments = {"Xorg", "-config", config, "-logfile", folder_ + "/xorg.log", "-displayfd",
-                 std::to_string(displayFd), "-nolisten", "tcp", "-noreset"};
+    arguments = {"Xorg",
+                 "-config",
+                 config,
+                 "-logfile",
+                 folder_ + "/xorg.log",
+                 "-displayfd",
+                 std::to_string(displayFd),
+                 "-nolisten",
+                 "tcp",
+                 "-noreset"};
   }
   arguments.insert(arguments.end(), extraArguments_.begin(), extraArguments_.end());
   return arguments;
@@ -217,7 +225,6 @@ std::string screenSize() {
   const size_t at = info.find("dimensions:");
   return at == std::string::npos ? std::string() : info.substr(at, info.find('\n', at) - at);
 }
-
 
 std::vector<OutputMode> outputModes() {
   std::istringstream listing(shell("xrandr --query"));

@@ -59,8 +59,8 @@ bool makeGlyphFiles(const std::string& fontPath, std::vector<AssetFile>& files,
       pixel[0] = pixel[1] = pixel[2] = row[x];
     }
   }
-  files.push_back({"data/Font.bmp",
-                   writers::encodeBmp24(FONT_ATLAS_WIDTH, FONT_ATLAS_HEIGHT, rgb.data())});
+  files.push_back(
+      {"data/Font.bmp", writers::encodeBmp24(FONT_ATLAS_WIDTH, FONT_ATLAS_HEIGHT, rgb.data())});
 
   // Boxes in atlas pixels counted from the top; offsets from the pen on the baseline, y down.
   std::string text =
@@ -73,8 +73,8 @@ bool makeGlyphFiles(const std::string& fontPath, std::vector<AssetFile>& files,
   for (int i = 0; i < FONT_CHARACTER_COUNT; ++i) {
     const stbtt_bakedchar& g = glyphs[i];
     std::snprintf(line, sizeof line, "glyph %d %d %d %d %d %.3f %.3f %.3f\n",
-                  FONT_FIRST_CHARACTER + i, g.x0, g.y0, g.x1, g.y1, double(g.xoff),
-                  double(g.yoff), double(g.xadvance));
+                  FONT_FIRST_CHARACTER + i, g.x0, g.y0, g.x1, g.y1, double(g.xoff), double(g.yoff),
+                  double(g.xadvance));
     text += line;
   }
   files.push_back({"data/Font.txt", std::vector<uint8_t>(text.begin(), text.end())});

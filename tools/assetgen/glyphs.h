@@ -23,8 +23,7 @@ std::string findFontFile(const std::vector<std::string>& candidates);
 
 // The two files, rendered from the TrueType font at `fontPath`. False, with `error` set, when
 // the font cannot be read or its glyphs do not fit the atlas.
-bool makeGlyphFiles(const std::string& fontPath, std::vector<AssetFile>& files,
-                    std::string& error);
+bool makeGlyphFiles(const std::string& fontPath, std::vector<AssetFile>& files, std::string& error);
 
 // Finds DejaVu Sans (Bold, else Regular) in the system's fonts and writes the two files under
 // folder/data (which must exist). Returns false, with a message on standard error, when there is

@@ -123,8 +123,8 @@ void addBox(MeshBuilder& b, const Frame& f, Vec3 center, Vec3 half) {
     Vec3 n, u, w;
   };
   const Vec3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
-  const Face faces[6] = {{X, Y, Z}, {X * -1, Z, Y}, {Y, Z, X},
-                         {Y * -1, X, Z}, {Z, X, Y}, {Z * -1, Y, X}};
+  const Face faces[6] = {{X, Y, Z},      {X * -1, Z, Y}, {Y, Z, X},
+                         {Y * -1, X, Z}, {Z, X, Y},      {Z * -1, Y, X}};
   auto extent = [&](Vec3 axis) {
     return std::fabs(axis.x) * half.x + std::fabs(axis.y) * half.y + std::fabs(axis.z) * half.z;
   };
@@ -136,8 +136,8 @@ void addBox(MeshBuilder& b, const Frame& f, Vec3 center, Vec3 half) {
   }
 }
 
-void addLimb(MeshBuilder& b, const Frame& f, Vec3 from, Vec3 to, float fromRadius,
-             float toRadius, int sides, bool capFrom, bool capTo) {
+void addLimb(MeshBuilder& b, const Frame& f, Vec3 from, Vec3 to, float fromRadius, float toRadius,
+             int sides, bool capFrom, bool capTo) {
   Tube t;
   t.sides = sides;
   t.bottomRadius = fromRadius;

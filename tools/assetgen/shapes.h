@@ -13,15 +13,15 @@ struct Tube {
   float bottomRadius = 0.1f;
   float topRadius = 0.1f;
   float height = 1.0f;
-  float depthScale = 1.0f;    // radius along z as a share of the radius along x: oval sections
-  float jag = 0.0f;           // every other rim vertex pulled in by this share: branch tips
-  float droop = 0.0f;         // the outer rim vertices hang this much lower
-  float startAngle = 0.0f;    // degrees, from +x toward +z
-  float sweep = 360.0f;       // less than 360 leaves an open strip (goggle lens, strap)
+  float depthScale = 1.0f;  // radius along z as a share of the radius along x: oval sections
+  float jag = 0.0f;         // every other rim vertex pulled in by this share: branch tips
+  float droop = 0.0f;       // the outer rim vertices hang this much lower
+  float startAngle = 0.0f;  // degrees, from +x toward +z
+  float sweep = 360.0f;     // less than 360 leaves an open strip (goggle lens, strap)
   bool capTop = false;
   bool capBottom = false;
-  float sRepeat = 1.0f;       // texture repeats around the tube
-  float v0 = 0.0f, v1 = 1.0f; // texture v at the bottom and the top rim
+  float sRepeat = 1.0f;        // texture repeats around the tube
+  float v0 = 0.0f, v1 = 1.0f;  // texture v at the bottom and the top rim
 };
 void addTube(MeshBuilder& b, const Frame& f, const Tube& tube);
 
@@ -33,7 +33,7 @@ struct Blob {
   float fromLatitude = -90.0f;
   float toLatitude = 90.0f;
   float startAngle = 0.0f;
-  bool capBottom = false;     // a flat disc closing a band cut above the south pole
+  bool capBottom = false;  // a flat disc closing a band cut above the south pole
   float sRepeat = 1.0f;
   float vRepeat = 1.0f;
 };
@@ -43,7 +43,7 @@ void addBlob(MeshBuilder& b, const Frame& f, const Blob& blob);
 void addBox(MeshBuilder& b, const Frame& f, Vec3 center, Vec3 half);
 
 // A tube from `from` to `to` (limbs, poles, branches).
-void addLimb(MeshBuilder& b, const Frame& f, Vec3 from, Vec3 to, float fromRadius,
-             float toRadius, int sides, bool capFrom = false, bool capTo = false);
+void addLimb(MeshBuilder& b, const Frame& f, Vec3 from, Vec3 to, float fromRadius, float toRadius,
+             int sides, bool capFrom = false, bool capTo = false);
 
 }  // namespace assetgen

@@ -78,8 +78,8 @@ void addArm(MeshBuilder& b, float side) {
 // A ski along z under the leg's origin: profile points (z, height of the sole) from the tail
 // to the turned-up tip.
 void addSki(MeshBuilder& b) {
-  const float profile[][2] = {{0.3f, 0.0f}, {0.27f, 0.0f}, {-0.3f, 0.0f}, {-0.355f, 0.012f},
-                              {-0.39f, 0.036f}};
+  const float profile[][2] = {
+      {0.3f, 0.0f}, {0.27f, 0.0f}, {-0.3f, 0.0f}, {-0.355f, 0.012f}, {-0.39f, 0.036f}};
   const int points = 5;
   const float halfWidth = 0.027f, thickness = 0.01f;
   const float tail = profile[0][0], tipEnd = profile[points - 1][0];
@@ -111,15 +111,14 @@ void addSki(MeshBuilder& b) {
     Vec3 up = normalize(cross(out, {1, 0, 0})) * thickness;
     if (up.y < 0) up = up * -1;
     Vec3 x{halfWidth, 0, 0};
-    b.quad({p - x, out, 0, 0}, {p + x, out, 1, 0}, {p + x + up, out, 1, 0}, {p - x + up, out, 0, 0});
+    b.quad({p - x, out, 0, 0}, {p + x, out, 1, 0}, {p + x + up, out, 1, 0},
+           {p - x + up, out, 0, 0});
   }
 }
 
 }  // namespace
 
-Frame headPlacement() {
-  return Frame::translation({0, 0.54f, -0.175f}) * Frame::rotationX(-25.0f);
-}
+Frame headPlacement() { return Frame::translation({0, 0.54f, -0.175f}) * Frame::rotationX(-25.0f); }
 
 Frame legPlacement(int side) { return Frame::translation({0.063f * side, 0, -0.089f}); }
 

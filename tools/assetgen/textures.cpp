@@ -1,7 +1,7 @@
 #include "tools/assetgen/textures.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "tools/assetgen/mesh_builder.h"
@@ -50,9 +50,7 @@ float tiledNoise(float u, float v, int periodX, int periodY, uint32_t seed) {
   float fx = x - x0, fy = y - y0;
   fx = fx * fx * (3 - 2 * fx);
   fy = fy * fy * (3 - 2 * fy);
-  auto at = [&](int i, int j) {
-    return random01(wrap(i, periodX), wrap(j, periodY), seed);
-  };
+  auto at = [&](int i, int j) { return random01(wrap(i, periodX), wrap(j, periodY), seed); };
   float a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
   return (a * (1 - fx) + b * fx) * (1 - fy) + (c * (1 - fx) + d * fx) * fy;
 }
@@ -204,8 +202,8 @@ Picture snowPicture(int variant) {
 // (0) to the trunk (1). Branches show as streaks along v; snow lies in clumps over them.
 
 struct Foliage {
-  Rgb needles;      // mid needle colour
-  float snow;       // 0 bare .. 1 buried
+  Rgb needles;  // mid needle colour
+  float snow;   // 0 bare .. 1 buried
   uint32_t seed;
 };
 

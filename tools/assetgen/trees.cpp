@@ -141,8 +141,8 @@ void buildLarch(MeshBuilder& b, const TreeKind& k) {
     addLimb(b, Frame(), from, elbow, 0.018f * (1 - 0.5f * up), 0.01f, 3);
     addLimb(b, Frame(), elbow, tip, 0.01f, 0.0f, 3);
     b.use(SNOW);
-    addLimb(b, Frame(), lerp(from, elbow, 0.25f) + Vec3{0, 0.014f, 0},
-            elbow + Vec3{0, 0.011f, 0}, 0.013f, 0.0f, 3);
+    addLimb(b, Frame(), lerp(from, elbow, 0.25f) + Vec3{0, 0.014f, 0}, elbow + Vec3{0, 0.011f, 0},
+            0.013f, 0.0f, 3);
   }
 }
 
@@ -177,8 +177,8 @@ void buildSnag(MeshBuilder& b, const TreeKind& k) {
     b.use(textured(k.texture, 0.04f));
     addLimb(b, lean, from, to, 0.03f, 0.006f, 4);
     b.use(SNOW);
-    addLimb(b, lean, lerp(from, to, 0.3f) + Vec3{0, 0.022f, 0}, lerp(from, to, 0.8f) + Vec3{0, 0.01f, 0},
-            0.016f, 0.006f, 3);
+    addLimb(b, lean, lerp(from, to, 0.3f) + Vec3{0, 0.022f, 0},
+            lerp(from, to, 0.8f) + Vec3{0, 0.01f, 0}, 0.016f, 0.006f, 3);
   }
   // A cap of snow on the broken top.
   b.use(SNOW);

@@ -17,13 +17,13 @@ enum class TreeShape {
 struct TreeKind {
   const char* name;
   TreeShape shape;
-  float height;       // top of the tree above the ground
-  float radius;       // widest reach from the trunk's axis (at most 0.45)
-  int count;          // conifer: tiers; birch, larch: branches; snag: stubs; bush: mounds
-  int sides;          // facets around a tier or trunk
-  float crownBase;    // conifer: rim of the lowest tier; others: height of the lowest branch
+  float height;     // top of the tree above the ground
+  float radius;     // widest reach from the trunk's axis (at most 0.45)
+  int count;        // conifer: tiers; birch, larch: branches; snag: stubs; bush: mounds
+  int sides;        // facets around a tier or trunk
+  float crownBase;  // conifer: rim of the lowest tier; others: height of the lowest branch
   float trunkRadius;
-  float ragged;       // conifer: how deep the gaps between branch tips are (0 = smooth cone)
+  float ragged;         // conifer: how deep the gaps between branch tips are (0 = smooth cone)
   const char* texture;  // foliage for conifers and the bush, bark for the others
 };
 

@@ -79,7 +79,8 @@ void sdlDecode(benchmark::State& state, int bits) {
   const std::vector<uint8_t>& file = fileFor(bits);
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     SDL_Surface* loaded = SDL_LoadBMP_RW(SDL_RWFromConstMem(file.data(), int(file.size())), 1);
-    SDL_Surface* rgb = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
+    SDL_Surface* rgb = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0)
+                              : nullptr;
     if (rgb == nullptr) {
       state.SkipWithError(SDL_GetError());
       SDL_FreeSurface(loaded);
@@ -155,7 +156,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  std::printf("\n256 x 256 decode, CPU time as a share of SDL2's (aim for decodeDib: at most 0.50)\n");
+  std::printf(
+      "\n256 x 256 decode, CPU time as a share of SDL2's (aim for decodeDib: at most 0.50)\n");
   for (int bits : {24, 8}) {
     const std::string suffix = "/" + std::to_string(bits) + "bit";
     const auto sdl = reporter.times.find("SDL2" + suffix);

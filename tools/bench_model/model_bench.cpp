@@ -5,9 +5,9 @@
 // five largest .ms3d files of MODEL_FOLDER (the real-file corpus, or the generated data/).
 //   model_bench [google benchmark flags]
 
-#include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
+#include <assimp/Importer.hpp>
 
 #include <algorithm>
 #include <cstdio>

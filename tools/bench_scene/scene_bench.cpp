@@ -107,7 +107,10 @@ void drawArrays(const ArrayModel& a) {
     }
     glDrawArrays(GL_TRIANGLES, mesh.first, mesh.count);
   }
-  if (textured) glEnable(GL_TEXTURE_2D); else glDisable(GL_TEXTURE_2D);
+  if (textured)
+    glEnable(GL_TEXTURE_2D);
+  else
+    glDisable(GL_TEXTURE_2D);
 }
 
 // Black and untextured, the whole model in one call.
@@ -197,8 +200,7 @@ int main(int argc, char* argv[]) {
       seed = static_cast<uint32_t>(n);
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--data FOLDER] [--frames 1..100000] [--seed 0..4294967295]\n",
-                   TOOL);
+                   "usage: %s [--data FOLDER] [--frames 1..100000] [--seed 0..4294967295]\n", TOOL);
       return 1;
     }
   }
@@ -258,15 +260,17 @@ int main(int argc, char* argv[]) {
   const Summary a = summarise(immediate), b = summarise(limit);
   std::printf("scene_bench: %dx%d, %d frames of each kind, %s\n", WIDTH, HEIGHT, frames,
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-  std::printf("  scene per frame: 900 snow tiles, %.0f trees on average, skier lit and shadow; "
-              "%d rows scrolled, %d crashes\n",
-              double(trees) / frames, rowsCovered, crashCount);
-  std::printf("  %-34s %8.1f fps   p50 %7.2f ms   p99 %7.2f ms\n",
-              "renderFrame (immediate mode)", a.fps, a.p50, a.p99);
+  std::printf(
+      "  scene per frame: 900 snow tiles, %.0f trees on average, skier lit and shadow; "
+      "%d rows scrolled, %d crashes\n",
+      double(trees) / frames, rowsCovered, crashCount);
+  std::printf("  %-34s %8.1f fps   p50 %7.2f ms   p99 %7.2f ms\n", "renderFrame (immediate mode)",
+              a.fps, a.p50, a.p99);
   std::printf("  %-34s %8.1f fps   p50 %7.2f ms   p99 %7.2f ms\n",
               "same geometry from vertex arrays", b.fps, b.p50, b.p99);
-  std::printf("  ratio immediate / arrays: %.2f at p50 (%.2f in mean frame time); the two "
-              "pictures differ in %zu of %d pixels\n",
-              a.p50 / b.p50, b.fps / a.fps, differing, WIDTH * HEIGHT);
+  std::printf(
+      "  ratio immediate / arrays: %.2f at p50 (%.2f in mean frame time); the two "
+      "pictures differ in %zu of %d pixels\n",
+      a.p50 / b.p50, b.fps / a.fps, differing, WIDTH * HEIGHT);
   return 0;
 }

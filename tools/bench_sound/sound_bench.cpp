@@ -98,7 +98,8 @@ void BM_CrashLatency(benchmark::State& state) {
     }
     const int64_t tick = nowNanos();
     runLockedTick();
-    while (soundCrashHandedNanos() < tick) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    while (soundCrashHandedNanos() < tick)
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
     latencies.push_back(double(soundCrashHandedNanos() - tick) / 1e6);
     // The next crash a pseudo-random part of a buffer later.
     offset = offset * 1103515245u + 12345u;

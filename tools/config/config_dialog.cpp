@@ -229,8 +229,9 @@ class Dialog {
         const bool selected = int(i) == g.selected;
         const bool hover = inside(option.box, mouseX, mouseY);
         if (selected && focused) {
-          fillRounded(renderer, {option.box.x - 3, option.box.y - 3, option.box.w + 6,
-                                 option.box.h + 6}, 10, FOCUS_RING);
+          fillRounded(renderer,
+                      {option.box.x - 3, option.box.y - 3, option.box.w + 6, option.box.h + 6}, 10,
+                      FOCUS_RING);
         }
         if (selected) {
           fillRounded(renderer, option.box, 8, hover ? ACCENT_HOVER : ACCENT);
@@ -254,9 +255,10 @@ class Dialog {
                                         : std::to_string(desktop_.refreshRate) + " Hz");
     }
     small.draw(note, MARGIN, noteY_, MUTED);
-    small.draw("Tab: next setting  \xC2\xB7  Arrow keys: choose  \xC2\xB7  Enter: OK  \xC2\xB7  "
-               "Esc: cancel",
-               MARGIN, hintY_, MUTED);
+    small.draw(
+        "Tab: next setting  \xC2\xB7  Arrow keys: choose  \xC2\xB7  Enter: OK  \xC2\xB7  "
+        "Esc: cancel",
+        MARGIN, hintY_, MUTED);
     SDL_Rect rule{MARGIN, ok_.y - 14, WIDTH - 2 * MARGIN, 1};
     setColour(renderer, BORDER);
     SDL_RenderFillRect(renderer, &rule);
@@ -373,8 +375,8 @@ DialogResult showConfigDialog(const DisplaySettings* current, DisplaySettings& c
 
   DialogResult result = DialogResult::Failed;
   SDL_Window* window = SDL_CreateWindow(configDialogTitle(characterSetIsUtf8()),
-                                        SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH,
-                                        400, SDL_WINDOW_HIDDEN);
+                                        SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH, 400,
+                                        SDL_WINDOW_HIDDEN);
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
   if (renderer == nullptr) {
     std::fprintf(stderr, "config: cannot show the dialog: %s\n", SDL_GetError());

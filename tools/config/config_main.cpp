@@ -144,7 +144,8 @@ int writeFromArguments(int argc, char** argv) {
   // Not an error: the settings may be meant for another screen. The game says so if not.
   if (haveDisplay()) {
     const std::vector<platform::DisplayMode> offered = platform::availableDisplayModes();
-    if (!offered.empty() && !rateOffered(offered, settings.resolutionIndex, settings.refreshIndex)) {
+    if (!offered.empty() &&
+        !rateOffered(offered, settings.resolutionIndex, settings.refreshIndex)) {
       std::fprintf(stderr, "config: note: this display does not offer %s\n",
                    describeSettings(settings).c_str());
     }

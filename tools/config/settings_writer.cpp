@@ -67,8 +67,8 @@ bool writeSettingsAtomically(const std::string& path, const DisplaySettings& set
 
 int resolutionIndexOf(const std::string& text) {
   for (int i = 0; i < RESOLUTION_COUNT; ++i) {
-    const std::string name =
-        std::to_string(RESOLUTIONS[i].width) + "x" + std::to_string(RESOLUTIONS[i].height);
+    const std::string name = std::to_string(RESOLUTIONS[i].width) + "x" +
+                             std::to_string(RESOLUTIONS[i].height);
     if (text == name) return i;
   }
   return -1;
@@ -109,8 +109,7 @@ bool rateOffered(const std::vector<platform::DisplayMode>& offered, int resoluti
   if (resolutionIndex < 0 || resolutionIndex >= RESOLUTION_COUNT) return false;
   if (refreshIndex < 0 || refreshIndex >= REFRESH_RATE_COUNT) return false;
   const Resolution& r = RESOLUTIONS[resolutionIndex];
-  return platform::displayOffersMode(offered,
-                                     {r.width, r.height, 32, REFRESH_RATES[refreshIndex]});
+  return platform::displayOffersMode(offered, {r.width, r.height, 32, REFRESH_RATES[refreshIndex]});
 }
 
 bool displayReportsRates(const std::vector<platform::DisplayMode>& offered, int resolutionIndex) {
@@ -133,8 +132,8 @@ std::vector<int> dialogResolutions(const std::vector<platform::DisplayMode>& off
   return indices;
 }
 
-std::vector<int> dialogRates(const std::vector<platform::DisplayMode>& offered,
-                             int resolutionIndex, int wantedRate) {
+std::vector<int> dialogRates(const std::vector<platform::DisplayMode>& offered, int resolutionIndex,
+                             int wantedRate) {
   bool noneOffered = true;
   for (int i = 0; i < RESOLUTION_COUNT; ++i) {
     if (resolutionOffered(offered, i)) noneOffered = false;
@@ -144,7 +143,8 @@ std::vector<int> dialogRates(const std::vector<platform::DisplayMode>& offered,
   for (int i = 0; i < REFRESH_RATE_COUNT; ++i) {
     if (REFRESH_RATES[i] == 0) continue;
     const bool listed = reports && rateOffered(offered, resolutionIndex, i);
-    const bool wanted = i == wantedRate && (noneOffered || rateOffered(offered, resolutionIndex, i));
+    const bool wanted = i == wantedRate &&
+                        (noneOffered || rateOffered(offered, resolutionIndex, i));
     if (listed || wanted) indices.push_back(i);
   }
   indices.push_back(DEFAULT_RATE_INDEX);

@@ -44,5 +44,5 @@ std::vector<int> dialogResolutions(const std::vector<platform::DisplayMode>& off
 // the display reports for it; the rate `wantedRate` (the player's or the file's) too when the
 // display takes it, or whatever it is when the display shows none of the table's resolutions;
 // and the display's default last, always.
-std::vector<int> dialogRates(const std::vector<platform::DisplayMode>& offered,
-                             int resolutionIndex, int wantedRate);
+std::vector<int> dialogRates(const std::vector<platform::DisplayMode>& offered, int resolutionIndex,
+                             int wantedRate);

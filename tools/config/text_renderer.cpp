@@ -47,8 +47,7 @@ struct TextRenderer::Glyphs {
   stbtt_bakedchar characters[CHARACTER_COUNT];
 };
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer, const std::string& fontPath,
-                           float pixelHeight)
+TextRenderer::TextRenderer(SDL_Renderer* renderer, const std::string& fontPath, float pixelHeight)
     : renderer_(renderer), pixelHeight_(pixelHeight), glyphs_(std::make_unique<Glyphs>()) {
   std::ifstream file(fontPath, std::ios::binary);
   if (!file) return;
@@ -98,8 +97,8 @@ void TextRenderer::draw(const std::string& text, int x, int y, SDL_Color colour)
   for (int code : latin1(text)) {
     if (code < FIRST_CHARACTER) continue;
     stbtt_aligned_quad quad;
-    stbtt_GetBakedQuad(glyphs_->characters, ATLAS_SIZE, ATLAS_SIZE, code - FIRST_CHARACTER,
-                       &penX, &penY, &quad, 1);
+    stbtt_GetBakedQuad(glyphs_->characters, ATLAS_SIZE, ATLAS_SIZE, code - FIRST_CHARACTER, &penX,
+                       &penY, &quad, 1);
     const SDL_Rect source{int(std::lround(quad.s0 * ATLAS_SIZE)),
                           int(std::lround(quad.t0 * ATLAS_SIZE)),
                           int(std::lround((quad.s1 - quad.s0) * ATLAS_SIZE)),

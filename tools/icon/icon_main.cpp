@@ -140,8 +140,9 @@ std::vector<uint8_t> iconOfSize(const std::vector<uint8_t>& drawn, int size) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: icon_render ROOT OUTDIR SIZE...\n"
-                       "ROOT is the folder that holds data/; sizes 16 to 768.\n");
+  std::fprintf(stderr,
+               "usage: icon_render ROOT OUTDIR SIZE...\n"
+               "ROOT is the folder that holds data/; sizes 16 to 768.\n");
   return 1;
 }
 

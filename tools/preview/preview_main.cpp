@@ -25,8 +25,8 @@
 #define STB_EASY_FONT_IMPLEMENTATION
 #include <stb/stb_easy_font.h>
 
-#include "game/scene.h"
 #include "app/viewport.h"
+#include "game/scene.h"
 #include "model/mesh_model.h"
 #include "model/ms3d_model.h"
 #include "platform/headless/headless.h"
@@ -200,8 +200,7 @@ int contactSheet(const std::string& out) {
       m.render();
       if (isSkierFile(names[i])) drawShadow(m);
     }
-    label(x, y, cell, cell,
-          names[i] + " " + std::to_string(m.triangleCount) + " tri");
+    label(x, y, cell, cell, names[i] + " " + std::to_string(m.triangleCount) + " tri");
   }
   return writePng(gl, out) ? 0 : 1;
 }

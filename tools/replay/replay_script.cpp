@@ -29,9 +29,9 @@ struct KeyName {
 };
 
 constexpr KeyName KEY_NAMES[] = {
-    {"ESC", KEY_ESCAPE}, {"SHIFT", KEY_SHIFT}, {"UP", KEY_UP},   {"DOWN", KEY_DOWN},
-    {"LEFT", KEY_LEFT},  {"RIGHT", KEY_RIGHT}, {"ADD", KEY_ADD}, {"SUBTRACT", KEY_SUBTRACT},
-    {"A", KEY_A},
+    {"ESC", KEY_ESCAPE}, {"SHIFT", KEY_SHIFT},       {"UP", KEY_UP},
+    {"DOWN", KEY_DOWN},  {"LEFT", KEY_LEFT},         {"RIGHT", KEY_RIGHT},
+    {"ADD", KEY_ADD},    {"SUBTRACT", KEY_SUBTRACT}, {"A", KEY_A},
 };
 
 // The scalars of a dump, in dump order. Every one can also be set.
@@ -159,8 +159,8 @@ bool parseFloat(const std::string& s, float& value) {
 
 // "tileTree[c][r]" / "tileVariant[c][r]" -> c, r; "pisteEdge[r]" -> r. Returns false when
 // `name` does not start with `prefix`; sets `error` when it does but is malformed.
-bool parseIndex(const std::string& name, const std::string& prefix, int count, int limit, int* index,
-                std::string& error) {
+bool parseIndex(const std::string& name, const std::string& prefix, int count, int limit,
+                int* index, std::string& error) {
   if (name.compare(0, prefix.size(), prefix) != 0) return false;
   size_t pos = prefix.size();
   for (int k = 0; k < count; ++k) {
@@ -170,14 +170,16 @@ bool parseIndex(const std::string& name, const std::string& prefix, int count, i
       return true;
     }
     const size_t close = name.find(']', pos);
-    const std::string digits = close == std::string::npos ? "" : name.substr(pos + 1, close - pos - 1);
+    const std::string digits = close == std::string::npos ? ""
+                                                          : name.substr(pos + 1, close - pos - 1);
     if (!isDigits(digits) || digits.size() > 4) {
       error = "malformed index in " + quoted(name);
       return true;
     }
     index[k] = std::atoi(digits.c_str());
     if (index[k] >= bound) {
-      error = "index " + digits + " out of range 0.." + std::to_string(bound - 1) + " in " + quoted(name);
+      error = "index " + digits + " out of range 0.." + std::to_string(bound - 1) + " in " +
+              quoted(name);
       return true;
     }
     pos = close + 1;
@@ -235,8 +237,8 @@ bool parseSet(const std::vector<std::string>& words, ReplayOp& op, std::string& 
       return false;
     }
   } else if (!parseInteger(text, min, max, op.intValue)) {
-    error = "bad value " + quoted(text) + " for " + name + " (an integer in " + std::to_string(min) +
-            ".." + std::to_string(max) + ")";
+    error = "bad value " + quoted(text) + " for " + name + " (an integer in " +
+            std::to_string(min) + ".." + std::to_string(max) + ")";
     return false;
   }
   return true;
@@ -279,7 +281,7 @@ bool parseLine(const std::vector<std::string>& words, ReplayOp& op, std::string&
       error = quoted(verb) + " takes no arguments";
       return false;
     }
-    op.kind = verb == "scroll"  ? ReplayOp::Kind::Scroll
+    op.kind = verb == "scroll" ? ReplayOp::Kind::Scroll
               : verb == "dump" ? ReplayOp::Kind::Dump
                                : ReplayOp::Kind::Pause;
   } else if (verb == "set") {
@@ -307,11 +309,13 @@ void writeFloat(std::ostream& out, const char* name, float value) {
   uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   char buf[96];
-  std::snprintf(buf, sizeof buf, "%s=0x%08" PRIx32 " %.9g\n", name, bits, static_cast<double>(value));
+  std::snprintf(buf, sizeof buf, "%s=0x%08" PRIx32 " %.9g\n", name, bits,
+                static_cast<double>(value));
   out << buf;
 }
 
-void writeGrid(std::ostream& out, const char* title, const int16_t (&grid)[GRID_COLUMNS][GRID_ROWS]) {
+void writeGrid(std::ostream& out, const char* title,
+               const int16_t (&grid)[GRID_COLUMNS][GRID_ROWS]) {
   static const char DIGITS[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   out << title << '\n';
   for (int r = 0; r < GRID_ROWS; ++r) {
@@ -384,14 +388,10 @@ void ReplayRunner::run(const ReplayOp& op, std::ostream& out) {
       for (auto& key : keys) key.store(0);
       for (uint8_t code : op.keyCodes) keys[code].store(1);
       break;
-    case ReplayOp::Kind::Scroll:
-      scrollSlope();
-      break;
+    case ReplayOp::Kind::Scroll: scrollSlope(); break;
     case ReplayOp::Kind::Set:
       switch (op.target) {
-        case ReplayOp::Target::Float:
-          *static_cast<float*>(op.variable) = op.floatValue;
-          break;
+        case ReplayOp::Target::Float: *static_cast<float*>(op.variable) = op.floatValue; break;
         case ReplayOp::Target::Int16:
           *static_cast<int16_t*>(op.variable) = static_cast<int16_t>(op.intValue);
           break;
@@ -403,12 +403,9 @@ void ReplayRunner::run(const ReplayOp& op, std::ostream& out) {
           break;
       }
       break;
-    case ReplayOp::Kind::Dump:
-      writeDump(out, ++dumps_, ticks_);
-      break;
+    case ReplayOp::Kind::Dump: writeDump(out, ++dumps_, ticks_); break;
     case ReplayOp::Kind::Tick:
-    case ReplayOp::Kind::Pause:
-      break;
+    case ReplayOp::Kind::Pause: break;
   }
 }
 
@@ -423,7 +420,8 @@ void writeDump(std::ostream& out, int dumpNumber, uint64_t tick) {
         out << s.name << '=' << *static_cast<const int16_t*>(s.variable) << '\n';
         break;
       case ReplayOp::Target::QuitFlag:
-        out << s.name << '=' << static_cast<const std::atomic<int32_t>*>(s.variable)->load() << '\n';
+        out << s.name << '=' << static_cast<const std::atomic<int32_t>*>(s.variable)->load()
+            << '\n';
         break;
       case ReplayOp::Target::Seed:
         out << s.name << '=' << *static_cast<const uint32_t*>(s.variable) << '\n';

@@ -75,8 +75,7 @@ bool parseOptions(int argc, char* argv[], Options& o) {
       o.seed = static_cast<uint32_t>(n);
     } else if (arg == "--frames") {
       if (!parseUnsigned(value, 100000, n) || n == 0) {
-        std::cerr << "snapshot: --frames wants a whole number 1..100000, not \"" << value
-                  << "\"\n";
+        std::cerr << "snapshot: --frames wants a whole number 1..100000, not \"" << value << "\"\n";
         return false;
       }
       o.frames = static_cast<int>(n);
@@ -85,8 +84,7 @@ bool parseOptions(int argc, char* argv[], Options& o) {
       unsigned long long w = 0, h = 0;
       if (x == std::string::npos || !parseUnsigned(value.substr(0, x), 8192, w) ||
           !parseUnsigned(value.substr(x + 1), 8192, h) || w == 0 || h == 0) {
-        std::cerr << "snapshot: --size wants WIDTHxHEIGHT, each 1..8192, not \"" << value
-                  << "\"\n";
+        std::cerr << "snapshot: --size wants WIDTHxHEIGHT, each 1..8192, not \"" << value << "\"\n";
         return false;
       }
       o.width = static_cast<int>(w);

@@ -10,19 +10,19 @@ namespace writers {
 
 // Everything a bitmap file says about itself. Defaults give a well-formed file.
 struct BmpLayout {
-  bool fileHeader = true;         // the 14-byte "BM" header
-  uint32_t headerSize = 40;       // 12 (core), 40 (info), or anything to test refusals
+  bool fileHeader = true;    // the 14-byte "BM" header
+  uint32_t headerSize = 40;  // 12 (core), 40 (info), or anything to test refusals
   int32_t width = 0;
-  int32_t height = 0;             // negative: rows stored top-down (info header only)
+  int32_t height = 0;  // negative: rows stored top-down (info header only)
   uint16_t planes = 1;
   uint16_t bitsPerPixel = 24;
-  uint32_t compression = 0;       // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
-  uint32_t imageSize = 0;         // 0 lets the reader work it out
+  uint32_t compression = 0;  // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
+  uint32_t imageSize = 0;    // 0 lets the reader work it out
   uint32_t colorsUsed = 0;
-  std::vector<uint32_t> palette;  // 0x00RRGGBB, written as 3 (core) or 4 (info) bytes each
-  std::vector<uint8_t> pixelData; // exactly as stored in the file (padded rows, or RLE codes)
-  int64_t pixelOffset = -1;       // file header's pixel offset; -1 = right after the palette
-  size_t headerPadding = 0;       // extra zero bytes after the header fields (for sizes > 40)
+  std::vector<uint32_t> palette;   // 0x00RRGGBB, written as 3 (core) or 4 (info) bytes each
+  std::vector<uint8_t> pixelData;  // exactly as stored in the file (padded rows, or RLE codes)
+  int64_t pixelOffset = -1;        // file header's pixel offset; -1 = right after the palette
+  size_t headerPadding = 0;        // extra zero bytes after the header fields (for sizes > 40)
 };
 
 std::vector<uint8_t> encodeBmp(const BmpLayout& layout);

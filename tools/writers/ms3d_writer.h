@@ -37,7 +37,7 @@ struct Ms3dMaterial {
   float emissive[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float shininess = 0.0f;
   float transparency = 1.0f;
-  std::string texture;   // file name relative to data/, empty = none
+  std::string texture;  // file name relative to data/, empty = none
   std::string alphaMap;
 };
 

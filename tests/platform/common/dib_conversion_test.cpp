@@ -43,9 +43,9 @@ std::vector<Source> sources() {
         l.height = height;
         l.bitsPerPixel = bits;
         if (bits <= 8) l.palette.assign(grey.begin(), grey.begin() + (1 << bits));
-        l.pixelData.assign(ramp.begin(),
-                           ramp.begin() + static_cast<std::ptrdiff_t>(
-                                              writers::bmpRowStride(width, bits) * 3));
+        l.pixelData.assign(
+            ramp.begin(),
+            ramp.begin() + static_cast<std::ptrdiff_t>(writers::bmpRowStride(width, bits) * 3));
         out.push_back(sourceOf(l));
       }
     }
@@ -92,7 +92,8 @@ TEST(DibConversion, SectionAndCopyPassEqualOnePass) {
       for (int32_t x = 0; x < width; ++x, p += 3) {
         copied.insert(copied.end(), {p[2], p[1], p[0]});
       }
-      for (int32_t i = 0; i < (width & 3); ++i, ++p) EXPECT_EQ(*p, 0xAA) << "alignment byte written";
+      for (int32_t i = 0; i < (width & 3); ++i, ++p)
+        EXPECT_EQ(*p, 0xAA) << "alignment byte written";
     }
     std::vector<uint8_t> direct(size_t(width) * rows * 3, 0x55);
     ASSERT_EQ(convert(s, direct, size_t(width) * 3, true), rows);
@@ -110,16 +111,19 @@ TEST(DibConversion, RefusesTargetsTooSmall) {
   EXPECT_EQ(convert(s, exact, 4, false), 3) << "last row needs no alignment bytes";
   platform::Dib24Target none;
   EXPECT_EQ(platform::convertDibTo24(s.descriptor.data(), s.descriptor.size(), s.bits.data(),
-                                     s.bits.size(), none), 0);
+                                     s.bits.size(), none),
+            0);
 }
 
 TEST(DibConversion, RefusesDescriptorsItCannotRead) {
   Source s = sources()[0];
   std::vector<uint8_t> target(64, 0);
   EXPECT_EQ(platform::convertDibTo24(s.descriptor.data(), 39, s.bits.data(), s.bits.size(),
-                                     {target.data(), target.size(), 4, false}), 0);
+                                     {target.data(), target.size(), 4, false}),
+            0);
   EXPECT_EQ(platform::convertDibTo24(nullptr, 40, s.bits.data(), s.bits.size(),
-                                     {target.data(), target.size(), 4, false}), 0);
+                                     {target.data(), target.size(), 4, false}),
+            0);
   s.descriptor[0] = 12;  // not an info header
   EXPECT_EQ(convert(s, target, 4, false), 0);
 }

@@ -18,8 +18,10 @@ struct MatchCase {
 };
 
 const std::vector<DisplayMode> XVFB = {{1024, 768, 24, 0}};
-const std::vector<DisplayMode> MONITOR = {{1280, 1024, 24, 75}, {1280, 1024, 24, 60},
-                                          {1024, 768, 24, 85}, {1024, 768, 24, 60},
+const std::vector<DisplayMode> MONITOR = {{1280, 1024, 24, 75},
+                                          {1280, 1024, 24, 60},
+                                          {1024, 768, 24, 85},
+                                          {1024, 768, 24, 60},
                                           {800, 600, 24, 60}};
 
 const MatchCase MATCH_CASES[] = {

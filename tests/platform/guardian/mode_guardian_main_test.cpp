@@ -67,18 +67,13 @@ GuardianRun runGuardian(Ending ending, const testsupport::ScratchFolder& folder)
   int status = 0;
   run.waitedForTheWord = processState(pid) == 'S' && waitpid(pid, &status, WNOHANG) == 0;
   switch (ending) {
-    case Ending::Restored:
-      EXPECT_EQ(write(ends[0], "restored\n", 9), 9);
-      break;
-    case Ending::Crashed:
-      EXPECT_EQ(write(ends[0], "crashed\n", 8), 8);
-      break;
+    case Ending::Restored: EXPECT_EQ(write(ends[0], "restored\n", 9), 9); break;
+    case Ending::Crashed: EXPECT_EQ(write(ends[0], "crashed\n", 8), 8); break;
     case Ending::CrashedThenClosed:
       EXPECT_EQ(write(ends[0], "cras", 4), 4);
       EXPECT_EQ(write(ends[0], "hed\n", 4), 4);
       break;
-    case Ending::Closed:
-      break;
+    case Ending::Closed: break;
   }
   // "crashed" must be acted on while the game's end is still open (the game is dumping core);
   // the other endings close it now.
@@ -127,8 +122,8 @@ TEST(ModeGuardian, RefusesBadArgumentsWithCodeTwo) {
       {MODE_GUARDIAN_PATH, "3", "1024", "768", "60", "extra"},
   };
   for (const auto& arguments : cases) {
-    const testsupport::StartedProgram program =
-        testsupport::startProgram(arguments, folder.path().string(), "guardian");
+    const testsupport::StartedProgram program = testsupport::startProgram(
+        arguments, folder.path().string(), "guardian");
     ASSERT_GT(program.pid, 0);
     EXPECT_EQ(testsupport::finishProgram(program.pid, 30), 2) << arguments.size();
     EXPECT_NE(testsupport::readWhole(program.err).find("usage"), std::string::npos);

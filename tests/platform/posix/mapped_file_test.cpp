@@ -44,13 +44,14 @@ TEST_P(Unmappable, IsNotOpen) {
   EXPECT_EQ(file.size(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, Unmappable,
-    testing::Values(UnmappableCase{"Missing", "no_such_file.bin"},
-                    UnmappableCase{"Empty", "mapped_empty.bin"},
-                    UnmappableCase{"Directory", "."},
-                    UnmappableCase{"Null", nullptr}),
-    [](const testing::TestParamInfo<UnmappableCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, Unmappable,
+                         testing::Values(UnmappableCase{"Missing", "no_such_file.bin"},
+                                         UnmappableCase{"Empty", "mapped_empty.bin"},
+                                         UnmappableCase{"Directory", "."},
+                                         UnmappableCase{"Null", nullptr}),
+                         [](const testing::TestParamInfo<UnmappableCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(MappedFile, MovingHandsOverTheMapping) {
   ASSERT_TRUE(writers::writeFileBytes("mapped_two.bin", {7, 8}));

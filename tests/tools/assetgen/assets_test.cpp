@@ -29,17 +29,19 @@ struct V3 {
 };
 V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+V3 cross(V3 a, V3 b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 float dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 V3 position(const MeshModel& m, int vertex) {
   const float* p = m.vertices[vertex].position;
   return {p[0], p[1], p[2]};
 }
-V3 corner(const MeshModel& m, const Triangle& t, int i) {
-  return position(m, t.vertexIndices[i]);
+V3 corner(const MeshModel& m, const Triangle& t, int i) { return position(m, t.vertexIndices[i]); }
+V3 normalOf(const Triangle& t, int i) {
+  return {t.normals[i][0], t.normals[i][1], t.normals[i][2]};
 }
-V3 normalOf(const Triangle& t, int i) { return {t.normals[i][0], t.normals[i][1], t.normals[i][2]}; }
 
 struct Bounds {
   V3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
@@ -80,8 +82,8 @@ class GeneratedData : public ::testing::Test {
 std::unique_ptr<testsupport::ScratchFolder> GeneratedData::scratch_;
 
 const char* const MODEL_FILES[] = {
-    "SnowSquare.ms3d", "Tree1.ms3d", "Tree2.ms3d", "Tree3.ms3d",  "Tree4.ms3d",
-    "Tree5.ms3d",      "Tree6.ms3d", "Tree7.ms3d", "Tree8.ms3d",  "Tree9.ms3d",
+    "SnowSquare.ms3d", "Tree1.ms3d", "Tree2.ms3d",      "Tree3.ms3d",     "Tree4.ms3d",
+    "Tree5.ms3d",      "Tree6.ms3d", "Tree7.ms3d",      "Tree8.ms3d",     "Tree9.ms3d",
     "Tree10.ms3d",     "Skier.ms3d", "Skier_head.ms3d", "Skier_leg.ms3d", "SkierSingle.ms3d"};
 
 const char* const TREE_FILES[] = {"Tree1.ms3d", "Tree2.ms3d", "Tree3.ms3d", "Tree4.ms3d",
@@ -119,7 +121,8 @@ TEST_F(GeneratedData, EveryModelLoadsAndNamesOnlyTexturesThatDecode) {
         ASSERT_LT(m->triangles[t].vertexIndices[c], m->vertexCount);
       }
     for (int k = 0; k < m->materialCount; ++k)
-      if (m->materials[k].textureFileName[0] != '\0') textures.insert(m->materials[k].textureFileName);
+      if (m->materials[k].textureFileName[0] != '\0')
+        textures.insert(m->materials[k].textureFileName);
   }
   for (const std::string& texture : textures) {
     SCOPED_TRACE(texture);
@@ -178,7 +181,8 @@ TEST_F(GeneratedData, SnowSquareIsTheUnitTileFacingUp) {
   EXPECT_EQ(tMin, 0.0f);
   EXPECT_EQ(tMax, 1.0f);
   ASSERT_EQ(m->materialCount, 1);
-  for (int k = 0; k < 3; ++k) EXPECT_GE(m->materials[0].diffuse[k], 0.9f) << "lets the texture show";
+  for (int k = 0; k < 3; ++k)
+    EXPECT_GE(m->materials[0].diffuse[k], 0.9f) << "lets the texture show";
 }
 
 TEST_F(GeneratedData, TreesStandOnTheirOriginWithinTheirCell) {
@@ -240,7 +244,8 @@ TEST_F(GeneratedData, SkierPiecesMeetWhereTheSceneJoinsThem) {
   auto leg = load("Skier_leg.ms3d");
   auto single = load("SkierSingle.ms3d");
   EXPECT_LE(body->triangleCount + head->triangleCount + 2 * leg->triangleCount, 800);
-  EXPECT_EQ(single->triangleCount, body->triangleCount + head->triangleCount + 2 * leg->triangleCount);
+  EXPECT_EQ(single->triangleCount,
+            body->triangleCount + head->triangleCount + 2 * leg->triangleCount);
 
   // Body: on the ground, reaching up to the neck joint at (0, 0.54, -0.175).
   Bounds b = boundsOf(*body);
@@ -288,7 +293,8 @@ TEST_F(GeneratedData, JacketStandsOutAgainstSnowAndTrees) {
   auto body = load("Skier.ms3d");
   std::string texture;
   for (int k = 0; k < body->materialCount; ++k)
-    if (std::string(body->materials[k].textureFileName) == "Jacket.bmp") texture = "data/Jacket.bmp";
+    if (std::string(body->materials[k].textureFileName) == "Jacket.bmp")
+      texture = "data/Jacket.bmp";
   ASSERT_FALSE(texture.empty()) << "the body wears the jacket";
   RgbImage* image = loadDibImage(texture.c_str());
   ASSERT_NE(image, nullptr);
@@ -328,7 +334,8 @@ TEST_F(GeneratedData, SnowVariantsTileWithEachOther) {
     return d / (size * 3);
   };
   double inside = 0;
-  for (const RgbImage* im : snow) inside = std::max(inside, seam(im, size / 2, im, size / 2 + 1, false));
+  for (const RgbImage* im : snow)
+    inside = std::max(inside, seam(im, size / 2, im, size / 2 + 1, false));
   std::vector<double> means;
   for (const RgbImage* a : snow) {
     double sum = 0;
@@ -339,8 +346,9 @@ TEST_F(GeneratedData, SnowVariantsTileWithEachOther) {
       EXPECT_LE(seam(a, size - 1, b, 0, true), inside * 1.5 + 1.0);
     }
   }
-  EXPECT_LE(*std::max_element(means.begin(), means.end()) - *std::min_element(means.begin(), means.end()),
-            6.0);
+  EXPECT_LE(
+      *std::max_element(means.begin(), means.end()) - *std::min_element(means.begin(), means.end()),
+      6.0);
   EXPECT_GE(*std::min_element(means.begin(), means.end()), 200.0) << "snow is white";
   for (RgbImage* im : snow) {
     delete[] im->pixels;

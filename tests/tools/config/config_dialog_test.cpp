@@ -73,8 +73,8 @@ TEST_P(ConfigDialogTitle, ReadsTheSameUtf8TitleInEveryProperty) {
   std::vector<std::string> arguments = {"/usr/bin/env"};
   arguments.insert(arguments.end(), GetParam().environment.begin(), GetParam().environment.end());
   arguments.push_back(CONFIG_PROGRAM_PATH);
-  const testsupport::StartedProgram config =
-      testsupport::startProgram(arguments, dir_.path().string(), "config");
+  const testsupport::StartedProgram config = testsupport::startProgram(
+      arguments, dir_.path().string(), "config");
   pid_ = config.pid;
   ASSERT_GT(pid_, 0);
 
@@ -89,12 +89,14 @@ TEST_P(ConfigDialogTitle, ReadsTheSameUtf8TitleInEveryProperty) {
   int status = -1;
   for (int attempt = 0; attempt < 5 && status == -1; ++attempt) {
     shell("timeout 10 xdotool windowfocus --sync " + window + " key Escape");
-    eventually([&] {
-      int ended = 0;
-      if (waitpid(pid_, &ended, WNOHANG) != pid_) return false;
-      status = ended;
-      return true;
-    }, 5);
+    eventually(
+        [&] {
+          int ended = 0;
+          if (waitpid(pid_, &ended, WNOHANG) != pid_) return false;
+          status = ended;
+          return true;
+        },
+        5);
   }
   ASSERT_NE(status, -1) << "Escape did not end the dialog";
   pid_ = -1;

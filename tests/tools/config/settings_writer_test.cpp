@@ -14,8 +14,8 @@ namespace {
 using Modes = std::vector<platform::DisplayMode>;
 
 // A monitor with a few rates at two of the table's sizes, and one size the table lacks.
-const Modes MONITOR = {{1024, 768, 32, 60}, {1024, 768, 32, 75}, {800, 600, 32, 85},
-                       {1920, 1080, 32, 60}};
+const Modes MONITOR = {
+    {1024, 768, 32, 60}, {1024, 768, 32, 75}, {800, 600, 32, 85}, {1920, 1080, 32, 60}};
 // A display that reports no rate (as Xvfb does): 0 Hz.
 const Modes NO_RATES = {{1024, 768, 24, 0}, {640, 480, 24, 0}};
 // A display showing none of the table's sizes.

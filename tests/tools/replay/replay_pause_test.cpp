@@ -41,8 +41,7 @@ const PauseCase PAUSE_CASES[] = {
      "init 7\nset quitRequested 0\nkeys UP\ntick 400\npause\ntick 5000\nkeys LEFT\ntick 300\n"
      "pause\ntick 600\ndump\n"},
     // Down held: its counter of held ticks (taken again every 250) does not run while paused.
-    {"WithDownHeld",
-     "init 5\nset quitRequested 0\nkeys UP\ntick 1000\nkeys DOWN\ntick 500\ndump\n",
+    {"WithDownHeld", "init 5\nset quitRequested 0\nkeys UP\ntick 1000\nkeys DOWN\ntick 500\ndump\n",
      "init 5\nset quitRequested 0\nkeys UP\ntick 1000\nkeys DOWN\ntick 100\npause\ntick 777\n"
      "pause\ntick 400\ndump\n"},
     // Knocked over by a tree put in the skier's cell, paused while the crash runs down, Up let

@@ -126,7 +126,8 @@ TEST(ReplayDump, KeysHoldOnlyTheListedKeys) {
   EXPECT_EQ(values.at("upLatch"), "0");
   EXPECT_EQ(values.at("brakeShift"), "0");
   EXPECT_EQ(values.at("downHold"), "2");
-  values = lastDump(runReplay("init 1\nkeys ESC ADD SUBTRACT A LEFT RIGHT\ntick 1\nkeys\ntick 1\ndump\n"));
+  values = lastDump(
+      runReplay("init 1\nkeys ESC ADD SUBTRACT A LEFT RIGHT\ntick 1\nkeys\ntick 1\ndump\n"));
   EXPECT_EQ(values.at("quitRequested"), "1");
   EXPECT_EQ(values.at("articulatedSkier"), "0");
   EXPECT_EQ(values.at("cameraDistance"), "0x41700000 15");  // + and - cancel
@@ -134,8 +135,9 @@ TEST(ReplayDump, KeysHoldOnlyTheListedKeys) {
 }
 
 TEST(ReplayDump, ScrollMovesOneRow) {
-  const auto values = lastDump(runReplay("init 1\nset scrollOffset 9\nscroll\ndump\n"
-                                         "set scrollOffset 9.5\nscroll\nscroll\ndump\n"));
+  const auto values = lastDump(
+      runReplay("init 1\nset scrollOffset 9\nscroll\ndump\n"
+                "set scrollOffset 9.5\nscroll\nscroll\ndump\n"));
   EXPECT_EQ(values.at("rowsCovered"), "1");
   EXPECT_EQ(values.at("scrollOffset"), "0xbf000000 -0.5");
 }
@@ -146,9 +148,9 @@ TEST(ReplayDump, FloatValues) {
     const char* dumped;
   };
   const Case cases[] = {
-      {"0.1", "0x3dcccccd 0.100000001"}, {"-0", "0x80000000 -0"},
-      {".25", "0x3e800000 0.25"},        {"1e-3", "0x3a83126f 0.00100000005"},
-      {"0x3F800000", "0x3f800000 1"},    {"0x7fc00000", "0x7fc00000 nan"},
+      {"0.1", "0x3dcccccd 0.100000001"},  {"-0", "0x80000000 -0"},
+      {".25", "0x3e800000 0.25"},         {"1e-3", "0x3a83126f 0.00100000005"},
+      {"0x3F800000", "0x3f800000 1"},     {"0x7fc00000", "0x7fc00000 nan"},
       {"+90.4", "0x42b4cccd 90.4000015"},
   };
   for (const Case& c : cases) {
@@ -218,8 +220,8 @@ TEST(ReplayScriptParse, SkipsBlankAndCommentLinesAndCarriageReturns) {
                                 script, error) == false);
   EXPECT_EQ(error.rfind("line 6: unknown key 'tab'", 0), 0u) << error;
   script = ReplayScript();
-  ASSERT_TRUE(parseReplayScript(std::string("# start\r\n\r\ninit 5\r\ntick\t2 \r\ndump\r\n"), script,
-                                error))
+  ASSERT_TRUE(parseReplayScript(std::string("# start\r\n\r\ninit 5\r\ntick\t2 \r\ndump\r\n"),
+                                script, error))
       << error;
   ASSERT_EQ(script.ops.size(), 3u);
   EXPECT_EQ(script.ops[0].line, 3);

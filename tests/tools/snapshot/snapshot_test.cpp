@@ -20,8 +20,8 @@ struct ToolRun {
 
 // Runs the tool in the scratch folder with standard error captured.
 ToolRun runSnapshot(const std::string& arguments) {
-  const std::string command =
-      std::string(SNAPSHOT_EXECUTABLE) + " " + arguments + " >/dev/null 2>errors.txt";
+  const std::string command = std::string(SNAPSHOT_EXECUTABLE) + " " + arguments +
+                              " >/dev/null 2>errors.txt";
   const int raw = std::system(command.c_str());
   std::ifstream in("errors.txt");
   std::string errors((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -83,8 +83,9 @@ TEST_F(SnapshotTool, WritesTheStartOfARunAtTheAskedSize) {
 }
 
 TEST_F(SnapshotTool, RunsTheScriptBeforeThePicture) {
-  writeText("single.replay", "# the single-piece skier, zoomed in\nkeys A\ntick 1\nkeys\n"
-                             "set cameraDistance 10\n");
+  writeText("single.replay",
+            "# the single-piece skier, zoomed in\nkeys A\ntick 1\nkeys\n"
+            "set cameraDistance 10\n");
   const ToolRun run = runSnapshot("--data data --size 160x120 --script single.replay --out s.png");
   ASSERT_EQ(run.status, 0) << run.errors;
   const Picture p = readPng("s.png");
