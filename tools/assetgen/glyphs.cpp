@@ -4,45 +4,27 @@
 #include <fstream>
 #include <iterator>
 
+#include "tools/fonts/font_file.h"
 #include "tools/writers/bmp_writer.h"
 #include "tools/writers/byte_writer.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
-#include <stb/stb_truetype.h>
-#pragma GCC diagnostic pop
-
 namespace assetgen {
-
-std::string findFontFile(const std::vector<std::string>& candidates) {
-  for (const std::string& path : candidates) {
-    if (std::ifstream(path).good()) return path;
-  }
-  return std::string();
-}
 
 bool makeGlyphFiles(const std::string& fontPath, std::vector<AssetFile>& files,
                     std::string& error) {
-  std::ifstream in(fontPath, std::ios::binary);
-  std::vector<unsigned char> font((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  stbtt_fontinfo info;
-  if (font.empty() ||
-      !stbtt_InitFont(&info, font.data(), stbtt_GetFontOffsetForIndex(font.data(), 0))) {
+  fonts::FontFile font;
+  if (!fonts::loadFontFile(fontPath, font)) {
     error = "cannot read the font " + fontPath;
     return false;
   }
+  const stbtt_fontinfo& info = font.info;
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
   const float scale = stbtt_ScaleForPixelHeight(&info, float(FONT_PIXEL_HEIGHT));
 
   std::vector<unsigned char> coverage(size_t{FONT_ATLAS_WIDTH} * FONT_ATLAS_HEIGHT);
   stbtt_bakedchar glyphs[FONT_CHARACTER_COUNT];
-  if (stbtt_BakeFontBitmap(font.data(), 0, float(FONT_PIXEL_HEIGHT), coverage.data(),
+  if (stbtt_BakeFontBitmap(font.bytes.data(), 0, float(FONT_PIXEL_HEIGHT), coverage.data(),
                            FONT_ATLAS_WIDTH, FONT_ATLAS_HEIGHT, FONT_FIRST_CHARACTER,
                            FONT_CHARACTER_COUNT, glyphs) <= 0) {
     error = "the glyphs of " + fontPath + " do not fit a " + std::to_string(FONT_ATLAS_WIDTH) +
@@ -82,11 +64,10 @@ bool makeGlyphFiles(const std::string& fontPath, std::vector<AssetFile>& files,
 }
 
 bool writeGlyphAssets(const std::string& folder) {
-  const std::string font = findFontFile({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+  const std::string font = fonts::findSansFont(true);
   if (font.empty()) {
     std::fprintf(stderr,
-                 "assetgen: DejaVu Sans is not installed (/usr/share/fonts/truetype/dejavu, "
+                 "assetgen: no sans-serif TrueType font is installed (DejaVu Sans is in the "
                  "package fonts-dejavu-core)\n");
     return false;
   }

@@ -18,16 +18,13 @@ constexpr int FONT_PIXEL_HEIGHT = 40;
 constexpr int FONT_FIRST_CHARACTER = 32;
 constexpr int FONT_CHARACTER_COUNT = 95;  // ' ' .. '~'
 
-// The first of `candidates` that exists; empty when none does.
-std::string findFontFile(const std::vector<std::string>& candidates);
-
 // The two files, rendered from the TrueType font at `fontPath`. False, with `error` set, when
 // the font cannot be read or its glyphs do not fit the atlas.
 bool makeGlyphFiles(const std::string& fontPath, std::vector<AssetFile>& files, std::string& error);
 
-// Finds DejaVu Sans (Bold, else Regular) in the system's fonts and writes the two files under
-// folder/data (which must exist). Returns false, with a message on standard error, when there is
-// no such font or a file cannot be written.
+// Finds DejaVu Sans Bold (or another sans-serif face, fonts::findSansFont) in the system's fonts
+// and writes the two files under folder/data (which must exist). Returns false, with a message on
+// standard error, when there is no such font or a file cannot be written.
 bool writeGlyphAssets(const std::string& folder);
 
 }  // namespace assetgen

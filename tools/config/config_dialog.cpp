@@ -14,6 +14,7 @@
 #include "platform/display.h"
 #include "tools/config/settings_writer.h"
 #include "tools/config/text_renderer.h"
+#include "tools/fonts/font_file.h"
 
 namespace {
 
@@ -381,8 +382,8 @@ DialogResult showConfigDialog(const DisplaySettings* current, DisplaySettings& c
   if (renderer == nullptr) {
     std::fprintf(stderr, "config: cannot show the dialog: %s\n", SDL_GetError());
   } else {
-    const std::string regular = findSansFont(false);
-    const std::string bold = findSansFont(true);
+    const std::string regular = fonts::findSansFont(false);
+    const std::string bold = fonts::findSansFont(true);
     TextRenderer title(renderer, bold, 30.0f);
     TextRenderer text(renderer, regular, 17.0f);
     TextRenderer small(renderer, regular, 14.0f);

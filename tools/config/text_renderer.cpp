@@ -2,17 +2,9 @@
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
-#include <stb/stb_truetype.h>
-#pragma GCC diagnostic pop
+#include "tools/fonts/font_file.h"
 
 namespace {
 
@@ -49,21 +41,17 @@ struct TextRenderer::Glyphs {
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer, const std::string& fontPath, float pixelHeight)
     : renderer_(renderer), pixelHeight_(pixelHeight), glyphs_(std::make_unique<Glyphs>()) {
-  std::ifstream file(fontPath, std::ios::binary);
-  if (!file) return;
-  std::vector<unsigned char> font((std::istreambuf_iterator<char>(file)),
-                                  std::istreambuf_iterator<char>());
-  if (font.empty()) return;
-
-  stbtt_fontinfo info;
-  if (!stbtt_InitFont(&info, font.data(), stbtt_GetFontOffsetForIndex(font.data(), 0))) return;
+  fonts::FontFile font;
+  if (!fonts::loadFontFile(fontPath, font)) return;
+  const stbtt_fontinfo& info = font.info;
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
   ascent_ = float(ascent) * stbtt_ScaleForPixelHeight(&info, pixelHeight);
 
   std::vector<unsigned char> coverage(size_t{ATLAS_SIZE} * ATLAS_SIZE);
-  if (stbtt_BakeFontBitmap(font.data(), 0, pixelHeight, coverage.data(), ATLAS_SIZE, ATLAS_SIZE,
-                           FIRST_CHARACTER, CHARACTER_COUNT, glyphs_->characters) == 0) {
+  if (stbtt_BakeFontBitmap(font.bytes.data(), 0, pixelHeight, coverage.data(), ATLAS_SIZE,
+                           ATLAS_SIZE, FIRST_CHARACTER, CHARACTER_COUNT,
+                           glyphs_->characters) == 0) {
     return;
   }
   std::vector<Uint32> pixels(coverage.size());
@@ -107,25 +95,4 @@ void TextRenderer::draw(const std::string& text, int x, int y, SDL_Color colour)
                           int(quad.y1 - quad.y0)};
     SDL_RenderCopy(renderer_, texture_, &source, &target);
   }
-}
-
-std::string findSansFont(bool bold) {
-  const char* regular[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                           "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-                           "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
-                           "/usr/share/fonts/truetype/freefont/FreeSans.ttf"};
-  const char* heavy[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                         "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
-                         "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
-                         "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf"};
-  if (bold) {
-    for (const char* path : heavy) {
-      if (std::ifstream(path).good()) return path;
-    }
-  }
-  // A regular face stands in for a missing bold one.
-  for (const char* path : regular) {
-    if (std::ifstream(path).good()) return path;
-  }
-  return std::string();
 }

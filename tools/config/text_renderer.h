@@ -30,6 +30,3 @@ class TextRenderer {
   SDL_Texture* texture_ = nullptr;
   std::unique_ptr<Glyphs> glyphs_;
 };
-
-// The first font of a list of common sans-serif fonts that exists; empty when none.
-std::string findSansFont(bool bold);
