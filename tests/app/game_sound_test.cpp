@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "app/render_window.h"
+#include "game/pause.h"
 #include "game/sound_cues.h"
 #include "platform/headless/headless_audio.h"
+#include "platform/virtual_keys.h"
 #include "platform/window.h"
 #include "tests/app/window_fixture.h"
 
@@ -20,6 +22,7 @@ namespace {
 using namespace platform;
 
 constexpr int RATE = 48000;
+constexpr uintptr_t KEY_P = VK_A + ('P' - 'A');
 
 // The loudest sample of `millis` milliseconds pulled from the output now.
 float loudestOfNext(int millis) {
@@ -39,9 +42,11 @@ class GameSoundTest : public WindowTest {
     soundCues.braking.store(0);
     setSoundHeld(false);
     setSoundMinimised(false);
+    setPaused(false);
     ASSERT_TRUE(createRenderWindow("Tarnavel 3D", nullptr, 1024, 768, 32, 75, 1));
   }
   void TearDown() override {
+    setPaused(false);
     stopGameSound();
     soundCues.speedShare.store(0.0f);
     destroyRenderWindow();
@@ -63,8 +68,8 @@ TEST_F(GameSoundTest, StandingIsSilentAndSkiingIsHeard) {
   EXPECT_FALSE(headless::audioOutputOpen());
 }
 
-// M and minimising, through the window procedure: each silences the skiing sound, and undoing it
-// brings the sound back. A held M (auto-repeat) switches once.
+// M, minimising and pausing, through the window procedure: each silences the skiing sound, and
+// undoing it brings the sound back. A held M (auto-repeat) switches once.
 struct SwitchCase {
   const char* name;
   void (*silence)();
@@ -84,7 +89,8 @@ const SwitchCase SWITCH_CASES[] = {
     {"minimised",
      [] { windowProc(windowHandle, WM_ACTIVATE, makeActivateParam(WA_INACTIVE, true), 0); },
      [] { windowProc(windowHandle, WM_ACTIVATE, makeActivateParam(WA_ACTIVE, false), 0); }},
-    {"paused", [] { setSoundHeld(true); }, [] { setSoundHeld(false); }},
+    {"paused with P", [] { windowProc(windowHandle, WM_KEYDOWN, KEY_P, 1); },
+     [] { windowProc(windowHandle, WM_KEYDOWN, KEY_P, 1); }},
 };
 
 TEST_F(GameSoundTest, MAndMinimisingSilenceTheSoundAndUndoingBringsItBack) {
