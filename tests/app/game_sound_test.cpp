@@ -93,7 +93,7 @@ const SwitchCase SWITCH_CASES[] = {
      [] { windowProc(windowHandle, WM_KEYDOWN, KEY_P, 1); }},
 };
 
-TEST_F(GameSoundTest, MAndMinimisingSilenceTheSoundAndUndoingBringsItBack) {
+TEST_F(GameSoundTest, MMinimisingAndPausingSilenceTheSoundAndUndoingBringsItBack) {
   for (const SwitchCase& c : SWITCH_CASES) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(startGameSound(false));
