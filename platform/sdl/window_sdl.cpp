@@ -175,7 +175,9 @@ void translateKey(const SDL_KeyboardEvent& event, std::deque<Message>& queue) {
   intptr_t flags = 1;  // repeat count
   if ((event.keysym.mod & KMOD_ALT) != 0) flags |= KEY_ALT_DOWN;
   if (!down) flags |= KEY_RELEASED | KEY_WAS_DOWN;
-  if (down && event.repeat != 0) flags |= KEY_WAS_DOWN;
+  // A key already down here is no new press: SDL's auto-repeat, or SDL's own key-down coming
+  // after the focus found the key held on the server (pressKeysHeldAtFocus) and pressed it.
+  if (down && (event.repeat != 0 || keysDown[virtualKey])) flags |= KEY_WAS_DOWN;
   keysDown[virtualKey] = down;
   const uint32_t number = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN)
                                : (system ? WM_SYSKEYUP : WM_KEYUP);

@@ -3,6 +3,7 @@
 // gets around the moment it appears and when the focus comes and goes. The game's window is
 // opened full screen the way the game opens it (createRenderWindow, with a stand-in scene).
 #include <GL/gl.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/render_window.h"
+#include "platform/sdl/window_sdl_internal.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
 #include "tests/support/programs.h"
@@ -125,6 +127,37 @@ TEST_F(WindowFocusSdl, KeysHeldWhenTheFocusGoesAreLetGo) {
   shell("xdotool windowfocus " + info.substr(id + 11, info.find(' ', id + 11) - id - 11));
   EXPECT_TRUE(waitForMessage(WM_KEYUP, VK_LEFT)) << "Left stayed down after the focus went";
   shell("xdotool keyup Left");
+}
+
+// Under load SDL can hand over its own key-down for a key after the focus has already found that
+// key held on the server and pressed it. That key-down is the same press, not a second one: a
+// key acted on once per press (P pauses, P again resumes) must not see two.
+TEST_F(WindowFocusSdl, SdlsKeyDownAfterTheFocusPressedTheHeldKeyIsNoSecondPress) {
+  shell("xdotool keydown Up");
+  openWindow();
+  showAFrame();
+  ASSERT_TRUE(waitForFocus());
+  ASSERT_TRUE(waitForMessage(WM_KEYDOWN, VK_UP)) << "the held key was not taken at the focus";
+  SDL_Event late{};
+  late.type = SDL_KEYDOWN;
+  late.key.windowID = SDL_GetWindowID(sdl::gameNativeWindow());
+  late.key.state = SDL_PRESSED;
+  late.key.keysym.scancode = SDL_SCANCODE_UP;
+  late.key.keysym.sym = SDLK_UP;
+  ASSERT_EQ(SDL_PushEvent(&late), 1) << SDL_GetError();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (count(WM_KEYDOWN, VK_UP) < 2 && std::chrono::steady_clock::now() < end) {
+    waitForMessage(WM_KEYDOWN, VK_UP, 1);
+  }
+  ASSERT_EQ(count(WM_KEYDOWN, VK_UP), 2) << "SDL's key-down never reached the queue";
+  int presses = 0;
+  for (const Message& message : seen_) {
+    if (message.number == WM_KEYDOWN && message.wParam == VK_UP &&
+        (message.lParam & KEY_WAS_DOWN) == 0) {
+      ++presses;
+    }
+  }
+  EXPECT_EQ(presses, 1) << "one press of Up came as two";
 }
 
 }  // namespace
