@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,7 +38,6 @@ using testsupport::readWhole;
 using testsupport::screenshot;
 using testsupport::shell;
 using testsupport::waitForWindow;
-using testsupport::windowWithName;
 
 testsupport::XServer xServer({"-br"});
 
@@ -101,25 +99,11 @@ class PauseEndToEnd : public ::testing::Test {
   void waitUntilPlaying() {
     window_ = waitForWindow("Tarnavel 3D");
     ASSERT_FALSE(window_.empty()) << game_.errors();
-    shell("timeout 10 xdotool windowfocus --sync " + window_);
+    ASSERT_TRUE(testsupport::giveFocus(window_))
+        << "the game window does not have the keyboard focus";
     ASSERT_TRUE(eventually([] { return testsupport::drawnAt(512, 80); }, GAME_SECONDS))
         << "nothing drawn";
-    ASSERT_EQ(std::stoul(shell("xdotool getwindowfocus")), std::stoul(window_, nullptr, 16))
-        << "the game window does not have the keyboard focus";
   }
-
-  // Presses `key` once and holds it until `taken` shows the game took it (a key the tick reads
-  // must be down across a tick, and a slow frame can hold back the messages for longer than a
-  // short press), then lets go. False when the game never took it.
-  static bool pressUntilTaken(const std::string& key, const std::function<bool()>& taken) {
-    shell("xdotool keydown " + key);
-    const bool ok = eventually(taken, 20);
-    shell("xdotool keyup " + key);
-    return ok;
-  }
-
-  // The report box once the run has ended; empty when it never came.
-  std::string reportBox() { return windowWithName("FRAMERATE TEST"); }
 
   std::string shot(const std::string& name) { return screenshot(game_ / (name + ".png"), window_); }
 
@@ -191,10 +175,10 @@ TEST_F(PauseEndToEnd, KeysAtTheStartPauseFreezesTheSlopeAndEscapeEndsThePausedRu
       << "nothing drawn in the window";
   EXPECT_LT(brightest(standing, 0, 763, 1024, 5), 0.6) << "no line of keys at the start";
 
-  // Up, held for longer than a slow frame so that a tick sees it, then P at once: the skier has
-  // just set off, far from any tree. (The overlay then hides whether the Up was taken: the
-  // slope moving on after P again shows it was.)
-  holdKey("Up", 400);
+  // Up, pressed once (a press shorter than a slow frame still reaches a tick), then P at once:
+  // the skier has just set off, far from any tree. (The overlay then hides whether the Up was
+  // taken: the slope moving on after P again shows it was.)
+  holdKey("Up");
   holdKey("p");
   ASSERT_TRUE(eventually([&] { return showsPauseOverlay(shot("pausing"), 1024, 768); }, 20))
       << "no pause overlay";
@@ -227,10 +211,9 @@ TEST_F(PauseEndToEnd, KeysAtTheStartPauseFreezesTheSlopeAndEscapeEndsThePausedRu
   // Paused once more, Escape ends the run with its report.
   holdKey("p");
   ASSERT_TRUE(eventually([&] { return showsPauseOverlay(shot("paused_again"), 1024, 768); }, 20));
-  ASSERT_TRUE(pressUntilTaken("Escape", [&] { return !reportBox().empty(); }))
-      << "Escape while paused did not end the run\n"
-      << game_.errors();
-  const std::string box = reportBox();
+  holdKey("Escape");
+  const std::string box = waitForWindow("FRAMERATE TEST", 20);
+  ASSERT_FALSE(box.empty()) << "Escape while paused did not end the run\n" << game_.errors();
   ASSERT_TRUE(eventually([&] { return parseGameReport(game_.output()).found; }, GAME_SECONDS))
       << game_.output();
   EXPECT_GT(parseGameReport(game_.output()).rows, 0) << game_.output();
@@ -265,8 +248,9 @@ TEST_F(PauseEndToEnd, F12InAWindowAndAFolderThatCannotBeWritten) {
 
   holdKey("Pause");
   ASSERT_TRUE(eventually([&] { return !showsPauseOverlay(shot("resumed"), 800, 600); }, 20));
-  ASSERT_TRUE(pressUntilTaken("Escape", [&] { return !reportBox().empty(); })) << game_.errors();
-  const std::string box = reportBox();
+  holdKey("Escape");
+  const std::string box = waitForWindow("FRAMERATE TEST", 20);
+  ASSERT_FALSE(box.empty()) << "Escape did not end the run\n" << game_.errors();
   testsupport::closeMessageBox(box);
   EXPECT_EQ(game_.finish(), 0) << game_.errors();
 }
@@ -278,32 +262,32 @@ TEST_F(PauseEndToEnd, ThePadsBackPausesAndResumes) {
   const auto pad = [&](const std::string& line) {
     std::ofstream(script, std::ios::app) << line << "\n";
   };
-  // A button pressed once and held until the game shows it took it: the pad's state is read
-  // once a frame, so a press shorter than a slow frame would go unseen.
-  const auto pressUntilTaken = [&](const std::string& button, const std::function<bool()>& taken) {
+  // A button pressed and let go once: the game's test pad plays one line of its script an
+  // event pump, so SDL sees the press and the release apart however slow the frame.
+  const auto pressButton = [&](const std::string& button) {
     pad("button " + button + " 1");
-    const bool ok = eventually(taken, 20);
     pad("button " + button + " 0");
-    return ok;
   };
   setenv("TARNAVEL_TEST_PAD", script.c_str(), 1);
   start({"--window", "800x600"});
   unsetenv("TARNAVEL_TEST_PAD");
   waitUntilPlaying();
 
-  ASSERT_TRUE(pressUntilTaken("back", [&] { return showsPauseOverlay(shot("paused"), 800, 600); }))
+  pressButton("back");
+  ASSERT_TRUE(eventually([&] { return showsPauseOverlay(shot("paused"), 800, 600); }, 20))
       << "Back did not pause\n"
       << game_.errors();
   const std::string first = shot("paused_1");
   pause(1000);
   EXPECT_EQ(differingPixels(first, shot("paused_2")), 0) << "the paused picture moved";
 
-  ASSERT_TRUE(pressUntilTaken("back", [&] {
-    return !showsPauseOverlay(shot("resumed"), 800, 600);
-  })) << "Back did not resume";
+  pressButton("back");
+  ASSERT_TRUE(eventually([&] { return !showsPauseOverlay(shot("resumed"), 800, 600); }, 20))
+      << "Back did not resume";
 
-  ASSERT_TRUE(pressUntilTaken("start", [&] { return !reportBox().empty(); })) << game_.errors();
-  const std::string box = reportBox();
+  pressButton("start");
+  const std::string box = waitForWindow("FRAMERATE TEST", 20);
+  ASSERT_FALSE(box.empty()) << "Start did not end the run\n" << game_.errors();
   testsupport::closeMessageBox(box);
   EXPECT_EQ(game_.finish(), 0) << game_.errors();
 }
