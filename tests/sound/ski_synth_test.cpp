@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+#include "tests/support/sound_recording.h"
+
 namespace {
 
 using sound::SkiSoundInput;
@@ -52,19 +54,6 @@ std::vector<float> slice(const std::vector<float>& x, size_t from, size_t to) {
   return std::vector<float>(x.begin() + static_cast<long>(from), x.begin() + static_cast<long>(to));
 }
 
-double rms(const std::vector<float>& x) {
-  if (x.empty()) return 0.0;
-  double sum = 0.0;
-  for (float v : x) sum += double(v) * v;
-  return std::sqrt(sum / double(x.size()));
-}
-
-float peak(const std::vector<float>& x) {
-  float m = 0.0f;
-  for (float v : x) m = std::max(m, std::fabs(v));
-  return m;
-}
-
 double decibels(double ratio) { return 20.0 * std::log10(ratio); }
 
 // An RBJ biquad, high- or low-pass with Q = 0.707, run over a signal: what is above or below a
@@ -102,7 +91,7 @@ std::vector<double> windowLevels(const std::vector<float>& x, int windowMillis) 
   const size_t n = size_t(RATE) * windowMillis / 1000;
   std::vector<double> levels;
   for (size_t start = 0; start + n <= x.size(); start += n) {
-    levels.push_back(rms(slice(x, start, start + n)));
+    levels.push_back(testsupport::rmsOf(slice(x, start, start + n)));
   }
   return levels;
 }
@@ -129,14 +118,15 @@ TEST(SkiSynth, StandingStillIsExactSilence) {
   SkiSynth synth;
   Stereo out;
   render(synth, SkiSoundInput{}, 1000, out);
-  EXPECT_EQ(peak(out.samples), 0.0f);
+  EXPECT_EQ(testsupport::peakOf(out.samples), 0.0f);
   // And once a run has stopped, it fades back to exact silence.
   render(synth, skiing(0.8f), 500, out);
   Stereo after;
   render(synth, SkiSoundInput{}, 2000, after);
-  EXPECT_GT(peak(after.channel(0, 0, RATE / 100)), 0.0f) << "the stop cut the sound off";
-  EXPECT_EQ(peak(after.channel(0, after.frames() - RATE / 2)), 0.0f);
-  EXPECT_EQ(peak(after.channel(1, after.frames() - RATE / 2)), 0.0f);
+  EXPECT_GT(testsupport::peakOf(after.channel(0, 0, RATE / 100)), 0.0f)
+      << "the stop cut the sound off";
+  EXPECT_EQ(testsupport::peakOf(after.channel(0, after.frames() - RATE / 2)), 0.0f);
+  EXPECT_EQ(testsupport::peakOf(after.channel(1, after.frames() - RATE / 2)), 0.0f);
 }
 
 TEST(SkiSynth, TheWindGrowsLouderWithSpeed) {
@@ -144,8 +134,8 @@ TEST(SkiSynth, TheWindGrowsLouderWithSpeed) {
   double lastAll = 0.0, lastLow = 0.0;
   for (float speed : speeds) {
     const std::vector<float> mono = settled(skiing(speed)).mono();
-    const double all = rms(mono);
-    const double low = rms(filtered(mono, 1000.0, false));  // the wind's band
+    const double all = testsupport::rmsOf(mono);
+    const double low = testsupport::rmsOf(filtered(mono, 1000.0, false));  // the wind's band
     EXPECT_GT(all, lastAll * 1.2) << "speed " << speed;
     EXPECT_GT(low, lastLow * 1.2) << "speed " << speed;
     lastAll = all;
@@ -164,19 +154,21 @@ TEST(SkiSynth, TheCarveSwellsInATurnAndLeansToItsSide) {
   const CarveCase cases[] = {
       {"left turn", 1.0f, 0}, {"right turn", -1.0f, 1}, {"gentle left turn", 0.5f, 0}};
   const Stereo straight = settled(skiing(0.6f));
-  const double straightHiss = rms(filtered(straight.mono(), 2000.0, true));
+  const double straightHiss = testsupport::rmsOf(filtered(straight.mono(), 2000.0, true));
   for (const CarveCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Stereo turning = settled(skiing(0.6f, c.turn));
-    const double hiss = rms(filtered(turning.mono(), 2000.0, true));
+    const double hiss = testsupport::rmsOf(filtered(turning.mono(), 2000.0, true));
     EXPECT_GT(decibels(hiss / straightHiss), 3.0 * std::fabs(c.turn));
-    const double louder = rms(filtered(turning.channel(c.louderChannel), 2000.0, true));
-    const double quieter = rms(filtered(turning.channel(1 - c.louderChannel), 2000.0, true));
+    const double louder = testsupport::rmsOf(
+        filtered(turning.channel(c.louderChannel), 2000.0, true));
+    const double quieter = testsupport::rmsOf(
+        filtered(turning.channel(1 - c.louderChannel), 2000.0, true));
     EXPECT_GT(decibels(louder / quieter), 3.0 * std::fabs(c.turn));
   }
   // Straight on, both sides alike (within a decibel).
-  const double left = rms(filtered(straight.channel(0), 2000.0, true));
-  const double right = rms(filtered(straight.channel(1), 2000.0, true));
+  const double left = testsupport::rmsOf(filtered(straight.channel(0), 2000.0, true));
+  const double right = testsupport::rmsOf(filtered(straight.channel(1), 2000.0, true));
   EXPECT_LT(std::fabs(decibels(left / right)), 1.0);
 }
 
@@ -184,8 +176,10 @@ TEST(SkiSynth, BrakingAddsEnergyAboveTwoKilohertz) {
   const float speeds[] = {0.2f, 0.6f, 1.0f};
   for (float speed : speeds) {
     SCOPED_TRACE(speed);
-    const double gliding = rms(filtered(settled(skiing(speed)).mono(), 2000.0, true));
-    const double braking = rms(filtered(settled(skiing(speed, 0.0f, true)).mono(), 2000.0, true));
+    const double gliding = testsupport::rmsOf(
+        filtered(settled(skiing(speed)).mono(), 2000.0, true));
+    const double braking = testsupport::rmsOf(
+        filtered(settled(skiing(speed, 0.0f, true)).mono(), 2000.0, true));
     EXPECT_GT(decibels(braking / gliding), 6.0);
   }
 }
@@ -203,7 +197,7 @@ TEST(SkiSynth, ACrashIsATransientWellAboveTheBed) {
     input.crashes = 1;
     render(synth, input, 500, out);
     const std::vector<float> mono = out.mono();
-    const double bed = rms(slice(mono, crashFrame - RATE / 5, crashFrame));
+    const double bed = testsupport::rmsOf(slice(mono, crashFrame - RATE / 5, crashFrame));
     const std::vector<double> after = windowLevels(
         slice(mono, crashFrame, crashFrame + RATE * 30 / 1000), 5);
     const double loudest = *std::max_element(after.begin(), after.end());
@@ -219,10 +213,11 @@ TEST(SkiSynth, GettingUpIsASoftShortCue) {
   input.getUps = 1;
   Stereo cue;
   render(synth, input, 1000, cue);
-  const float cuePeak = peak(cue.samples);
+  const float cuePeak = testsupport::peakOf(cue.samples);
   EXPECT_GT(cuePeak, 0.01f);
   EXPECT_LT(cuePeak, 0.3f) << "a cue, not a crash";
-  EXPECT_EQ(peak(cue.channel(0, RATE * 9 / 10)), 0.0f) << "the cue is over within a second";
+  EXPECT_EQ(testsupport::peakOf(cue.channel(0, RATE * 9 / 10)), 0.0f)
+      << "the cue is over within a second";
 }
 
 // Nothing reaches full scale: the loudest moment (top speed, a hard turn, braking, a crash and a
@@ -242,7 +237,7 @@ TEST(SkiSynth, NothingClipsEvenTheLoudestMoment) {
     SkiSoundInput again = loud;
     again.crashes = 2;  // a second crash on top of the first
     render(synth, again, 1000, out);
-    const float top = peak(out.samples);
+    const float top = testsupport::peakOf(out.samples);
     EXPECT_LT(top, sound::OUTPUT_CEILING);
     EXPECT_LT(decibels(top), -1.0);
     for (float v : out.samples) ASSERT_TRUE(std::isfinite(v));
@@ -306,8 +301,8 @@ TEST(SkiSynth, MutingAndHoldingFadeOutAndBackIn) {
     Stereo fading;
     render(synth, skiing(0.8f), 3000, fading);
     const size_t audibleEnd = size_t(RATE) * c.stillAudibleMillis / 1000;
-    EXPECT_GT(peak(fading.channel(0, audibleEnd - RATE / 1000, audibleEnd)), 0.0f);
-    EXPECT_EQ(peak(fading.channel(0, size_t(RATE) * c.silentMillis / 1000)), 0.0f);
+    EXPECT_GT(testsupport::peakOf(fading.channel(0, audibleEnd - RATE / 1000, audibleEnd)), 0.0f);
+    EXPECT_EQ(testsupport::peakOf(fading.channel(0, size_t(RATE) * c.silentMillis / 1000)), 0.0f);
     EXPECT_TRUE(synth.silent());
     if (c.mute) {
       synth.setMuted(false);
@@ -316,7 +311,8 @@ TEST(SkiSynth, MutingAndHoldingFadeOutAndBackIn) {
     }
     Stereo back;
     render(synth, skiing(0.8f), 1000, back);
-    EXPECT_GT(rms(back.mono(RATE / 2)), 0.5 * rms(out.mono(RATE / 4)));
+    EXPECT_GT(testsupport::rmsOf(back.mono(RATE / 2)),
+              0.5 * testsupport::rmsOf(out.mono(RATE / 4)));
   }
 }
 
