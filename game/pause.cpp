@@ -11,10 +11,8 @@ std::atomic<bool> paused{false};
 }  // namespace
 
 void togglePause() {
-  // Only the main thread flips it; the exchange keeps the flip whole all the same.
-  bool was = paused.load();
-  while (!paused.compare_exchange_weak(was, !was)) {
-  }
+  // Only one thread flips it (the main thread, or the replay driver), so a load and a store do.
+  paused.store(!paused.load());
 }
 
 void setPaused(bool on) { paused.store(on); }
