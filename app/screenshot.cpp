@@ -15,17 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/png_file.h"
 #include "platform/background_thread.h"
 #include "platform/pictures.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace fs = std::filesystem;
 
@@ -68,10 +60,10 @@ void writePicture(const Picture& picture) {
   std::string error;
   const fs::path path = freePath(picture.taken, error);
   if (!path.empty()) {
-    stbi_flip_vertically_on_write(1);  // OpenGL's rows run bottom-up
     errno = 0;
-    if (stbi_write_png(path.c_str(), picture.width, picture.height, 3, picture.rgb.data(),
-                       picture.width * 3) != 0) {
+    const bool bottomRowFirst = true;  // as OpenGL reads them
+    if (writePngFile(path.string(), picture.width, picture.height, 3, picture.rgb,
+                     bottomRowFirst)) {
       std::printf("Screenshot saved to %s\n", path.c_str());
       std::fflush(stdout);
       return;
