@@ -4,9 +4,11 @@
 
 namespace platform {
 
-// Puts the calling thread in the background: the scheduler runs it only when no ordinary
-// thread wants the CPU (Linux SCHED_IDLE), so it can neither preempt the main thread while that
-// holds the game lock nor compete with the tick. Nothing happens where that cannot be had.
+// Puts the calling thread in the background: a high nice value, so the scheduler gives it about a
+// tenth of an ordinary thread's share and seldom lets it preempt the main thread while that holds
+// the game lock (the tick runs at real-time priority where it may, above it anyway). Unlike an
+// idle-only policy it is never starved: on a machine kept busy it still finishes, only slower.
+// Nothing happens where a nice value cannot be set.
 // Called by the thread itself, once, at its start (the screenshot writer).
 void runThisThreadInTheBackground();
 
