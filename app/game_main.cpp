@@ -218,12 +218,14 @@ LoopResult runMainLoop() {
   return result;
 }
 
-// Stops the tick, the sound and the screenshot writer. The seconds the timer ran.
+// Stops the tick, the sound and the screenshot writer (which first writes what is queued). The
+// seconds the timer ran, taken as it stops: the timer's statistics are per second of ticking.
 double stopSimulation(const RunClock& clock) {
   tickTimer.stop();
+  const double timerSeconds = clock.secondsSoFar();
   stopGameSound();
   finishScreenshots();
-  return clock.secondsSoFar();
+  return timerSeconds;
 }
 
 // The timer's statistics, when TARNAVEL_TIMER_STATS names a file (the timing benchmark).
