@@ -5,12 +5,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 #include "tests/support/files.h"
@@ -22,7 +20,6 @@ namespace testsupport {
 
 namespace {
 
-constexpr int START_ATTEMPTS = 2;
 constexpr int READY_SECONDS = 60;  // Weston, its shell and its output window on a busy machine
 constexpr int STOP_SECONDS = 10;
 constexpr int EXEC_FAILED = 127;
@@ -62,13 +59,9 @@ std::string lastLines(const std::string& text, int count) {
 }  // namespace
 
 bool WaylandServer::start() {
-  for (int attempt = 1; attempt <= START_ATTEMPTS; ++attempt) {
-    if (startOnce()) return true;
-    std::fprintf(stderr, "Weston did not start (attempt %d of %d): %s\n", attempt, START_ATTEMPTS,
-                 failure_.c_str());
-    stop();
-    if (failure_.find("not installed") != std::string::npos) return false;
-  }
+  if (launch()) return true;
+  std::fprintf(stderr, "Weston did not start: %s\n", failure_.c_str());
+  stop();
   return false;
 }
 
@@ -81,7 +74,8 @@ bool WaylandServer::fail(const std::string& reason) {
   return false;
 }
 
-bool WaylandServer::startOnce() {
+// Its socket has a name of its own in a folder of its own, so no other compositor can hold it.
+bool WaylandServer::launch() {
   failure_.clear();
   xwaylandDisplay_.clear();
   outputWindow_.clear();

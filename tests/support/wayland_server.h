@@ -38,7 +38,7 @@ class WaylandServer {
   const std::string& failure() const { return failure_; }
 
  private:
-  bool startOnce();
+  bool launch();
   bool running();
   bool fail(const std::string& reason);
 

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <sstream>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "tests/support/polling.h"
@@ -22,7 +21,6 @@ namespace testsupport {
 
 namespace {
 
-constexpr int START_ATTEMPTS = 3;
 constexpr int NUMBER_SECONDS = 20;  // for the display number to arrive
 constexpr int CLIENT_SECONDS = 20;  // for the server to take clients after that
 constexpr int STOP_SECONDS = 10;    // for SIGTERM to end it
@@ -74,24 +72,23 @@ XServer::XServer(XServerKind kind, std::vector<std::string> extraArguments)
     : kind_(kind), extraArguments_(std::move(extraArguments)) {}
 
 bool XServer::start() {
-  for (int attempt = 1; attempt <= START_ATTEMPTS; ++attempt) {
-    if (startOnce()) {
-      setenv("DISPLAY", display_.c_str(), 1);
-      return true;
-    }
-    std::fprintf(stderr, "%s did not start (attempt %d of %d)\n", name(), attempt, START_ATTEMPTS);
+  if (!launch()) {
+    std::fprintf(stderr, "%s did not start\n", name());
     stop();
     display_.clear();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
+    return false;
   }
-  return false;
+  setenv("DISPLAY", display_.c_str(), 1);
+  return true;
 }
 
-// Xvfb picks a free display and writes its number, then a newline, to the descriptor it is
-// given: here a fresh pipe, read until the newline has come. (Closing the pipe after a first
+// The server picks a free display and writes its number, then a newline, to the descriptor it is
+// given: here a fresh pipe, read until the newline has come. Servers started at the same moment
+// never share a number: each claims its display by binding the display's socket, which only one
+// can do, and moves on to the next number when it cannot. (Closing the pipe after a first
 // read that caught the number without its newline makes the server's second write fail, and
 // the server exits with "Cannot write display number to fd N".)
-bool XServer::startOnce() {
+bool XServer::launch() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
   std::vector<std::string> arguments = serverArguments(fds[1]);

@@ -29,9 +29,8 @@ class XServer {
   ~XServer() { stop(); }
 
   // Starts the server, waits until it takes clients and names it in DISPLAY, for this process
-  // and every program it starts from then on. A server that fails to start (two
-  // started at the same moment have been seen to) is tried again a few times. False when no
-  // attempt gave a server that takes clients.
+  // and every program it starts from then on. False, with a line on standard error, when it
+  // ended or took no clients in time.
   bool start();
 
   // Ends the server: SIGTERM, then SIGKILL when it has not ended within a few seconds.
@@ -41,7 +40,7 @@ class XServer {
   const std::string& display() const { return display_; }
 
  private:
-  bool startOnce();
+  bool launch();
   bool running();
   std::vector<std::string> serverArguments(int displayFd);
   const char* name() const { return kind_ == XServerKind::Xvfb ? "Xvfb" : "Xorg"; }
