@@ -171,26 +171,31 @@ RunStart runStart() {
   return s;
 }
 
-// initScene seeds from the calendar time in whole seconds: two runs started within one second
-// start alike, and alike with a run seeded with that second. Different seconds differ.
+// initScene seeds from the calendar time in whole seconds: a run starts exactly as a run seeded
+// with the second it started in, so two runs started within one second start alike. The same
+// seed starts alike every time, and the next second starts differently.
 TEST_F(SceneInit, RunsStartedInTheSameSecondStartAlike) {
-  bool sameSecond = false;
-  for (int attempt = 0; attempt < 5 && !sameSecond; ++attempt) {
-    const std::time_t before = std::time(nullptr);
-    ASSERT_EQ(initScene(), 1);
-    const RunStart first = runStart();
-    ASSERT_EQ(initScene(), 1);
-    const RunStart second = runStart();
-    const std::time_t after = std::time(nullptr);
-    if (before != after) continue;  // a second boundary fell in between; try again
-    sameSecond = true;
-    EXPECT_TRUE(first == second);
-    ASSERT_EQ(initSceneWithSeed(static_cast<uint32_t>(before)), 1);
-    EXPECT_TRUE(runStart() == first);
-    ASSERT_EQ(initSceneWithSeed(static_cast<uint32_t>(before) + 1), 1);
-    EXPECT_FALSE(runStart() == first);
+  const std::time_t before = std::time(nullptr);
+  ASSERT_EQ(initScene(), 1);
+  const RunStart started = runStart();
+  const std::time_t after = std::time(nullptr);
+
+  // The second initScene read lies between the two readings of the clock: one of those seeds
+  // (nearly always both readings are the same second) starts the same run.
+  bool seededAlike = false;
+  for (std::time_t second = before; second <= after && !seededAlike; ++second) {
+    ASSERT_EQ(initSceneWithSeed(static_cast<uint32_t>(second)), 1);
+    seededAlike = runStart() == started;
   }
-  EXPECT_TRUE(sameSecond);
+  EXPECT_TRUE(seededAlike) << "initScene started unlike every run seeded with a second from "
+                           << before << " to " << after;
+
+  ASSERT_EQ(initSceneWithSeed(static_cast<uint32_t>(before)), 1);
+  const RunStart seeded = runStart();
+  ASSERT_EQ(initSceneWithSeed(static_cast<uint32_t>(before)), 1);
+  EXPECT_TRUE(runStart() == seeded);
+  ASSERT_EQ(initSceneWithSeed(static_cast<uint32_t>(before) + 1), 1);
+  EXPECT_FALSE(runStart() == seeded);
 }
 
 // Every model's textures are made again, now that a context is current, in the order snow
