@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/game_run.h"
 #include "tests/support/polling.h"
 #include "tests/support/programs.h"
 #include "tests/support/x_server.h"
@@ -84,20 +85,17 @@ TEST_P(ConfigDialogTitle, ReadsTheSameUtf8TitleInEveryProperty) {
   EXPECT_EQ(titleProperty(window, "_NET_WM_NAME"), TITLE);
   EXPECT_EQ(titleProperty(window, "WM_NAME"), TITLE);
 
-  // Escape cancels: exit code 1 and no settings file. With no window manager the focus is set
-  // by hand, and on a busy machine the key can overtake it, so it is pressed until taken.
+  // Escape, pressed once the dialog has the focus, cancels: exit code 1 and no settings file.
+  // (With no window manager the focus is given by hand.)
+  ASSERT_TRUE(testsupport::giveFocus(window)) << "the dialog does not have the keyboard focus";
+  testsupport::pressKeys("Escape");
   int status = -1;
-  for (int attempt = 0; attempt < 5 && status == -1; ++attempt) {
-    shell("timeout 10 xdotool windowfocus --sync " + window + " key Escape");
-    eventually(
-        [&] {
-          int ended = 0;
-          if (waitpid(pid_, &ended, WNOHANG) != pid_) return false;
-          status = ended;
-          return true;
-        },
-        5);
-  }
+  eventually([&] {
+    int ended = 0;
+    if (waitpid(pid_, &ended, WNOHANG) != pid_) return false;
+    status = ended;
+    return true;
+  });
   ASSERT_NE(status, -1) << "Escape did not end the dialog";
   pid_ = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << readWhole(config.err);
