@@ -10,6 +10,18 @@
 
 namespace {
 
+// parseCommandLine on "tarnavel" followed by `arguments`.
+CommandLineResult parse(const std::vector<std::string>& arguments, GameOptions& options,
+                        std::string& error) {
+  std::vector<std::string> words = {"tarnavel"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return parseCommandLine(int(words.size()), argv.data(), options, error);
+}
+
 struct CommandLineCase {
   std::vector<std::string> arguments;  // after the program name
   CommandLineResult result;
@@ -51,16 +63,9 @@ class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLineTest, ReadsTheOptions) {
   const CommandLineCase& c = GetParam();
-  std::vector<std::string> words = {"tarnavel"};
-  words.insert(words.end(), c.arguments.begin(), c.arguments.end());
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
   GameOptions options;
   std::string error;
-  EXPECT_EQ(parseCommandLine(int(words.size()), argv.data(), options, error), c.result);
+  EXPECT_EQ(parse(c.arguments, options, error), c.result);
   EXPECT_EQ(options.windowed, c.windowed);
   EXPECT_EQ(options.windowWidth, c.width);
   EXPECT_EQ(options.windowHeight, c.height);
@@ -87,18 +92,12 @@ TEST(CommandLineMuteTest, MuteStartsWithoutSound) {
       {{"--mute=1"}, CommandLineResult::Error, false, false},
   };
   for (const MuteCase& c : cases) {
-    std::vector<std::string> words = {"tarnavel"};
-    words.insert(words.end(), c.arguments.begin(), c.arguments.end());
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
     GameOptions options;
     std::string error;
-    EXPECT_EQ(parseCommandLine(int(words.size()), argv.data(), options, error), c.result)
-        << words.size();
-    EXPECT_EQ(options.muted, c.muted) << words.size();
-    EXPECT_EQ(options.windowed, c.windowed) << words.size();
+    EXPECT_EQ(parse(c.arguments, options, error), c.result);
+    EXPECT_EQ(options.muted, c.muted);
+    EXPECT_EQ(options.windowed, c.windowed);
   }
 }
 

@@ -19,10 +19,6 @@ namespace {
 // How long a step of the run may take on a loaded machine before the test gives up.
 constexpr int STEP_SECONDS = 20;
 
-unsigned long windowNumber(const std::string& id) {
-  return id.empty() ? 0 : std::strtoul(id.c_str(), nullptr, 0);
-}
-
 // The parent of process `pid` (the fourth field of /proc/PID/stat); 0 when unreadable.
 pid_t parentOf(pid_t pid) {
   std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
@@ -45,17 +41,6 @@ std::string executableOf(pid_t pid) {
 
 }  // namespace
 
-bool hasFocus(const std::string& window) {
-  const unsigned long focused = windowNumber(testsupport::shell("xdotool getwindowfocus"));
-  return focused != 0 && focused == windowNumber(window);
-}
-
-long coloursOf(const std::string& window) {
-  const std::string count = testsupport::shell("import -window '" + window +
-                                               "' png:- | convert png:- -format %k info:");
-  return count.empty() ? 0 : std::atol(count.c_str());
-}
-
 std::string guardianBeside(const fs::path& game) {
   std::error_code error;
   for (fs::directory_iterator entry("/proc", error), end; !error && entry != end;
@@ -75,7 +60,6 @@ std::string guardianBeside(const fs::path& game) {
 void playFirstRun(testsupport::GameFolder& game, const fs::path& program,
                   const fs::path& guardian) {
   using testsupport::eventually;
-  using testsupport::shell;
   using testsupport::windowWithName;
   const auto err = [&] { return game.errors(); };
 
@@ -83,11 +67,10 @@ void playFirstRun(testsupport::GameFolder& game, const fs::path& program,
   // the focus and is drawn, one Return takes its choice.
   const std::string dialog = testsupport::waitForWindow("Display settings");
   ASSERT_FALSE(dialog.empty()) << err();
-  shell("timeout 10 xdotool windowfocus --sync " + dialog);
-  ASSERT_TRUE(eventually([&] { return hasFocus(dialog); }, STEP_SECONDS)) << "dialog unfocused";
-  ASSERT_TRUE(eventually([&] { return coloursOf(dialog) > 1; }, STEP_SECONDS))
+  ASSERT_TRUE(testsupport::giveFocus(dialog, STEP_SECONDS)) << "dialog unfocused";
+  ASSERT_FALSE(testsupport::waitForDrawnFrame(game / "dialog.png", dialog, STEP_SECONDS).empty())
       << "the dialog was never drawn";
-  shell("xdotool key Return");
+  testsupport::pressKeys("Return");
   // (The dialog's own title begins with the game's.)
   ASSERT_TRUE(eventually([&] { return windowWithName("Display settings").empty(); }, STEP_SECONDS))
       << "the dialog did not take Return";
@@ -103,11 +86,10 @@ void playFirstRun(testsupport::GameFolder& game, const fs::path& program,
 
   // Ready for a key: the game's window holds the focus and a drawn frame is on the screen (the
   // server's root window is black).
-  ASSERT_TRUE(eventually([] { return coloursOf("root") > 1; }, testsupport::GAME_SECONDS))
+  ASSERT_FALSE(testsupport::waitForDrawnFrame(game / "first_frame.png").empty())
       << "nothing drawn\n"
       << err();
-  shell("timeout 10 xdotool windowfocus --sync " + window);
-  ASSERT_TRUE(eventually([&] { return hasFocus(window); }, STEP_SECONDS)) << "game unfocused";
+  ASSERT_TRUE(testsupport::giveFocus(window, STEP_SECONDS)) << "game unfocused";
   testsupport::holdKey("Escape");
   std::string box;
   ASSERT_TRUE(

@@ -11,13 +11,6 @@
 
 namespace installedgame {
 
-// Whether `window` (an id as xwininfo or xdotool give it) holds the input focus.
-bool hasFocus(const std::string& window);
-
-// How many colours a screenshot of `window` ("root" for the screen) has: 1 for a uniform
-// picture, 0 when none could be taken.
-long coloursOf(const std::string& window);
-
 // The executable of the display-mode guardian whose parent runs the program `game`; empty while
 // there is none.
 std::string guardianBeside(const std::filesystem::path& game);

@@ -94,7 +94,8 @@ class SoundEndToEnd : public ::testing::Test {
   void waitUntilPlaying() {
     const std::string window = waitForWindow("Tarnavel 3D");
     ASSERT_FALSE(window.empty()) << game_.errors();
-    shell("timeout 10 xdotool windowfocus --sync " + window);
+    ASSERT_TRUE(testsupport::giveFocus(window))
+        << "the game window does not have the keyboard focus";
     // A drawn frame of the scene: not the black root, and not one colour (snow, trees, skier).
     ASSERT_TRUE(eventually(
         [] {
@@ -104,8 +105,6 @@ class SoundEndToEnd : public ::testing::Test {
         },
         GAME_SECONDS))
         << "no frame of the scene drawn";
-    ASSERT_EQ(std::stoul(shell("xdotool getwindowfocus")), std::stoul(window, nullptr, 16))
-        << "the game window does not have the keyboard focus";
     std::ofstream(padScript(), std::ios::app) << "attach\n";
   }
 
@@ -223,6 +222,17 @@ class SoundEndToEnd : public ::testing::Test {
         << game_.errors();
   }
 
+  // Starts the game, plays a whole run without M, ends it and checks what was heard; the game
+  // said nothing of missing sound.
+  void playAndHearAWholeRun() {
+    startGame();
+    const RunMarks marks = playRun(false);
+    ASSERT_FALSE(HasFatalFailure());
+    const testsupport::GameReport report = endRun();
+    expectTheRunHeard(marks, report);
+    EXPECT_EQ(game_.errors().find("no sound"), std::string::npos) << game_.errors();
+  }
+
   void useDiskAudio() {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", recording().c_str(), 1);
@@ -234,12 +244,7 @@ class SoundEndToEnd : public ::testing::Test {
 
 TEST_F(SoundEndToEnd, DiskDriverRecordsStandingSkiingAndTheCrash) {
   useDiskAudio();
-  startGame();
-  const RunMarks marks = playRun(false);
-  ASSERT_FALSE(HasFatalFailure());
-  const testsupport::GameReport report = endRun();
-  expectTheRunHeard(marks, report);
-  EXPECT_EQ(game_.errors().find("no sound"), std::string::npos) << game_.errors();
+  playAndHearAWholeRun();
 }
 
 TEST_F(SoundEndToEnd, WithMuteTheRecordingIsSilent) {
@@ -271,12 +276,7 @@ TEST_F(SoundEndToEnd, APulseAudioServerPlaysTheRun) {
   ASSERT_TRUE(pulse_.start()) << pulse_.failure();
   ASSERT_TRUE(pulse_.startRecording(recording()));
   setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-  startGame();
-  const RunMarks marks = playRun(false);
-  ASSERT_FALSE(HasFatalFailure());
-  const testsupport::GameReport report = endRun();
-  expectTheRunHeard(marks, report);
-  EXPECT_EQ(game_.errors().find("no sound"), std::string::npos) << game_.errors();
+  playAndHearAWholeRun();
 }
 
 TEST_F(SoundEndToEnd, WithoutASoundServerTheGamePlaysSilentlyAfterOneLine) {

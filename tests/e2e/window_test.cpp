@@ -172,7 +172,7 @@ TEST_F(WindowEndToEnd, AModeTheScreenDoesNotOfferGivesTheShutdownErrorAndLeavesT
   // The server forgets a finished client's windows a moment after the client has gone.
   EXPECT_TRUE(eventually([&] { return windowWithName("Tarnavel 3D").empty(); }, 10));
 
-  shell("xdotool windowfocus --sync " + box + " key Return");
+  testsupport::closeMessageBox(box);
   EXPECT_EQ(finish(probe), 3);
   EXPECT_NE(readWhole(probe.out).find("no window"), std::string::npos);
 }
@@ -253,7 +253,8 @@ TEST_F(WindowEndToEnd, WithoutAFileTheGameRunsTheConfigurationDialogAndUsesItsCh
   ASSERT_TRUE(eventually([&] { return !(dialog = windowWithName("Display settings")).empty(); }))
       << readWhole(probe.err);
   // Choose 16-bit colour with the keyboard, then OK.
-  shell("xdotool windowfocus --sync " + dialog + " key Tab Left Return");
+  ASSERT_TRUE(testsupport::giveFocus(dialog)) << "the dialog does not have the keyboard focus";
+  testsupport::pressKeys("Tab Left Return");
   ASSERT_TRUE(eventually([&] { return readWhole(probe.out).find("ready") != std::string::npos; }))
       << readWhole(probe.err);
   DisplaySettings settings;

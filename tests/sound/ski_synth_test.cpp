@@ -292,23 +292,17 @@ TEST(SkiSynth, MutingAndHoldingFadeOutAndBackIn) {
     SCOPED_TRACE(c.name);
     SkiSynth synth;
     Stereo out;
+    // Muted or held, as the case has it.
+    const auto quiet = [&](bool on) { c.mute ? synth.setMuted(on) : synth.setHeld(on); };
     render(synth, skiing(0.8f), 500, out);
-    if (c.mute) {
-      synth.setMuted(true);
-    } else {
-      synth.setHeld(true);
-    }
+    quiet(true);
     Stereo fading;
     render(synth, skiing(0.8f), 3000, fading);
     const size_t audibleEnd = size_t(RATE) * c.stillAudibleMillis / 1000;
     EXPECT_GT(testsupport::peakOf(fading.channel(0, audibleEnd - RATE / 1000, audibleEnd)), 0.0f);
     EXPECT_EQ(testsupport::peakOf(fading.channel(0, size_t(RATE) * c.silentMillis / 1000)), 0.0f);
     EXPECT_TRUE(synth.silent());
-    if (c.mute) {
-      synth.setMuted(false);
-    } else {
-      synth.setHeld(false);
-    }
+    quiet(false);
     Stereo back;
     render(synth, skiing(0.8f), 1000, back);
     EXPECT_GT(testsupport::rmsOf(back.mono(RATE / 2)),

@@ -74,6 +74,16 @@ long threadWakeUps(pid_t pid, pid_t thread) {
   return -1;
 }
 
+char threadState(pid_t pid, pid_t thread) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" +
+                     std::to_string(thread != 0 ? thread : pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The state follows the command name, which is in parentheses and may hold anything.
+  const size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+}
+
 ProcessUsage usageOver(pid_t pid, int millis) {
   const auto start = std::chrono::steady_clock::now();
   const ThreadTotals before = processTotals(pid);

@@ -55,6 +55,11 @@ ProcessUsage usageOver(pid_t pid, int millis);
 // The voluntary context switches of one thread of `pid` so far; -1 when unreadable.
 long threadWakeUps(pid_t pid, pid_t thread);
 
+// The scheduler's state letter of one thread of `pid` ('S' while it sleeps, e.g. in a read or a
+// wait; 'R' while it runs), from /proc; '?' when unreadable (the thread or process has gone).
+// `thread` defaults to the process's first thread.
+char threadState(pid_t pid, pid_t thread = 0);
+
 // Whether every end-to-end suite must run rather than skip: TARNAVEL_REQUIRE_ALL is set (to
 // anything but "" or "0"), as the CI machine sets it (.ci/run), where Xorg's dummy driver and
 // Weston are installed and the tests run as root. A suite that cannot start its server then

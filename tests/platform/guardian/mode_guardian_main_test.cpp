@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -19,15 +18,6 @@
 namespace {
 
 const std::string RESTORE_ATTEMPT = "no X display to restore the mode on";
-
-// The process's scheduling state from /proc ('S' while it sleeps in a read), '?' once gone.
-char processState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const size_t close = line.rfind(')');
-  return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
-}
 
 struct GuardianRun {
   int exitCode = -1;
@@ -61,11 +51,11 @@ GuardianRun runGuardian(Ending ending, const testsupport::ScratchFolder& folder)
   GuardianRun run;
   // It waits in its read for the game's word: asleep, and not ended.
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (processState(pid) != 'S' && std::chrono::steady_clock::now() < giveUp) {
+  while (testsupport::threadState(pid) != 'S' && std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   int status = 0;
-  run.waitedForTheWord = processState(pid) == 'S' && waitpid(pid, &status, WNOHANG) == 0;
+  run.waitedForTheWord = testsupport::threadState(pid) == 'S' && waitpid(pid, &status, WNOHANG) == 0;
   switch (ending) {
     case Ending::Restored: EXPECT_EQ(write(ends[0], "restored\n", 9), 9); break;
     case Ending::Crashed: EXPECT_EQ(write(ends[0], "crashed\n", 8), 8); break;

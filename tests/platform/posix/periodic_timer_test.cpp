@@ -8,7 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -256,15 +255,6 @@ TEST(PeriodicTimer, ABatchLongerThanTheCatchUpBoundSkipsNoTick) {
       << timer.stats().ticks << " run";
 }
 
-// The thread's scheduling state from /proc ('S' while it sleeps), or '?' when unreadable.
-char threadState(pid_t thread) {
-  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const size_t close = line.rfind(')');
-  return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
-}
-
 // The game rests with a hundred ticks to a wake while minimised and goes back to one a wake on
 // restore. The switch must wake the thread asleep on the old batch: the next tick follows at
 // once instead of when the batch would have been due, the ticks owed since the last wake run
@@ -288,7 +278,7 @@ TEST(PeriodicTimer, ASwitchToOneTickAWakeMidBatchWakesTheThreadAndDropsNoTick) {
   // Just after a batch has run, the thread sleeps for the next hundred milliseconds.
   const int batchBefore = recorder.calls.load();
   ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= batchBefore + 100; }));
-  ASSERT_TRUE(eventually([&] { return threadState(thread) == 'S'; }));
+  ASSERT_TRUE(eventually([&] { return testsupport::threadState(getpid(), thread) == 'S'; }));
   const int callsAtSleep = recorder.calls.load();
   // Some way into that sleep, so that ticks are owed. 30 ms leaves the batch 60 ms or more to
   // run, far more than this thread oversleeps on a busy machine.
