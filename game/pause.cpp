@@ -21,7 +21,7 @@ bool isPaused() { return paused.load(); }
 
 bool runTimerTick() {
   if (paused.load()) {
-    watchQuitKey();
+    runPausedTick();
     return false;
   }
   runLockedTick();

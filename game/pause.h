@@ -19,7 +19,7 @@ void setPaused(bool on);
 // Whether the game is paused now. Any thread, no lock.
 bool isPaused();
 
-// The tick the 1 ms timer runs: while paused only watchQuitKey (no lock taken, no state
+// The tick the 1 ms timer runs: while paused only runPausedTick (no lock taken, no state
 // touched), otherwise runLockedTick. Returns true when the simulation advanced by one tick.
 // Timer thread (or the replay driver's one thread).
 bool runTimerTick();

@@ -294,12 +294,13 @@ void runDownCrash() {
 
 }  // namespace
 
+void runPausedTick() {
+  takeKeyPresses();
+  watchQuitKey();
+}
+
 void watchQuitKey() {
-  // A press not yet taken by a tick counts too: a paused game takes no presses, and a tap of
-  // Escape shorter than a tick must still end it.
-  if (isDown(KEY_ESCAPE) || keyPressed[KEY_ESCAPE].load(std::memory_order_relaxed) != 0) {
-    quitRequested.store(1);
-  }
+  if (isDown(KEY_ESCAPE)) quitRequested.store(1);
 }
 
 void simulationTick() {

@@ -19,8 +19,13 @@ void simulationTick();
 // The timer thread's entry: takes gameLock, runs one simulationTick, releases the lock.
 void runLockedTick();
 
-// Escape ends the game: sets quitRequested while Escape is down in the key table, or has been
-// pressed since the last tick that took the presses. The first step of every simulationTick; a
-// paused tick (game/pause.h) runs only this. The timer thread (or the replay driver's one
-// thread), which also owns the presses the last tick took; takes no lock.
+// The tick a paused game runs (game/pause.h): takes the presses made since the last tick, so a
+// key tapped while paused does nothing once the game goes on, and ends the game on Escape, a tap
+// shorter than a tick included (watchQuitKey). Touches no simulation state and takes no lock.
+// The timer thread (or the replay driver's one thread), which owns the presses a tick takes.
+void runPausedTick();
+
+// Escape ends the game: sets quitRequested while Escape is down in the key table or was pressed
+// since the tick before. The first step of every tick, paused or not. The timer thread (or the
+// replay driver's one thread), after the tick has taken the presses; takes no lock.
 void watchQuitKey();

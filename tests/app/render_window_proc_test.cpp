@@ -154,7 +154,28 @@ TEST_F(PauseKeyTest, EscapeTappedBetweenTwoPausedTicksEndsTheRun) {
   EXPECT_FALSE(runTimerTick());
   EXPECT_EQ(quitRequested.load(), 1);
   quitRequested = 0;
-  keyPressed[VK_ESCAPE] = 0;
+}
+
+// Keys tapped while paused do nothing, then or once the game goes on: Up does not start the
+// skier and A does not switch the skier model on the first tick after P resumes.
+TEST_F(PauseKeyTest, KeysTappedWhilePausedDoNothingOnResume) {
+  resetRunState();
+  const int16_t modelBefore = articulatedSkier;
+  EXPECT_EQ(send(PRESS_P.message, PRESS_P.key, PRESS_P.flags), 0);
+  EXPECT_EQ(send(RELEASE_P.message, RELEASE_P.key, RELEASE_P.flags), 0);
+  ASSERT_TRUE(isPaused());
+  EXPECT_FALSE(runTimerTick());
+  for (const uint8_t key : {VK_UP, VK_A}) {
+    EXPECT_EQ(send(WM_KEYDOWN, key, 1), 0);
+    EXPECT_EQ(send(WM_KEYUP, key, 1 | KEY_WAS_DOWN | KEY_RELEASED), 0);
+  }
+  EXPECT_FALSE(runTimerTick());
+  EXPECT_EQ(send(PRESS_P.message, PRESS_P.key, PRESS_P.flags), 0);
+  EXPECT_EQ(send(RELEASE_P.message, RELEASE_P.key, RELEASE_P.flags), 0);
+  ASSERT_FALSE(isPaused());
+  EXPECT_TRUE(runTimerTick());
+  EXPECT_EQ(skiing, 0) << "Up tapped while paused started the skier";
+  EXPECT_EQ(articulatedSkier, modelBefore) << "A tapped while paused switched the model";
 }
 
 // A press and its release that both reach the window procedure between two ticks (a slow frame
