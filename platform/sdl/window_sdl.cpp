@@ -78,23 +78,55 @@ Message message(uint32_t number, uintptr_t wParam, intptr_t lParam) {
   return Message{gameWindow, number, wParam, lParam};
 }
 
-// The keys the window has been told are down (by virtual-key code), so that losing the focus can
-// release them: a key let go while another window has the focus never reaches this one.
+// The keys the keyboard holds down (by virtual-key code), so that losing the focus can release
+// them: a key let go while another window has the focus never reaches this one.
 bool keysDown[256] = {};
+
+// An SDL key event as the window's key message, after the key holders have had their say.
+void translateKey(const SDL_KeyboardEvent& event, std::deque<Message>& queue) {
+  const uint8_t virtualKey = sdl::virtualKeyOf(event.keysym);
+  if (virtualKey == 0) return;
+  const bool down = event.type == SDL_KEYDOWN;
+  const bool system = sdl::isSystemKey(event.keysym, virtualKey);
+  const bool wasDown = keysDown[virtualKey];
+  keysDown[virtualKey] = down;  // the keyboard's own state, whoever else holds the key
+  // A key a pad still holds stays down when the keyboard lets go of it.
+  if (down) {
+    sdl::keyHolders().press(virtualKey, sdl::KEYBOARD);
+  } else if (!sdl::keyHolders().release(virtualKey, sdl::KEYBOARD)) {
+    return;
+  }
+  intptr_t flags = 1;  // repeat count
+  if ((event.keysym.mod & KMOD_ALT) != 0) flags |= KEY_ALT_DOWN;
+  if (!down) flags |= KEY_RELEASED | KEY_WAS_DOWN;
+  // A key already down here is no new press: SDL's auto-repeat, or SDL's own key-down coming
+  // after the focus found the key held on the server (pressKeysHeldAtFocus) and pressed it.
+  if (down && (event.repeat != 0 || wasDown)) flags |= KEY_WAS_DOWN;
+  const uint32_t number = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN)
+                               : (system ? WM_SYSKEYUP : WM_KEYUP);
+  queue.push_back(message(number, virtualKey, flags));
+}
+
+// A key SDL did not report (found held on the server) sent as if SDL had reported it.
+void sendKey(const SDL_Keysym& keysym, bool down, std::deque<Message>& queue) {
+  SDL_KeyboardEvent event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.keysym = keysym;
+  translateKey(event, queue);
+}
 
 // Keys found down on the X server when the focus came (pressKeysHeldAtFocus) that SDL has not
 // seen go down: SDL sends no release for them, so pumpEvents asks the server until they are up.
-struct ServerHeldKey {
-  SDL_Scancode scancode;
-  uint8_t virtualKey;
-};
-std::vector<ServerHeldKey> serverHeldKeys;
+std::vector<SDL_Keysym> serverHeldKeys;
 
+// The keyboard lets go of every key it holds: its releases will reach another window.
 void releaseKeysHeld(std::deque<Message>& queue) {
   serverHeldKeys.clear();
   for (int key = 0; key < 256; ++key) {
     if (!keysDown[key]) continue;
     keysDown[key] = false;
+    sdl::keyHolders().release(uint8_t(key), sdl::KEYBOARD);
     queue.push_back(message(WM_KEYUP, uintptr_t(key), 1 | KEY_RELEASED | KEY_WAS_DOWN));
   }
 }
@@ -106,13 +138,9 @@ void pressKeysHeldAtFocus(std::deque<Message>& queue) {
   for (const SDL_Keysym& held : sdl::keysDownOnServer(gameWindow->native)) {
     const uint8_t virtualKey = sdl::virtualKeyOf(held);
     if (virtualKey == 0 || keysDown[virtualKey]) continue;
-    const bool wasHeld = sdl::keyHolders().press(virtualKey, sdl::KEYBOARD);
-    keysDown[virtualKey] = true;
     // Keys SDL knows to be down it also lets go of; the others are watched here.
-    if (sdlState[held.scancode] == 0) serverHeldKeys.push_back({held.scancode, virtualKey});
-    const bool system = sdl::isSystemKey(held, virtualKey);
-    queue.push_back(
-        message(system ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey, 1 | (wasHeld ? KEY_WAS_DOWN : 0)));
+    if (sdlState[held.scancode] == 0) serverHeldKeys.push_back(held);
+    sendKey(held, true, queue);
   }
 }
 
@@ -121,8 +149,8 @@ void releaseServerHeldKeys(std::deque<Message>& queue) {
   if (serverHeldKeys.empty() || gameWindow == nullptr || gameWindow->native == nullptr) return;
   const std::vector<SDL_Keysym> down = sdl::keysDownOnServer(gameWindow->native);
   const Uint8* sdlState = SDL_GetKeyboardState(nullptr);
-  std::vector<ServerHeldKey> still;
-  for (const ServerHeldKey& held : serverHeldKeys) {
+  std::vector<SDL_Keysym> still;
+  for (const SDL_Keysym& held : serverHeldKeys) {
     bool isDown = false;
     for (const SDL_Keysym& key : down) isDown = isDown || key.scancode == held.scancode;
     if (isDown && sdlState[held.scancode] == 0) {
@@ -130,11 +158,7 @@ void releaseServerHeldKeys(std::deque<Message>& queue) {
       continue;
     }
     if (isDown) continue;  // SDL has seen it go down again (a repeat) and sends its release
-    if (!keysDown[held.virtualKey]) continue;
-    keysDown[held.virtualKey] = false;
-    if (sdl::keyHolders().release(held.virtualKey, sdl::KEYBOARD)) {
-      queue.push_back(message(WM_KEYUP, held.virtualKey, 1 | KEY_RELEASED | KEY_WAS_DOWN));
-    }
+    if (keysDown[sdl::virtualKeyOf(held)]) sendKey(held, false, queue);
   }
   serverHeldKeys.swap(still);
 }
@@ -159,29 +183,6 @@ void returnToFullScreen() {
   SDL_SetWindowDisplayMode(native, &held);
   SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN);
   SDL_RaiseWindow(native);
-}
-
-void translateKey(const SDL_KeyboardEvent& event, std::deque<Message>& queue) {
-  const uint8_t virtualKey = sdl::virtualKeyOf(event.keysym);
-  if (virtualKey == 0) return;
-  const bool down = event.type == SDL_KEYDOWN;
-  const bool system = sdl::isSystemKey(event.keysym, virtualKey);
-  // A key a pad still holds stays down when the keyboard lets go of it.
-  if (down) {
-    sdl::keyHolders().press(virtualKey, sdl::KEYBOARD);
-  } else if (!sdl::keyHolders().release(virtualKey, sdl::KEYBOARD)) {
-    return;
-  }
-  intptr_t flags = 1;  // repeat count
-  if ((event.keysym.mod & KMOD_ALT) != 0) flags |= KEY_ALT_DOWN;
-  if (!down) flags |= KEY_RELEASED | KEY_WAS_DOWN;
-  // A key already down here is no new press: SDL's auto-repeat, or SDL's own key-down coming
-  // after the focus found the key held on the server (pressKeysHeldAtFocus) and pressed it.
-  if (down && (event.repeat != 0 || keysDown[virtualKey])) flags |= KEY_WAS_DOWN;
-  keysDown[virtualKey] = down;
-  const uint32_t number = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN)
-                               : (system ? WM_SYSKEYUP : WM_KEYUP);
-  queue.push_back(message(number, virtualKey, flags));
 }
 
 void translateWindowEvent(const SDL_WindowEvent& event, std::deque<Message>& queue) {
