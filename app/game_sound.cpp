@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/sound_input.h"
 #include "game/sound_cues.h"
 #include "platform/audio.h"
 #include "platform/rumble.h"
@@ -24,13 +25,7 @@ uint32_t crashesRendered = 0;
 // The audio thread's callback: the tick's cues in, samples out.
 void renderSound(void*, float* stereo, int frames) {
   constexpr auto relaxed = std::memory_order_relaxed;
-  soundCues.ticks.load(std::memory_order_acquire);
-  sound::SkiSoundInput input;
-  input.speedShare = soundCues.speedShare.load(relaxed);
-  input.turnShare = soundCues.turnShare.load(relaxed);
-  input.braking = soundCues.braking.load(relaxed) != 0;
-  input.crashes = soundCues.crashes.load(relaxed);
-  input.getUps = soundCues.getUps.load(relaxed);
+  const sound::SkiSoundInput input = soundInputOf(soundCues);
   synth.setMuted(muted.load(relaxed));
   synth.setHeld(heldByPause.load(relaxed) || heldWhileMinimised.load(relaxed));
   synth.render(input, stereo, frames);

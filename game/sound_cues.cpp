@@ -13,13 +13,10 @@ void publishSoundCues(const SoundCueTickStart& start, bool braking) {
   constexpr auto relaxed = std::memory_order_relaxed;
   constexpr float HELD_TURN = TURN_RATE - HEADING_RETURN;
   soundCues.speedShare.store(std::clamp(speed / TOP_SPEED, 0.0f, 1.0f), relaxed);
-  soundCues.heading.store(heading, relaxed);
   soundCues.turnShare.store(std::clamp((heading - start.heading) / HELD_TURN, -1.0f, 1.0f),
                             relaxed);
   soundCues.braking.store(braking && speed > 0.0f && crashTimer == 0 ? 1 : 0, relaxed);
   // A crash sets the crash timer from 0; getting up sets it back to 0.
   if (start.crashTimer == 0 && crashTimer != 0) soundCues.crashes.fetch_add(1, relaxed);
   if (start.crashTimer != 0 && crashTimer == 0) soundCues.getUps.fetch_add(1, relaxed);
-  // Last, with release: a reader that acquires this tick's count sees the values above.
-  soundCues.ticks.fetch_add(1, std::memory_order_release);
 }

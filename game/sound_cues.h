@@ -11,14 +11,12 @@
 
 struct SoundCues {
   std::atomic<float> speedShare{0.0f};  // speed / TOP_SPEED, 0..1
-  std::atomic<float> heading{0.0f};     // degrees, 0 = straight down, positive = turned left
   // How hard the last tick turned: its heading change over the net change of a held arrow
   // (TURN_RATE - HEADING_RETURN), clamped to -1..1; positive = toward the left.
   std::atomic<float> turnShare{0.0f};
   std::atomic<uint8_t> braking{0};   // 1 while a moving skier brakes (Down or Shift)
   std::atomic<uint32_t> crashes{0};  // +1 in the tick that knocks the skier over; wraps
   std::atomic<uint32_t> getUps{0};   // +1 in the tick that puts the skier back on its feet
-  std::atomic<uint64_t> ticks{0};    // ticks published since the start of the process
 };
 
 // The one set of cues. Written only by the thread running simulationTick, read by any.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sound_input.h"
 #include "game/game_state.h"
 #include "game/slope.h"
 #include "game/sound_cues.h"
@@ -57,13 +58,7 @@ int main(int argc, char* argv[]) {
         crashesSeen = soundCues.crashes.load();
         std::printf("crash at %.3f s\n", double(tick) / 1000.0);
       }
-      sound::SkiSoundInput input;
-      input.speedShare = soundCues.speedShare.load();
-      input.turnShare = soundCues.turnShare.load();
-      input.braking = soundCues.braking.load() != 0;
-      input.crashes = soundCues.crashes.load();
-      input.getUps = soundCues.getUps.load();
-      synth.render(input, buffer.data(), FRAMES_PER_TICK);
+      synth.render(soundInputOf(soundCues), buffer.data(), FRAMES_PER_TICK);
       ok = std::fwrite(buffer.data(), sizeof(float), buffer.size(), out) == buffer.size();
     }
   }
