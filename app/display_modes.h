@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/little_endian.h"
+
 struct Resolution {
   int width;   // pixels
   int height;  // pixels
@@ -77,8 +79,7 @@ inline DisplaySettings decodeSettings(const uint8_t* bytes, size_t size) {
   DisplaySettings settings;
   auto index = [&](size_t offset, int32_t& field) {
     if (size < offset + 4) return;
-    field = int32_t(uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 |
-                    uint32_t(bytes[offset + 2]) << 16 | uint32_t(bytes[offset + 3]) << 24);
+    field = int32_t(platform::readU32(bytes + offset));
   };
   if (size >= 1) settings.optionByte = bytes[0];
   index(1, settings.resolutionIndex);
@@ -89,12 +90,8 @@ inline DisplaySettings decodeSettings(const uint8_t* bytes, size_t size) {
 
 // Encodes settings into the 13 bytes of the file.
 inline void encodeSettings(const DisplaySettings& settings, uint8_t (&bytes)[SETTINGS_FILE_SIZE]) {
-  auto put = [&](size_t offset, int32_t value) {
-    const uint32_t bits = uint32_t(value);
-    for (size_t i = 0; i < 4; ++i) bytes[offset + i] = uint8_t(bits >> (8 * i));
-  };
   bytes[0] = settings.optionByte;
-  put(1, settings.resolutionIndex);
-  put(5, settings.colourDepthIndex);
-  put(9, settings.refreshIndex);
+  platform::writeU32(bytes + 1, uint32_t(settings.resolutionIndex));
+  platform::writeU32(bytes + 5, uint32_t(settings.colourDepthIndex));
+  platform::writeU32(bytes + 9, uint32_t(settings.refreshIndex));
 }

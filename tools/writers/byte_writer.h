@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/little_endian.h"
+
 namespace writers {
 
 class ByteWriter {
@@ -36,9 +38,7 @@ class ByteWriter {
     bytes_.insert(bytes_.end(), size - n, 0);
   }
   // Overwrites 4 bytes at an earlier offset (sizes and offsets known only later).
-  void patchU32(size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes_[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  }
+  void patchU32(size_t at, uint32_t v) { platform::writeU32(&bytes_[at], v); }
   size_t size() const { return bytes_.size(); }
   std::vector<uint8_t>& data() { return bytes_; }
 
