@@ -10,9 +10,6 @@
 #include "app/viewport.h"  // resizeViewport, called on WM_SIZE
 #include "platform/window.h"
 
-// M switches the sound off and on; held down, it switches once.
-constexpr uint8_t KEY_SOUND = 0x4D;
-
 // The window class every game window is registered under.
 constexpr const char* WINDOW_CLASS_NAME = "OpenGL";
 

@@ -5,6 +5,13 @@
 
 #include <cstdint>
 
+#include "platform/virtual_keys.h"
+
+// The letter keys the shell acts on (their virtual-key codes are their capitals').
+constexpr uintptr_t KEY_P = platform::VK_A + ('P' - 'A');      // pause and resume
+constexpr uintptr_t KEY_SOUND = platform::VK_A + ('M' - 'A');  // sound off and on
+constexpr uintptr_t KEY_F12 = platform::VK_F1 + 11;            // screenshot
+
 // A key went down that was not down before (not its auto-repeat): `virtualKey` is the
 // WM_KEYDOWN's wParam. Main thread: the window procedure.
 void onKeyPress(uintptr_t virtualKey);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/render_window.h"
+#include "app/shell_keys.h"
 #include "game/pause.h"
 #include "game/sound_cues.h"
 #include "platform/headless/headless_audio.h"
@@ -22,7 +23,6 @@ namespace {
 using namespace platform;
 
 constexpr int RATE = 48000;
-constexpr uintptr_t KEY_P = VK_A + ('P' - 'A');
 
 // The loudest sample of `millis` milliseconds pulled from the output now.
 float loudestOfNext(int millis) {
