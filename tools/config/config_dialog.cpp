@@ -102,10 +102,7 @@ class Dialog {
     groups_[DEPTH].title = "Colour depth";
     groups_[RATE].title = "Refresh rate";
 
-    noneOffered_ = true;
-    for (int i = 0; i < RESOLUTION_COUNT; ++i) {
-      if (resolutionOffered(offered_, i)) noneOffered_ = false;
-    }
+    noneOffered_ = noResolutionOffered(offered_);
     for (int i : dialogResolutions(offered_)) {
       groups_[RESOLUTION].options.push_back({resolutionLabel(i), i});
     }

@@ -121,23 +121,25 @@ bool displayReportsRates(const std::vector<platform::DisplayMode>& offered, int 
   return false;
 }
 
+bool noResolutionOffered(const std::vector<platform::DisplayMode>& offered) {
+  for (int i = 0; i < RESOLUTION_COUNT; ++i) {
+    if (resolutionOffered(offered, i)) return false;
+  }
+  return true;
+}
+
 std::vector<int> dialogResolutions(const std::vector<platform::DisplayMode>& offered) {
+  const bool all = noResolutionOffered(offered);
   std::vector<int> indices;
   for (int i = 0; i < RESOLUTION_COUNT; ++i) {
-    if (resolutionOffered(offered, i)) indices.push_back(i);
-  }
-  if (indices.empty()) {
-    for (int i = 0; i < RESOLUTION_COUNT; ++i) indices.push_back(i);
+    if (all || resolutionOffered(offered, i)) indices.push_back(i);
   }
   return indices;
 }
 
 std::vector<int> dialogRates(const std::vector<platform::DisplayMode>& offered, int resolutionIndex,
                              int wantedRate) {
-  bool noneOffered = true;
-  for (int i = 0; i < RESOLUTION_COUNT; ++i) {
-    if (resolutionOffered(offered, i)) noneOffered = false;
-  }
+  const bool noneOffered = noResolutionOffered(offered);
   std::vector<int> indices;
   const bool reports = displayReportsRates(offered, resolutionIndex);
   for (int i = 0; i < REFRESH_RATE_COUNT; ++i) {

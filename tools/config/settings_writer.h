@@ -33,6 +33,9 @@ std::string describeSettings(const DisplaySettings& settings);
 bool resolutionOffered(const std::vector<platform::DisplayMode>& offered, int resolutionIndex);
 bool rateOffered(const std::vector<platform::DisplayMode>& offered, int resolutionIndex,
                  int refreshIndex);
+// Whether the display can show none of the table's resolutions (the dialog then offers them all
+// and says so).
+bool noResolutionOffered(const std::vector<platform::DisplayMode>& offered);
 // Whether the display reports a real rate (not 0) for the resolution.
 bool displayReportsRates(const std::vector<platform::DisplayMode>& offered, int resolutionIndex);
 
