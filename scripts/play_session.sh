@@ -59,7 +59,9 @@ report=$(grep -o 'FPS: .*' "$folder/game.out")
 echo "session: $elapsed s, $round rounds, exit code $game_status, $report"
 [ "$game_status" -eq 0 ] || { echo "session: the game ended with code $game_status" >&2; status=1; }
 [ -n "$report" ] || { echo "session: no report on standard output" >&2; status=1; }
-[ -s "$folder/sound.raw" ] || { echo "session: the game played no sound" >&2; status=1; }
+# Sound: a recording with at least one byte that is not zero (a silent one is all zeros).
+[ "$(tr -d '\000' < "$folder/sound.raw" 2>/dev/null | head -c 1 | wc -c)" -eq 1 ] ||
+  { echo "session: the game played no sound" >&2; status=1; }
 if compgen -G "$logs/*" > /dev/null; then
   echo "session: sanitizer reports:" >&2
   cat "$logs"/* >&2

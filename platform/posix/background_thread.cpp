@@ -1,6 +1,4 @@
 #include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include "platform/background_thread.h"
 
@@ -15,8 +13,8 @@ constexpr int BACKGROUND_NICE = 10;
 }  // namespace
 
 void runThisThreadInTheBackground() {
-  const auto thread = static_cast<id_t>(syscall(SYS_gettid));
-  (void)setpriority(PRIO_PROCESS, thread, BACKGROUND_NICE);  // may be refused: then as it is
+  // Process 0 is the calling thread here: Linux keeps the nice value per thread.
+  (void)setpriority(PRIO_PROCESS, 0, BACKGROUND_NICE);  // may be refused: then as it is
 }
 
 }  // namespace platform

@@ -32,8 +32,8 @@ void abandonModeGuardian();
 // From a fatal-signal handler: asks the guardian to restore at once. Async-signal-safe.
 void modeGuardianCrashed();
 
-// Where the helper program is looked for: beside the running executable first, then where the
-// build put it.
+// The helper program's file name. It is looked for only beside the running executable, where
+// both the build and the installation put it.
 constexpr const char* MODE_GUARDIAN_NAME = "tarnavel_mode_guardian";
 
 }  // namespace platform::posix

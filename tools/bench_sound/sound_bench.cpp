@@ -98,14 +98,21 @@ void BM_CrashLatency(benchmark::State& state) {
     }
     const int64_t tick = nowNanos();
     runLockedTick();
-    while (soundCrashHandedNanos() < tick)
+    // A crash the callback never hands on ends the benchmark instead of hanging it.
+    const int64_t giveUp = tick + int64_t(2'000'000'000);
+    while (soundCrashHandedNanos() < tick && nowNanos() < giveUp)
       std::this_thread::sleep_for(std::chrono::microseconds(50));
+    if (soundCrashHandedNanos() < tick) {
+      state.SkipWithError("the crash never reached the sound within 2 s");
+      break;
+    }
     latencies.push_back(double(soundCrashHandedNanos() - tick) / 1e6);
     // The next crash a pseudo-random part of a buffer later.
     offset = offset * 1103515245u + 12345u;
     std::this_thread::sleep_for(std::chrono::microseconds(20000 + (offset >> 16) % 11000));
   }
   stopGameSound();
+  if (latencies.empty()) return;
   std::sort(latencies.begin(), latencies.end());
   double sum = 0.0;
   for (double l : latencies) sum += l;
