@@ -103,14 +103,20 @@ ProcessUsage usageOver(pid_t pid, int millis) {
   return usage;
 }
 
+CommandResult runCommand(const std::string& command) {
+  CommandResult result;
+  std::FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
 std::string shell(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    pclose(pipe);
-  }
-  return output;
+  return runCommand("(" + command + ") 2>/dev/null").output;
 }
 
 StartedProgram startProgram(const std::vector<std::string>& arguments, const std::string& folder,

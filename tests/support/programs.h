@@ -8,8 +8,18 @@
 
 namespace testsupport {
 
-// Runs `command` through the shell (against the test's X server, through DISPLAY) with its
-// standard error thrown away; its standard output.
+// What a shell command ended with: its exit code (-1 when it could not be run or was ended by a
+// signal) and what it wrote.
+struct CommandResult {
+  int status = -1;
+  std::string output;
+};
+
+// Runs `command` through the shell (against the test's X server, through DISPLAY) and waits for
+// it: its exit code and everything it wrote, standard output and error together.
+CommandResult runCommand(const std::string& command);
+
+// Runs `command` through the shell with its standard error thrown away; its standard output.
 std::string shell(const std::string& command);
 
 // A program started by startProgram: its process and the files holding its output.
