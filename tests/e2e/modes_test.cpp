@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -121,9 +120,6 @@ class DisplayModes : public ::testing::Test {
         << game_.errors();
   }
 
-  // Presses Escape once (or does `press`); the report box must come.
-  void pressEscape(const std::function<void()>& press = [] { holdKey("Escape"); }) { press(); }
-
   // What the guardian said on the game's standard error about the word that ended its wait.
   std::string guardianWord() const {
     const std::string errors = game_.errors();
@@ -189,9 +185,9 @@ TEST_F(DisplayModes, TheDesktopModeComesBackAfterEveryEnding) {
         if (!endsTheRunLikeEscape(c.signalNumber)) ++fatalRuns;
       } else {
         if (c.how == Ending::Escape) {
-          pressEscape();
+          holdKey("Escape");
         } else {
-          pressEscape([] { testsupport::pressKeys("alt+F4"); });
+          testsupport::pressKeys("alt+F4");
         }
         const std::string box = waitForWindow("FRAMERATE TEST");
         EXPECT_FALSE(box.empty()) << game_.errors();
@@ -241,7 +237,7 @@ TEST_F(DisplayModes, AGameInADesktopWindowLeavesTheDesktopModeAlone) {
   std::set<std::string> modesSeen{currentMode()};
   EXPECT_EQ(guardianOf(game_.pid()), -1) << "a guardian for a mode that never changes";
   ASSERT_TRUE(testsupport::giveFocus(window_)) << "the game window never got the focus";
-  pressEscape();
+  holdKey("Escape");
   const std::string box = waitForWindow("FRAMERATE TEST");
   ASSERT_FALSE(box.empty()) << "no report box: the press of Escape was lost\n" << game_.errors();
   modesSeen.insert(currentMode());
@@ -393,7 +389,7 @@ TEST_F(DisplayModes, MinimisedTheGameRestsAndDrawsAgainOnceRestored) {
       << "nothing drawn after the window came back";
 
   ASSERT_TRUE(testsupport::giveFocus(window_)) << "the game window never got the focus back";
-  pressEscape();
+  holdKey("Escape");
   const std::string box = waitForWindow("FRAMERATE TEST");
   ASSERT_FALSE(box.empty()) << "no report box: the press of Escape was lost\n" << game_.errors();
   const testsupport::GameReport report = parseGameReport(game_.output());
@@ -453,7 +449,7 @@ TEST_F(DisplayModes, WhenTheFocusComesBackTheGameIsFullScreenInItsModeAgain) {
   EXPECT_NE(geometry.find("Height: 768"), std::string::npos) << geometry;
   testsupport::killProgram(other.pid);
 
-  pressEscape();
+  holdKey("Escape");
   const std::string box = waitForWindow("FRAMERATE TEST");
   ASSERT_FALSE(box.empty()) << game_.errors();
   EXPECT_EQ(currentMode(), DESKTOP_MODE);
