@@ -99,7 +99,8 @@ std::string Package::cpackLog;
 testsupport::ScratchFolder* Package::unpacked = nullptr;
 
 TEST_F(Package, LintianFindsNoErrorAndNoWarning) {
-  const CommandResult lintian = runCommand("lintian --display-info --tag-display-limit 0 " + quoted(deb));
+  const CommandResult lintian = runCommand("lintian --display-info --tag-display-limit 0 " +
+                                           quoted(deb));
   // Its full report, informational tags included, for the reader of the test's log.
   std::printf("lintian %s:\n%s", deb.c_str(), lintian.output.c_str());
   EXPECT_EQ(joined(linesBeginning(lintian.output, {"E: ", "W: "})), "");
@@ -157,10 +158,11 @@ TEST_F(Package, TheManualPagesAreCompressedAndReadWithoutAWarning) {
     EXPECT_EQ(gz.substr(4, 4), std::string(4, '\0')) << page.name << ": a time stamp is stored";
     EXPECT_EQ(int(gz[8]), 2) << page.name << ": not gzip -9";
     const CommandResult groff = runCommand("zcat " + quoted(path) +
-                                     " | LC_ALL=C.UTF-8 groff -man -ww -z");
+                                           " | LC_ALL=C.UTF-8 groff -man -ww -z");
     EXPECT_EQ(groff.status, 0) << page.name;
     EXPECT_EQ(groff.output, "") << page.name;
-    const CommandResult man = runCommand("MANWIDTH=80 LC_ALL=C.UTF-8 man -l " + quoted(path) + " | cat");
+    const CommandResult man = runCommand("MANWIDTH=80 LC_ALL=C.UTF-8 man -l " + quoted(path) +
+                                         " | cat");
     EXPECT_EQ(man.status, 0) << man.output;
     for (const std::string& told : page.tells) {
       EXPECT_NE(man.output.find(told), std::string::npos) << page.name << ": " << told;
@@ -365,7 +367,7 @@ TEST_P(DepsScript, PrintsTheOneCommandThatInstallsThatSystemsPackages) {
   const fs::path osRelease = folder / "os-release";
   std::ofstream(osRelease) << system.osRelease;
   const CommandResult deps = runCommand("TARNAVEL_OS_RELEASE=" + quoted(osRelease) + " bash " +
-                                  quoted(SOURCE / "scripts" / "deps.sh"));
+                                        quoted(SOURCE / "scripts" / "deps.sh"));
   // Nothing installed here by that system's package manager: everything is missing.
   EXPECT_EQ(deps.status, 1) << deps.output;
   std::istringstream lines(deps.output);
@@ -389,7 +391,7 @@ TEST(DepsScriptUnknownSystem, NamesTheDebianPackagesToLookFor) {
   const fs::path osRelease = folder / "os-release";
   std::ofstream(osRelease) << "ID=plan9\n";
   const CommandResult deps = runCommand("TARNAVEL_OS_RELEASE=" + quoted(osRelease) + " bash " +
-                                  quoted(SOURCE / "scripts" / "deps.sh"));
+                                        quoted(SOURCE / "scripts" / "deps.sh"));
   EXPECT_EQ(deps.status, 1);
   EXPECT_NE(deps.output.find("plan9"), std::string::npos) << deps.output;
   EXPECT_NE(deps.output.find("libsdl2-dev"), std::string::npos) << deps.output;

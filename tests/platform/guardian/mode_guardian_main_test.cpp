@@ -51,7 +51,8 @@ GuardianRun runGuardian(Ending ending, const testsupport::ScratchFolder& folder)
   // It waits in its read for the game's word: asleep, and not ended.
   testsupport::eventually([&] { return testsupport::threadState(pid) == 'S'; }, 20);
   int status = 0;
-  run.waitedForTheWord = testsupport::threadState(pid) == 'S' && waitpid(pid, &status, WNOHANG) == 0;
+  run.waitedForTheWord = testsupport::threadState(pid) == 'S' &&
+                         waitpid(pid, &status, WNOHANG) == 0;
   switch (ending) {
     case Ending::Restored: EXPECT_EQ(write(ends[0], "restored\n", 9), 9); break;
     case Ending::Crashed: EXPECT_EQ(write(ends[0], "crashed\n", 8), 8); break;
