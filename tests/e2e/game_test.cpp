@@ -88,9 +88,6 @@ class GameEndToEnd : public ::testing::Test {
         << "the skier never started: the press of Up was lost";
   }
 
-  // Presses Escape once; waitForReport then waits for the box.
-  void pressEscape() { holdKey("Escape"); }
-
   // Waits for the report box and its line on standard output, and returns the report.
   GameReport waitForReport() {
     box_ = waitForWindow("FRAMERATE TEST");
@@ -118,7 +115,7 @@ TEST_F(GameEndToEnd, SkiingThenEscapeReportsTheDistanceAndClosingTheBoxEndsWithZ
 
   startSkiing();
   pause(2000);
-  pressEscape();
+  holdKey("Escape");
 
   const GameReport report = waitForReport();
   ASSERT_TRUE(report.found) << game_.output();
@@ -163,7 +160,7 @@ TEST_F(GameEndToEnd, TurningIntoTheTreesCountsACrashAndTheSkierGetsUpAgain) {
   holdKey("Up");
   EXPECT_TRUE(testsupport::waitForSlopeToMove(game_.path(), stopped))
       << "the skier did not get up and ski on";
-  pressEscape();
+  holdKey("Escape");
 
   const GameReport report = waitForReport();
   ASSERT_TRUE(report.found) << game_.output();
@@ -221,7 +218,7 @@ TEST_F(GameEndToEnd, MinimisedTheGameStopsDrawingButGoesOn) {
   // table, so a game that paused while minimised would never end here.
   shell(minimise);
   pause(500);
-  pressEscape();
+  holdKey("Escape");
   const GameReport report = waitForReport();
   ASSERT_TRUE(report.found) << "Escape was not taken while minimised\n" << game_.output();
   closeMessageBox(box_);
@@ -275,7 +272,7 @@ TEST_F(GameEndToEnd, WithoutASettingsFileTheConfigurationProgramRunsFirst) {
   EXPECT_NE(geometry.find("Width: 1024"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find("Height: 768"), std::string::npos) << geometry;
 
-  pressEscape();
+  holdKey("Escape");
   const GameReport report = waitForReport();
   EXPECT_TRUE(report.found);
   closeMessageBox(box_);

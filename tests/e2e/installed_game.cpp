@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "tests/support/polling.h"
@@ -19,20 +16,6 @@ namespace {
 // How long a step of the run may take on a loaded machine before the test gives up.
 constexpr int STEP_SECONDS = 20;
 
-// The parent of process `pid` (the fourth field of /proc/PID/stat); 0 when unreadable.
-pid_t parentOf(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  std::getline(file, stat);
-  const size_t close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream rest(stat.substr(close + 1));
-  char state = 0;
-  long parent = 0;
-  rest >> state >> parent;
-  return pid_t(parent);
-}
-
 std::string executableOf(pid_t pid) {
   std::error_code error;
   const fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
@@ -42,17 +25,11 @@ std::string executableOf(pid_t pid) {
 }  // namespace
 
 std::string guardianBeside(const fs::path& game) {
-  std::error_code error;
-  for (fs::directory_iterator entry("/proc", error), end; !error && entry != end;
-       entry.increment(error)) {
-    const pid_t pid = pid_t(std::atol(entry->path().filename().c_str()));
-    if (pid <= 0) continue;
-    std::ifstream comm(entry->path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    // The kernel keeps the first 15 characters of the name.
-    if (name.rfind("tarnavel_mode_g", 0) != 0) continue;
-    if (executableOf(parentOf(pid)) == game.string()) return executableOf(pid);
+  for (const pid_t pid : testsupport::processesNamed("tarnavel_mode_g")) {
+    testsupport::ProcessStat stat;
+    if (testsupport::readProcessStat(pid, 0, stat) && executableOf(stat.parent) == game.string()) {
+      return executableOf(pid);
+    }
   }
   return {};
 }

@@ -11,12 +11,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/display_modes.h"
@@ -53,42 +50,19 @@ constexpr const char* GAME_MODE = "1024x768@75";
 testsupport::XServer xorg(testsupport::XServerKind::XorgDummy, {"-br"});
 bool serverStarted = false;
 
-// A process's name, state and parent from /proc/PID/stat; false when it is gone.
-bool processStatus(pid_t pid, std::string& name, char& state, pid_t& parent) {
-  const std::string stat = readWhole("/proc/" + std::to_string(pid) + "/stat");
-  const size_t open = stat.find('(');
-  const size_t close = stat.rfind(')');
-  if (open == std::string::npos || close == std::string::npos) return false;
-  name = stat.substr(open + 1, close - open - 1);
-  std::istringstream rest(stat.substr(close + 1));
-  long parentId = 0;
-  rest >> state >> parentId;
-  parent = pid_t(parentId);
-  return true;
-}
-
 // The display-mode guardian the game started: its child running the helper; -1 when none.
 pid_t guardianOf(pid_t game) {
   pid_t found = -1;
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
-       entry.increment(error)) {
-    const pid_t pid = pid_t(std::atol(entry->path().filename().c_str()));
-    std::string name;
-    char state = 0;
-    pid_t parent = 0;
-    if (pid <= 0 || !processStatus(pid, name, state, parent)) continue;
-    // The kernel keeps the first 15 characters of the name.
-    if (parent == game && name.rfind("tarnavel_mode_g", 0) == 0) found = pid;
+  for (const pid_t pid : testsupport::processesNamed("tarnavel_mode_g")) {
+    testsupport::ProcessStat stat;
+    if (testsupport::readProcessStat(pid, 0, stat) && stat.parent == game) found = pid;
   }
   return found;
 }
 
 bool processGone(pid_t pid) {
-  std::string name;
-  char state = 0;
-  pid_t parent = 0;
-  return !processStatus(pid, name, state, parent) || state == 'Z' || state == 'X';
+  testsupport::ProcessStat stat;
+  return !testsupport::readProcessStat(pid, 0, stat) || stat.state == 'Z' || stat.state == 'X';
 }
 
 class DisplayModes : public ::testing::Test {
@@ -145,9 +119,6 @@ class DisplayModes : public ::testing::Test {
         << "nothing drawn\n"
         << game_.errors();
   }
-
-  // Presses Escape once (or does `press`); the report box must come.
-  void pressEscape(const std::function<void()>& press = [] { holdKey("Escape"); }) { press(); }
 
   // What the guardian said on the game's standard error about the word that ended its wait.
   std::string guardianWord() const {
@@ -214,9 +185,9 @@ TEST_F(DisplayModes, TheDesktopModeComesBackAfterEveryEnding) {
         if (!endsTheRunLikeEscape(c.signalNumber)) ++fatalRuns;
       } else {
         if (c.how == Ending::Escape) {
-          pressEscape();
+          holdKey("Escape");
         } else {
-          pressEscape([] { testsupport::pressKeys("alt+F4"); });
+          testsupport::pressKeys("alt+F4");
         }
         const std::string box = waitForWindow("FRAMERATE TEST");
         EXPECT_FALSE(box.empty()) << game_.errors();
@@ -266,7 +237,7 @@ TEST_F(DisplayModes, AGameInADesktopWindowLeavesTheDesktopModeAlone) {
   std::set<std::string> modesSeen{currentMode()};
   EXPECT_EQ(guardianOf(game_.pid()), -1) << "a guardian for a mode that never changes";
   ASSERT_TRUE(testsupport::giveFocus(window_)) << "the game window never got the focus";
-  pressEscape();
+  holdKey("Escape");
   const std::string box = waitForWindow("FRAMERATE TEST");
   ASSERT_FALSE(box.empty()) << "no report box: the press of Escape was lost\n" << game_.errors();
   modesSeen.insert(currentMode());
@@ -418,7 +389,7 @@ TEST_F(DisplayModes, MinimisedTheGameRestsAndDrawsAgainOnceRestored) {
       << "nothing drawn after the window came back";
 
   ASSERT_TRUE(testsupport::giveFocus(window_)) << "the game window never got the focus back";
-  pressEscape();
+  holdKey("Escape");
   const std::string box = waitForWindow("FRAMERATE TEST");
   ASSERT_FALSE(box.empty()) << "no report box: the press of Escape was lost\n" << game_.errors();
   const testsupport::GameReport report = parseGameReport(game_.output());
@@ -478,7 +449,7 @@ TEST_F(DisplayModes, WhenTheFocusComesBackTheGameIsFullScreenInItsModeAgain) {
   EXPECT_NE(geometry.find("Height: 768"), std::string::npos) << geometry;
   testsupport::killProgram(other.pid);
 
-  pressEscape();
+  holdKey("Escape");
   const std::string box = waitForWindow("FRAMERATE TEST");
   ASSERT_FALSE(box.empty()) << game_.errors();
   EXPECT_EQ(currentMode(), DESKTOP_MODE);

@@ -5,7 +5,6 @@
 // command for systems without apt-get.
 #include <gtest/gtest.h>
 #include <pwd.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,30 +24,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::CommandResult;
 using testsupport::readWhole;
+using testsupport::runCommand;
 
 const fs::path BUILD = BUILD_DIR;
 const fs::path SOURCE = SOURCE_DIR;
 const std::string VERSION = PROJECT_VERSION;
 const std::string APP_ID = "org.tarnavel.Tarnavel";
-
-// A command's exit code and everything it wrote (standard output and error together).
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
-
-Outcome runCommand(const std::string& command) {
-  Outcome outcome;
-  std::FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
-  if (pipe == nullptr) return outcome;
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, got);
-  const int status = pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
@@ -78,7 +61,7 @@ fs::path debianPackage(std::string& log) {
   static fs::path built;
   static std::string cpackLog;
   if (built.empty() && cpackLog.empty()) {
-    const Outcome cpack = runCommand("cd " + quoted(BUILD) + " && cpack -G DEB");
+    const CommandResult cpack = runCommand("cd " + quoted(BUILD) + " && cpack -G DEB");
     cpackLog = cpack.output.empty() ? "cpack said nothing" : cpack.output;
     const std::string arch = testsupport::shell("dpkg --print-architecture");
     const fs::path deb = BUILD /
@@ -116,7 +99,8 @@ std::string Package::cpackLog;
 testsupport::ScratchFolder* Package::unpacked = nullptr;
 
 TEST_F(Package, LintianFindsNoErrorAndNoWarning) {
-  const Outcome lintian = runCommand("lintian --display-info --tag-display-limit 0 " + quoted(deb));
+  const CommandResult lintian = runCommand("lintian --display-info --tag-display-limit 0 " +
+                                           quoted(deb));
   // Its full report, informational tags included, for the reader of the test's log.
   std::printf("lintian %s:\n%s", deb.c_str(), lintian.output.c_str());
   EXPECT_EQ(joined(linesBeginning(lintian.output, {"E: ", "W: "})), "");
@@ -126,11 +110,11 @@ TEST_F(Package, LintianFindsNoErrorAndNoWarning) {
 TEST_F(Package, TheMenuEntryAndTheAppStreamEntryValidateAndAgree) {
   const fs::path desktop = file("usr/share/applications/" + APP_ID + ".desktop");
   const fs::path metainfo = file("usr/share/metainfo/" + APP_ID + ".metainfo.xml");
-  const Outcome entry = runCommand("desktop-file-validate " + quoted(desktop));
+  const CommandResult entry = runCommand("desktop-file-validate " + quoted(desktop));
   EXPECT_EQ(entry.status, 0);
   EXPECT_EQ(entry.output, "");
 
-  const Outcome appstream = runCommand("appstreamcli validate --no-net " + quoted(metainfo));
+  const CommandResult appstream = runCommand("appstreamcli validate --no-net " + quoted(metainfo));
   EXPECT_EQ(appstream.status, 0) << appstream.output;
   EXPECT_EQ(joined(linesBeginning(appstream.output, {"E: ", "W: "})), "") << appstream.output;
 
@@ -173,11 +157,12 @@ TEST_F(Package, TheManualPagesAreCompressedAndReadWithoutAWarning) {
     EXPECT_EQ(gz[3] & 0x08, 0) << page.name << ": a file name is stored";
     EXPECT_EQ(gz.substr(4, 4), std::string(4, '\0')) << page.name << ": a time stamp is stored";
     EXPECT_EQ(int(gz[8]), 2) << page.name << ": not gzip -9";
-    const Outcome groff = runCommand("zcat " + quoted(path) +
-                                     " | LC_ALL=C.UTF-8 groff -man -ww -z");
+    const CommandResult groff = runCommand("zcat " + quoted(path) +
+                                           " | LC_ALL=C.UTF-8 groff -man -ww -z");
     EXPECT_EQ(groff.status, 0) << page.name;
     EXPECT_EQ(groff.output, "") << page.name;
-    const Outcome man = runCommand("MANWIDTH=80 LC_ALL=C.UTF-8 man -l " + quoted(path) + " | cat");
+    const CommandResult man = runCommand("MANWIDTH=80 LC_ALL=C.UTF-8 man -l " + quoted(path) +
+                                         " | cat");
     EXPECT_EQ(man.status, 0) << man.output;
     for (const std::string& told : page.tells) {
       EXPECT_NE(man.output.find(told), std::string::npos) << page.name << ": " << told;
@@ -271,8 +256,8 @@ class AptInstallation {
   }
   AptInstallation(const AptInstallation&) = delete;
   AptInstallation& operator=(const AptInstallation&) = delete;
-  const Outcome& result() const { return result_; }
-  Outcome purge() {
+  const CommandResult& result() const { return result_; }
+  CommandResult purge() {
     installed_ = false;
     return runCommand(
         "DEBIAN_FRONTEND=noninteractive apt-get purge -y "
@@ -280,7 +265,7 @@ class AptInstallation {
   }
 
  private:
-  Outcome result_;
+  CommandResult result_;
   bool installed_ = false;
 };
 
@@ -337,7 +322,7 @@ TEST(InstalledPackage, ANewUserPlaysItAndPurgingLeavesNothing) {
     EXPECT_EQ(fs::read_symlink(player.home() / ".config" / "tarnavel" / "data"),
               "/usr/share/games/tarnavel/data");
 
-    const Outcome purged = installation.purge();
+    const CommandResult purged = installation.purge();
     EXPECT_EQ(purged.status, 0) << purged.output;
   }
   EXPECT_FALSE(packageKnown()) << "dpkg still knows the package";
@@ -381,8 +366,8 @@ TEST_P(DepsScript, PrintsTheOneCommandThatInstallsThatSystemsPackages) {
   testsupport::ScratchFolder folder("deps");
   const fs::path osRelease = folder / "os-release";
   std::ofstream(osRelease) << system.osRelease;
-  const Outcome deps = runCommand("TARNAVEL_OS_RELEASE=" + quoted(osRelease) + " bash " +
-                                  quoted(SOURCE / "scripts" / "deps.sh"));
+  const CommandResult deps = runCommand("TARNAVEL_OS_RELEASE=" + quoted(osRelease) + " bash " +
+                                        quoted(SOURCE / "scripts" / "deps.sh"));
   // Nothing installed here by that system's package manager: everything is missing.
   EXPECT_EQ(deps.status, 1) << deps.output;
   std::istringstream lines(deps.output);
@@ -405,8 +390,8 @@ TEST(DepsScriptUnknownSystem, NamesTheDebianPackagesToLookFor) {
   testsupport::ScratchFolder folder("deps");
   const fs::path osRelease = folder / "os-release";
   std::ofstream(osRelease) << "ID=plan9\n";
-  const Outcome deps = runCommand("TARNAVEL_OS_RELEASE=" + quoted(osRelease) + " bash " +
-                                  quoted(SOURCE / "scripts" / "deps.sh"));
+  const CommandResult deps = runCommand("TARNAVEL_OS_RELEASE=" + quoted(osRelease) + " bash " +
+                                        quoted(SOURCE / "scripts" / "deps.sh"));
   EXPECT_EQ(deps.status, 1);
   EXPECT_NE(deps.output.find("plan9"), std::string::npos) << deps.output;
   EXPECT_NE(deps.output.find("libsdl2-dev"), std::string::npos) << deps.output;

@@ -113,14 +113,6 @@ class PauseEndToEnd : public ::testing::Test {
            brightest(picture, width / 4, height / 3, width / 2, height / 3) > 0.9;
   }
 
-  // The slope moves: two pictures half a second apart differ widely.
-  bool slopeMoves(const std::string& name) {
-    const std::string a = shot(name + "_a");
-    pause(500);
-    const std::string b = shot(name + "_b");
-    return differingPixels(a, b) > 10000;
-  }
-
   // The files the game said it saved ("Screenshot saved to PATH").
   std::vector<std::string> savedScreenshots() {
     std::vector<std::string> paths;
@@ -205,7 +197,8 @@ TEST_F(PauseEndToEnd, KeysAtTheStartPauseFreezesTheSlopeAndEscapeEndsThePausedRu
       << "the overlay stayed";
   pause(300);
   const std::string later = shot("resumed_b");
-  EXPECT_GT(differingPixels(resumed, later), 10000) << "the slope stood still";
+  EXPECT_GT(differingPixels(resumed, later), testsupport::SLOPE_MOVED_PIXELS)
+      << "the slope stood still";
   EXPECT_GT(brightest(later, 0, 763, 1024, 5), 0.75) << "the line of keys stayed";
 
   // Paused once more, Escape ends the run with its report.

@@ -124,18 +124,13 @@ class SoundEndToEnd : public ::testing::Test {
     ASSERT_TRUE(heard) << "the press of Up was not taken: the skier is not heard";
   }
 
-  // One press of Up, then the slope must move: more than 10000 pixels differ from the picture
-  // before the press within a few seconds. For runs without sound.
+  // One press of Up, then the slope must move (waitForSlopeToMove) within a few seconds. For
+  // runs without sound.
   void startSkiing() {
     const std::string before = testsupport::screenshot(game_ / "standing.png");
     holdKey("Up", PRESS_MILLIS);
-    const bool moving = eventually(
-        [&] {
-          return testsupport::differingPixels(
-                     before, testsupport::screenshot(game_ / "moving.png")) > 10000;
-        },
-        10);
-    ASSERT_TRUE(moving) << "the press of Up was not taken: the skier never started";
+    ASSERT_TRUE(testsupport::waitForSlopeToMove(game_.path(), before, 10))
+        << "the press of Up was not taken: the skier never started";
   }
 
   // Plays the run: stands, skis, turns hard into the trees and back (a crash), optionally

@@ -26,6 +26,7 @@ namespace {
 using testsupport::differingPixels;
 using testsupport::eventually;
 using testsupport::GameFolder;
+using testsupport::holdKey;
 using testsupport::parseGameReport;
 using testsupport::pause;
 using testsupport::shell;
@@ -119,10 +120,6 @@ class WaylandEndToEnd : public ::testing::TestWithParam<Variant> {
     ASSERT_TRUE(game_.start(arguments));
   }
 
-  // A key held for `millis` on the keyboard Weston reads: its output window on the outer Xvfb,
-  // which holds the X focus (waitUntilPlaying).
-  void hold(const std::string& key, int millis = 100) { testsupport::holdKey(key, millis); }
-
   std::string screenshot(const std::string& name) const {
     return testsupport::screenshot(game_ / name);
   }
@@ -150,19 +147,18 @@ class WaylandEndToEnd : public ::testing::TestWithParam<Variant> {
         << game_.errors();
     ASSERT_TRUE(game_.running()) << game_.errors();
     standing_ = (game_ / "playing.png").string();
+    // Keys reach the game through the keyboard Weston reads: its output window on the outer
+    // Xvfb, which must hold the X focus.
     ASSERT_TRUE(testsupport::giveFocus(weston_.outputWindow()))
         << "Weston's output window never got the X focus";
   }
 
   // Presses Up once; the slope must move.
   void startSkiing() {
-    hold("Up");
+    holdKey("Up");
     ASSERT_TRUE(testsupport::waitForSlopeToMove(game_.path(), standing_, 30))
         << "the skier never started: the press of Up was lost";
   }
-
-  // Presses Escape once; the report line must come.
-  void pressEscape() { hold("Escape"); }
 
   // Closes the report box with one Return, which the compositor gives to the box once it shows:
   // first the screen must show it (it differs from the desktop and from the game's last frame,
@@ -180,7 +176,7 @@ class WaylandEndToEnd : public ::testing::TestWithParam<Variant> {
         },
         WAYLAND_GAME_SECONDS))
         << "the report box never showed";
-    hold("Return");
+    holdKey("Return");
   }
 
   GameFolder game_{"e2e_wayland"};
@@ -197,7 +193,8 @@ TEST_P(WaylandEndToEnd, TheGameStartsSkisAndEscapeGivesTheReportAndExitZero) {
   waitUntilPlaying();
   startSkiing();
   pause(2000);
-  pressEscape();
+  // Escape once; the report line must come.
+  holdKey("Escape");
 
   ASSERT_TRUE(
       eventually([&] { return parseGameReport(game_.output()).found; }, WAYLAND_GAME_SECONDS))

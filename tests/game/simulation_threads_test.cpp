@@ -89,6 +89,13 @@ TEST(GameThreads, PauseFlippedWhileTheTimerTicks) {
     }
   });
 
+  // The presses come once the timer thread runs: its first tick, not yet paused, runs the game.
+  // (Started late, it could otherwise sleep through every press.) The limit only keeps a broken
+  // tick from hanging the test.
+  const auto started = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (simulated.load() == 0 && std::chrono::steady_clock::now() < started) {
+    std::this_thread::yield();
+  }
   for (int press = 0; press < 20000; ++press) {
     togglePause();
     std::lock_guard<std::mutex> lock(gameLock);
@@ -107,6 +114,9 @@ TEST(GameThreads, PauseFlippedWhileTheTimerTicks) {
   setPaused(false);
 
   EXPECT_EQ(quitRequested.load(), 1) << "Escape was not seen while paused";
-  EXPECT_LE(simulated.load(), ticks.load());
+  // Some ticks ran the game and some only watched the keys: a tick that ignored the pause would
+  // make every tick a simulated one.
+  EXPECT_GT(simulated.load(), 0) << "no tick ran the game";
+  EXPECT_LT(simulated.load(), ticks.load()) << "every tick ran the game, paused or not";
   for (auto& key : keys) key.store(0);
 }

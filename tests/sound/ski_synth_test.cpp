@@ -16,9 +16,12 @@ namespace {
 
 using sound::SkiSoundInput;
 using sound::SkiSynth;
+using testsupport::windowLevels;
 
 constexpr int RATE = sound::DEFAULT_SAMPLE_RATE;
 constexpr int TICK_FRAMES = RATE / 1000;  // the game publishes a state every millisecond
+// testsupport::windowLevels measures windows at the recording's rate.
+static_assert(RATE == testsupport::RECORDING_RATE, "the synth renders at the recording's rate");
 
 // Interleaved stereo samples and what is measured on them.
 struct Stereo {
@@ -84,16 +87,6 @@ std::vector<float> filtered(const std::vector<float>& x, double hz, bool high) {
     y[i] = float(out);
   }
   return y;
-}
-
-// RMS of each `windowMillis` window of a signal.
-std::vector<double> windowLevels(const std::vector<float>& x, int windowMillis) {
-  const size_t n = size_t(RATE) * windowMillis / 1000;
-  std::vector<double> levels;
-  for (size_t start = 0; start + n <= x.size(); start += n) {
-    levels.push_back(testsupport::rmsOf(slice(x, start, start + n)));
-  }
-  return levels;
 }
 
 SkiSoundInput skiing(float speed, float turn = 0.0f, bool braking = false) {

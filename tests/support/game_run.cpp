@@ -70,25 +70,11 @@ GameReport parseGameReport(const std::string& text) {
 
 namespace {
 
-// Runs `command` through the shell; its standard output, and its exit status in `status`.
-std::string run(const std::string& command, int& status) {
-  std::string output;
-  status = -1;
-  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    const int waited = pclose(pipe);
-    status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
-  }
-  return output;
-}
-
 // Runs `command` and fails the test, naming it and what it said, when it does not succeed.
 bool runOrFail(const std::string& command) {
-  int status = -1;
-  const std::string output = run(command, status);
-  if (status == 0) return true;
-  ADD_FAILURE() << "`" << command << "` failed (exit " << status << "): " << output;
+  const CommandResult ran = runCommand(command);
+  if (ran.status == 0) return true;
+  ADD_FAILURE() << "`" << command << "` failed (exit " << ran.status << "): " << ran.output;
   return false;
 }
 
@@ -96,24 +82,24 @@ bool runOrFail(const std::string& command) {
 // anything not a number are failures.
 bool compareMeasure(const std::string& metric, const std::string& a, const std::string& b,
                     std::string& measure) {
-  int status = -1;
   const std::string command = "compare -metric " + metric + " '" + a + "' '" + b + "' null:";
-  measure = run(command, status);
-  if ((status == 0 || status == 1) && !measure.empty() &&
+  const CommandResult compared = runCommand(command);
+  measure = compared.output;
+  if ((compared.status == 0 || compared.status == 1) && !measure.empty() &&
       (std::isdigit(static_cast<unsigned char>(measure[0])) != 0)) {
     return true;
   }
-  ADD_FAILURE() << "`" << command << "` failed (exit " << status << "): " << measure;
+  ADD_FAILURE() << "`" << command << "` failed (exit " << compared.status << "): " << measure;
   return false;
 }
 
 // The "#RRGGBB" in ImageMagick's txt: output; empty (and a failure) when there is none.
 std::string pixelIn(const std::string& command) {
-  int status = -1;
-  const std::string text = run(command, status);
+  const CommandResult ran = runCommand(command);
+  const std::string& text = ran.output;
   const size_t hash = text.find('#');
-  if (status != 0 || hash == std::string::npos || hash + 7 > text.size()) {
-    ADD_FAILURE() << "`" << command << "` failed (exit " << status << "): " << text;
+  if (ran.status != 0 || hash == std::string::npos || hash + 7 > text.size()) {
+    ADD_FAILURE() << "`" << command << "` failed (exit " << ran.status << "): " << text;
     return {};
   }
   return text.substr(hash, 7);
@@ -150,12 +136,12 @@ std::string pixelOf(const std::string& picture, int x, int y) {
 }
 
 bool isDrawnFrame(const std::string& picture) {
-  int status = -1;
   const std::string command = "convert '" + picture + "' -format '%[fx:standard_deviation]' info:";
-  const std::string deviation = run(command, status);
-  if (status != 0 || deviation.empty() ||
+  const CommandResult ran = runCommand(command);
+  const std::string& deviation = ran.output;
+  if (ran.status != 0 || deviation.empty() ||
       std::isdigit(static_cast<unsigned char>(deviation[0])) == 0) {
-    ADD_FAILURE() << "`" << command << "` failed (exit " << status << "): " << deviation;
+    ADD_FAILURE() << "`" << command << "` failed (exit " << ran.status << "): " << deviation;
     return false;
   }
   return std::atof(deviation.c_str()) > 0.0;
@@ -171,9 +157,8 @@ bool waitForFocus(const std::string& window, int seconds) {
   const unsigned long wanted = std::strtoul(window.c_str(), nullptr, 16);
   return eventually(
       [&] {
-        int status = -1;
-        const std::string focus = run("xdotool getwindowfocus", status);
-        return status == 0 && std::strtoul(focus.c_str(), nullptr, 10) == wanted;
+        const CommandResult focus = runCommand("xdotool getwindowfocus");
+        return focus.status == 0 && std::strtoul(focus.output.c_str(), nullptr, 10) == wanted;
       },
       seconds);
 }

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <system_error>
 
 #include "tests/support/polling.h"
 
@@ -74,14 +76,41 @@ long threadWakeUps(pid_t pid, pid_t thread) {
   return -1;
 }
 
-char threadState(pid_t pid, pid_t thread) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" +
+bool readProcessStat(pid_t pid, pid_t thread, ProcessStat& stat) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/task/" +
                      std::to_string(thread != 0 ? thread : pid) + "/stat");
   std::string line;
-  std::getline(stat, line);
-  // The state follows the command name, which is in parentheses and may hold anything.
+  std::getline(file, line);
+  // The state and the parent follow the command name, which is in parentheses and may hold
+  // anything.
   const size_t close = line.rfind(')');
-  return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+  if (close == std::string::npos) return false;
+  std::istringstream rest(line.substr(close + 1));
+  char state = '?';
+  long parent = 0;
+  if (!(rest >> state >> parent)) return false;
+  stat.state = state;
+  stat.parent = static_cast<pid_t>(parent);
+  return true;
+}
+
+char threadState(pid_t pid, pid_t thread) {
+  ProcessStat stat;
+  return readProcessStat(pid, thread, stat) ? stat.state : '?';
+}
+
+std::vector<pid_t> processesNamed(const std::string& commPrefix) {
+  std::vector<pid_t> found;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
+       entry.increment(error)) {
+    const auto pid = static_cast<pid_t>(std::atol(entry->path().filename().c_str()));
+    if (pid <= 0) continue;
+    std::ifstream comm(entry->path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name.rfind(commPrefix, 0) == 0) found.push_back(pid);
+  }
+  return found;
 }
 
 ProcessUsage usageOver(pid_t pid, int millis) {
@@ -103,14 +132,20 @@ ProcessUsage usageOver(pid_t pid, int millis) {
   return usage;
 }
 
+CommandResult runCommand(const std::string& command) {
+  CommandResult result;
+  std::FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
 std::string shell(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    pclose(pipe);
-  }
-  return output;
+  return runCommand("(" + command + ") 2>/dev/null").output;
 }
 
 StartedProgram startProgram(const std::vector<std::string>& arguments, const std::string& folder,

@@ -8,8 +8,18 @@
 
 namespace testsupport {
 
-// Runs `command` through the shell (against the test's X server, through DISPLAY) with its
-// standard error thrown away; its standard output.
+// What a shell command ended with: its exit code (-1 when it could not be run or was ended by a
+// signal) and what it wrote.
+struct CommandResult {
+  int status = -1;
+  std::string output;
+};
+
+// Runs `command` through the shell (against the test's X server, through DISPLAY) and waits for
+// it: its exit code and everything it wrote, standard output and error together.
+CommandResult runCommand(const std::string& command);
+
+// Runs `command` through the shell with its standard error thrown away; its standard output.
 std::string shell(const std::string& command);
 
 // A program started by startProgram: its process and the files holding its output.
@@ -55,10 +65,25 @@ ProcessUsage usageOver(pid_t pid, int millis);
 // The voluntary context switches of one thread of `pid` so far; -1 when unreadable.
 long threadWakeUps(pid_t pid, pid_t thread);
 
-// The scheduler's state letter of one thread of `pid` ('S' while it sleeps, e.g. in a read or a
-// wait; 'R' while it runs), from /proc; '?' when unreadable (the thread or process has gone).
+// What /proc/PID/task/TID/stat tells of one thread of a process.
+struct ProcessStat {
+  // The scheduler's state letter: 'S' while it sleeps (e.g. in a read or a wait), 'R' while it
+  // runs, 'Z' once it has ended and is not yet reaped, ...
+  char state = '?';
+  pid_t parent = 0;  // the process's parent
+};
+
+// Reads the stat of thread `thread` of `pid` (0: the process's first thread, whose state is the
+// process's) into `stat`; false when unreadable (the thread or process has gone).
+bool readProcessStat(pid_t pid, pid_t thread, ProcessStat& stat);
+
+// The scheduler's state letter of one thread of `pid` (ProcessStat::state); '?' when unreadable.
 // `thread` defaults to the process's first thread.
 char threadState(pid_t pid, pid_t thread = 0);
+
+// The processes whose name (/proc/PID/comm) begins with `commPrefix`. The kernel keeps the first
+// 15 characters of a name, so a longer name is found by its first 15.
+std::vector<pid_t> processesNamed(const std::string& commPrefix);
 
 // Whether every end-to-end suite must run rather than skip: TARNAVEL_REQUIRE_ALL is set (to
 // anything but "" or "0"), as the CI machine sets it (.ci/run), where Xorg's dummy driver and

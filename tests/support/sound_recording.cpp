@@ -65,19 +65,13 @@ double medianOf(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-PulseServer::PulseServer() {
-  char name[] = "/tmp/tarnavel_pulse_XXXXXX";
-  if (mkdtemp(name) != nullptr) folder_ = name;
-}
+PulseServer::PulseServer() = default;
 
-PulseServer::~PulseServer() {
-  stop();
-  std::error_code ignored;
-  if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-}
+// The scratch folder goes once everything in it has been stopped.
+PulseServer::~PulseServer() { stop(); }
 
 bool PulseServer::start() {
-  if (folder_.empty()) {
+  if (!folder_.made()) {
     failure_ = "no scratch folder";
     return false;
   }
@@ -95,7 +89,7 @@ bool PulseServer::start() {
        "--load=module-native-protocol-unix socket=" + runtime + "/native",
        "--load=module-null-sink sink_name=tarnavel_test format=float32le rate=48000 channels=2",
        "--load=module-always-sink"},
-      folder_.string(), "pulseaudio");
+      folder_.path().string(), "pulseaudio");
   server_ = server.pid;
   if (server_ <= 0) {
     failure_ = "pulseaudio did not start";
@@ -115,7 +109,7 @@ bool PulseServer::startRecording(const std::filesystem::path& path) {
   const StartedProgram recorder = startProgram(
       {"/usr/bin/parec", "--device=tarnavel_test.monitor", "--format=float32le", "--rate=48000",
        "--channels=2", "--raw", "--latency-msec=20", "--file-format=raw", path.string()},
-      folder_.string(), "parec");
+      folder_.path().string(), "parec");
   recorder_ = recorder.pid;
   if (recorder_ <= 0) return false;
   // Recording once its stream is there.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace testsupport {
 
 constexpr int RECORDING_RATE = 48000;
@@ -48,7 +50,7 @@ class PulseServer {
   const std::string& failure() const { return failure_; }
 
  private:
-  std::filesystem::path folder_;
+  ScratchFolder folder_{"pulse"};  // /tmp/tarnavel_pulse_XXXXXX, removed at the end
   pid_t server_ = -1;
   pid_t recorder_ = -1;
   std::string failure_;

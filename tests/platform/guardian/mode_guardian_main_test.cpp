@@ -8,11 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "tests/support/files.h"
+#include "tests/support/polling.h"
 #include "tests/support/programs.h"
 
 namespace {
@@ -50,12 +49,10 @@ GuardianRun runGuardian(Ending ending, const testsupport::ScratchFolder& folder)
   close(ends[1]);
   GuardianRun run;
   // It waits in its read for the game's word: asleep, and not ended.
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (testsupport::threadState(pid) != 'S' && std::chrono::steady_clock::now() < giveUp) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  testsupport::eventually([&] { return testsupport::threadState(pid) == 'S'; }, 20);
   int status = 0;
-  run.waitedForTheWord = testsupport::threadState(pid) == 'S' && waitpid(pid, &status, WNOHANG) == 0;
+  run.waitedForTheWord = testsupport::threadState(pid) == 'S' &&
+                         waitpid(pid, &status, WNOHANG) == 0;
   switch (ending) {
     case Ending::Restored: EXPECT_EQ(write(ends[0], "restored\n", 9), 9); break;
     case Ending::Crashed: EXPECT_EQ(write(ends[0], "crashed\n", 8), 8); break;

@@ -6,15 +6,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/render_window.h"
 #include "platform/sdl/window_sdl_internal.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
+#include "tests/support/polling.h"
 #include "tests/support/programs.h"
 #include "tests/support/x_server.h"
 
@@ -47,43 +47,40 @@ class WindowFocusSdl : public ::testing::Test {
     ASSERT_TRUE(swapBuffers(deviceContext));
   }
 
-  // Takes messages from the queue into seen_ until one `number` for `key` (any key when 0) has
-  // come, or `seconds` have passed. Whether it came.
-  bool waitForMessage(uint32_t number, uintptr_t key, int seconds = 10) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    size_t looked = 0;
-    while (std::chrono::steady_clock::now() < end) {
-      Message message;
-      while (peekMessage(message)) seen_.push_back(message);
-      for (; looked < seen_.size(); ++looked) {
-        if (seen_[looked].number == number && (key == 0 || seen_[looked].wParam == key)) {
-          return true;
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+  // Takes messages from the queue into seen_ until `condition` (which reads seen_) holds, or
+  // `seconds` have passed. Whether it held.
+  bool pumpUntil(const std::function<bool()>& condition, int seconds = 10) {
+    return testsupport::eventually(
+        [&] {
+          Message message;
+          while (peekMessage(message)) seen_.push_back(message);
+          return condition();
+        },
+        seconds);
   }
 
-  // How many messages `number` for `key` the queue has given so far.
+  // How many messages `number` for `key` (any key when 0) the queue has given so far.
   int count(uint32_t number, uintptr_t key) const {
     int n = 0;
     for (const Message& message : seen_) {
-      if (message.number == number && message.wParam == key) ++n;
+      if (message.number == number && (key == 0 || message.wParam == key)) ++n;
     }
     return n;
   }
 
+  // Whether a message `number` for `key` (any key when 0) has come, waiting for it.
+  bool waitForMessage(uint32_t number, uintptr_t key) {
+    return pumpUntil([&] { return count(number, key) >= 1; });
+  }
+
   // The window holds the keyboard focus: the backend has said so (WM_ACTIVATE, active).
   bool waitForFocus() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < end) {
-      if (!waitForMessage(WM_ACTIVATE, 0, 1)) continue;
+    return pumpUntil([&] {
       for (const Message& message : seen_) {
         if (message.number == WM_ACTIVATE && (message.wParam & 0xFFFF) != WA_INACTIVE) return true;
       }
-    }
-    return false;
+      return false;
+    });
   }
 
   std::vector<Message> seen_;
@@ -145,10 +142,7 @@ TEST_F(WindowFocusSdl, SdlsKeyDownAfterTheFocusPressedTheHeldKeyIsNoSecondPress)
   late.key.keysym.scancode = SDL_SCANCODE_UP;
   late.key.keysym.sym = SDLK_UP;
   ASSERT_EQ(SDL_PushEvent(&late), 1) << SDL_GetError();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (count(WM_KEYDOWN, VK_UP) < 2 && std::chrono::steady_clock::now() < end) {
-    waitForMessage(WM_KEYDOWN, VK_UP, 1);
-  }
+  pumpUntil([&] { return count(WM_KEYDOWN, VK_UP) >= 2; });
   ASSERT_EQ(count(WM_KEYDOWN, VK_UP), 2) << "SDL's key-down never reached the queue";
   int presses = 0;
   for (const Message& message : seen_) {
