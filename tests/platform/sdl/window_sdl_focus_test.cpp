@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/render_window.h"
+#include "platform/sdl/test_pad_sdl.h"
 #include "platform/sdl/window_sdl_internal.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
@@ -152,6 +153,44 @@ TEST_F(WindowFocusSdl, SdlsKeyDownAfterTheFocusPressedTheHeldKeyIsNoSecondPress)
     }
   }
   EXPECT_EQ(presses, 1) << "one press of Up came as two";
+}
+
+// The keyboard and a pad both hold Pause, and both let go (the keyboard first): the next press
+// of Pause on the keyboard is a new press, not a repeat, or it would not pause. (SDL's key events
+// are handed to the backend directly; the pad is SDL's virtual one.)
+TEST_F(WindowFocusSdl, AKeyTheKeyboardPressesAgainAfterItAndAPadLetGoIsANewPress) {
+  openWindow();
+  showAFrame();
+  ASSERT_TRUE(waitForFocus());
+  sdl::VirtualPad pad;
+  ASSERT_TRUE(pad.attach());
+  const auto keyboardPause = [&](bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = SDL_GetWindowID(sdl::gameNativeWindow());
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = SDL_SCANCODE_PAUSE;
+    event.key.keysym.sym = SDLK_PAUSE;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  };
+  const auto pauseMessages = [&](uint32_t number, int n) {
+    return pumpUntil([&] { return count(number, VK_PAUSE) >= n; });
+  };
+  keyboardPause(true);
+  ASSERT_TRUE(pauseMessages(WM_KEYDOWN, 1)) << "the keyboard's Pause never came";
+  ASSERT_TRUE(pad.setButton(SDL_CONTROLLER_BUTTON_BACK, true));
+  ASSERT_TRUE(pauseMessages(WM_KEYDOWN, 2)) << "the pad's Back never came";
+  keyboardPause(false);
+  ASSERT_TRUE(pad.setButton(SDL_CONTROLLER_BUTTON_BACK, false));
+  ASSERT_TRUE(pauseMessages(WM_KEYUP, 1)) << "Pause was never let go";
+  keyboardPause(true);
+  ASSERT_TRUE(pauseMessages(WM_KEYDOWN, 3)) << "the second press of Pause never came";
+  keyboardPause(false);
+  size_t second = 0;
+  for (size_t i = 0; i < seen_.size(); ++i) {
+    if (seen_[i].number == WM_KEYDOWN && seen_[i].wParam == VK_PAUSE) second = i;
+  }
+  EXPECT_EQ(seen_[second].lParam & KEY_WAS_DOWN, 0) << "the second press of Pause came as a repeat";
 }
 
 }  // namespace
