@@ -1,8 +1,7 @@
 // The game, end to end: the real executable with the generated data on its own X server, played
 // with xdotool through the X server's input path (XTEST), as a keyboard would.
 //
-// Keys are held for a tenth of a second: the simulation reads the key table once a millisecond,
-// so a press and release that arrive together (xdotool's plain "key") can fall between two ticks.
+// Keys are held for a tenth of a second, as a quick tap on a keyboard is.
 // With no window manager on the server, the test sets the window state that a window manager sets
 // when it minimises a window.
 #include <gtest/gtest.h>

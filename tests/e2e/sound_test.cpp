@@ -6,9 +6,7 @@
 // all plays on silently after one line on standard error.
 //
 // Every press is made once, after the window has the focus and the game has drawn; a press the
-// game missed fails the test. Presses are held PRESS_MILLIS: on a loaded machine the software
-// renderer's frames take well over a tenth of a second, and a key let go within one frame's
-// worth of messages can fall between two ticks.
+// game missed fails the test.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -42,8 +40,6 @@ using testsupport::shell;
 using testsupport::waitForWindow;
 
 testsupport::XServer xServer({"-br"});
-
-constexpr int PRESS_MILLIS = 400;  // under the X server's auto-repeat delay (660 ms)
 
 // The stretches of one recorded run, as frame positions in the recording.
 struct RunMarks {
@@ -112,7 +108,7 @@ class SoundEndToEnd : public ::testing::Test {
   // Listening is quicker than comparing screenshots on a loaded machine, so the stretches
   // marked next are the first seconds of the run, before any tree is in the way.
   void startSkiingHeard() {
-    holdKey("Up", PRESS_MILLIS);
+    holdKey("Up");
     const bool heard = eventually(
         [&] {
           const size_t now = recordedFrames(recording());
@@ -128,7 +124,7 @@ class SoundEndToEnd : public ::testing::Test {
   // runs without sound.
   void startSkiing() {
     const std::string before = testsupport::screenshot(game_ / "standing.png");
-    holdKey("Up", PRESS_MILLIS);
+    holdKey("Up");
     ASSERT_TRUE(testsupport::waitForSlopeToMove(game_.path(), before, 10))
         << "the press of Up was not taken: the skier never started";
   }
@@ -155,7 +151,7 @@ class SoundEndToEnd : public ::testing::Test {
     pause(700);
     marks.skiingTo = recordedFrames(recording());
     if (pressM) {
-      holdKey("m", PRESS_MILLIS);
+      holdKey("m");
       pause(300);  // the quick fade, and a buffer or two on its way
       marks.mutedFrom = recordedFrames(recording());
     }
@@ -174,7 +170,7 @@ class SoundEndToEnd : public ::testing::Test {
 
   // One Escape, the report box, its line; closes the box and expects exit code 0.
   testsupport::GameReport endRun() {
-    holdKey("Escape", PRESS_MILLIS);
+    holdKey("Escape");
     const std::string box = waitForWindow("FRAMERATE TEST");
     EXPECT_FALSE(box.empty()) << "the press of Escape was not taken\n" << game_.errors();
     EXPECT_TRUE(eventually([&] { return testsupport::parseGameReport(game_.output()).found; },
