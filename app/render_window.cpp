@@ -4,6 +4,7 @@
 #include "app/refused_mode.h"
 #include "app/shell_keys.h"
 #include "game/game_state.h"
+#include "game/pause.h"
 #include "game/scene.h"
 #include "platform/dialogs.h"
 #include "platform/display.h"
@@ -129,12 +130,14 @@ platform::MessageResult windowProc(platform::WindowHandle window, uint32_t messa
       break;
     case platform::WM_CLOSE: platform::postQuitMessage(0); return 0;
     case platform::WM_KEYDOWN:
+      // The shell's own keys act first (sound, pause, screenshot): a pause key decides whether
+      // this press and the ones after it reach the tick.
+      if ((lParam & platform::KEY_WAS_DOWN) == 0) onKeyPress(wParam);
       if (wParam < 256) {
         keys[wParam] = 1;
-        keyPressed[wParam] = 1;  // seen by the next tick even if let go before it
-        keyPressWaiting = true;
+        // Seen by the next tick even if let go before it.
+        if (!isShellKey(wParam)) recordKeyPress(static_cast<uint8_t>(wParam));
       }
-      if ((lParam & platform::KEY_WAS_DOWN) == 0) onKeyPress(wParam);  // sound, pause, screenshot
       return 0;
     case platform::WM_KEYUP:
       if (wParam < 256) keys[wParam] = 0;

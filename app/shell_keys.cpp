@@ -4,6 +4,11 @@
 #include "app/screenshot.h"
 #include "game/pause.h"
 
+bool isShellKey(uintptr_t virtualKey) {
+  return virtualKey == KEY_P || virtualKey == platform::VK_PAUSE || virtualKey == KEY_SOUND ||
+         virtualKey == KEY_F12;
+}
+
 void onKeyPress(uintptr_t virtualKey) {
   if (virtualKey == KEY_P || virtualKey == platform::VK_PAUSE) {
     togglePause();

@@ -19,9 +19,9 @@ void simulationTick();
 // The timer thread's entry: takes gameLock, runs one simulationTick, releases the lock.
 void runLockedTick();
 
-// The tick a paused game runs (game/pause.h): takes the presses made since the last tick, so a
-// key tapped while paused does nothing once the game goes on, and ends the game on Escape, a tap
-// shorter than a tick included (watchQuitKey). Touches no simulation state and takes no lock.
+// The tick a paused game runs (game/pause.h): takes the presses made since the last tick (while
+// paused only Escape's are recorded) and ends the game on Escape, a tap shorter than a tick
+// included (watchQuitKey). Touches no simulation state and takes no lock.
 // The timer thread (or the replay driver's one thread), which owns the presses a tick takes.
 void runPausedTick();
 

@@ -178,6 +178,96 @@ TEST_F(PauseKeyTest, KeysTappedWhilePausedDoNothingOnResume) {
   EXPECT_EQ(articulatedSkier, modelBefore) << "A tapped while paused switched the model";
 }
 
+// One slow frame can hand the window procedure a batch of key messages that the next tick sees
+// together. The order inside the batch decides: a press made before the pause key acts (the
+// tick it would have had still runs), one made while paused is let go of, also when the resume
+// comes in the same batch.
+constexpr KeyEvent PRESS_UP{WM_KEYDOWN, VK_UP, 1};
+constexpr KeyEvent RELEASE_UP{WM_KEYUP, VK_UP, 1 | KEY_WAS_DOWN | KEY_RELEASED};
+constexpr KeyEvent PRESS_ESCAPE{WM_KEYDOWN, VK_ESCAPE, 1};
+constexpr KeyEvent RELEASE_ESCAPE{WM_KEYUP, VK_ESCAPE, 1 | KEY_WAS_DOWN | KEY_RELEASED};
+
+struct PressBesidePauseCase {
+  const char* name;
+  bool pausedBefore;
+  std::vector<KeyEvent> events;  // one batch, between two ticks
+  bool nextTickSimulates;
+  int16_t skiing;  // after that tick
+  int32_t quit;
+  bool pausedAfter;  // the tick after that one runs the simulation only when not
+};
+
+const PressBesidePauseCase PRESSES_BESIDE_PAUSE[] = {
+    {"UpTappedJustBeforePStillStarts", false, {PRESS_UP, RELEASE_UP, PRESS_P}, true, 1, 0, true},
+    {"UpHeldIntoThePauseStarts", false, {PRESS_UP, PRESS_P}, true, 1, 0, true},
+    {"UpTappedJustAfterPIsDropped",
+     false,
+     {PRESS_P, RELEASE_P, PRESS_UP, RELEASE_UP},
+     false,
+     0,
+     0,
+     true},
+    {"UpBeforePauseAndResumeStarts",
+     false,
+     {PRESS_UP, RELEASE_UP, PRESS_P, PRESS_PAUSE},
+     true,
+     1,
+     0,
+     false},
+    {"EscapeJustBeforePEnds", false, {PRESS_ESCAPE, RELEASE_ESCAPE, PRESS_P}, true, 0, 1, true},
+    {"PAloneRunsNoTick", false, {PRESS_P, RELEASE_P}, false, 0, 0, true},
+    {"UpTappedWhilePausedThenResumeIsDropped",
+     true,
+     {PRESS_UP, RELEASE_UP, PRESS_P},
+     true,
+     0,
+     0,
+     false},
+    {"UpTappedJustAfterResumeStarts",
+     true,
+     {PRESS_P, RELEASE_P, PRESS_UP, RELEASE_UP},
+     true,
+     1,
+     0,
+     false},
+    {"EscapeTappedWhilePausedEnds", true, {PRESS_ESCAPE, RELEASE_ESCAPE}, false, 0, 1, true},
+};
+
+void PrintTo(const PressBesidePauseCase& c, std::ostream* out) { *out << c.name; }
+
+class PressBesidePauseTest : public WindowProcTest,
+                             public ::testing::WithParamInterface<PressBesidePauseCase> {
+ protected:
+  void SetUp() override {
+    WindowProcTest::SetUp();
+    for (auto& key : keys) key = 0;
+  }
+  void TearDown() override {
+    setPaused(false);
+    for (auto& key : keys) key = 0;
+    WindowProcTest::TearDown();
+  }
+};
+
+TEST_P(PressBesidePauseTest, ActsWhenMadeBeforeThePause) {
+  const PressBesidePauseCase& c = GetParam();
+  resetRunState();
+  quitRequested = 0;
+  setPaused(c.pausedBefore);
+  EXPECT_EQ(runTimerTick(), !c.pausedBefore);  // the tick before the batch takes what was there
+  for (const KeyEvent& event : c.events) EXPECT_EQ(send(event.message, event.key, event.flags), 0);
+  EXPECT_EQ(runTimerTick(), c.nextTickSimulates);
+  EXPECT_EQ(skiing, c.skiing);
+  EXPECT_EQ(quitRequested.load(), c.quit);
+  EXPECT_EQ(isPaused(), c.pausedAfter);
+  EXPECT_EQ(runTimerTick(), !c.pausedAfter);
+  EXPECT_EQ(skiing, c.skiing) << "a press lasted into the tick after the batch";
+  quitRequested = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PressBesidePauseTest, ::testing::ValuesIn(PRESSES_BESIDE_PAUSE),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A press and its release that both reach the window procedure between two ticks (a slow frame
 // holds the messages back, then the loop dispatches them together) still count as a press: the
 // next tick sees the key down once, the one after sees it up.
