@@ -42,9 +42,10 @@ play-build: configure
 play: play-build
 	@scripts/play.sh $(BUILD)
 
-# What the installation holds: the programs and data, the icon, the manual pages and changelog.
+# What the installation holds (the CMake target dist_programs): the programs and data, the icon,
+# the manual pages and changelog.
 dist-build: configure
-	@cmake --build --preset default -j $(JOBS) --target play_programs icon install_documents
+	@cmake --build --preset default -j $(JOBS) --target dist_programs
 
 install: dist-build
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'

@@ -16,6 +16,14 @@
 #                                          project's, so its changelog is changelog.gz)
 include(GNUInstallDirs)
 
+# What the installation holds, as one target: the programs and data/ (play_programs), the icon and
+# the compressed manual pages and changelog. Installing builds nothing itself: `make install` and
+# `make package` build this target first, and CPack builds it (CPACK_INSTALL_COMMANDS below)
+# rather than its default, every target of the build with the tests and benchmarks.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+add_custom_target(dist_programs)
+add_dependencies(dist_programs play_programs icon install_documents)
+
 set(TARNAVEL_APP_ID org.tarnavel.Tarnavel)
 set(TARNAVEL_LAUNCHER_DIR games)
 set(TARNAVEL_PROGRAM_DIR lib/games/tarnavel)
@@ -146,4 +154,5 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_COMMANDS "${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target dist_programs")
 include(CPack)

@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +193,53 @@ TEST_F(Package, EveryVersionIsTheProjectVersion) {
     const std::string text = testsupport::shell(
         "zcat " + quoted(file(std::string("usr/share/man/man6/") + page.name + ".6.gz")));
     EXPECT_NE(text.find("\"Tarnavel 3D " + VERSION + "\""), std::string::npos) << page.name;
+  }
+}
+
+// The targets a build command went through ("Built target NAME" lines of the Makefile build).
+std::vector<std::string> targetsBuilt(const std::string& output) {
+  std::vector<std::string> names;
+  const std::regex built(R"(Built target (\S+))");
+  for (std::sregex_iterator at(output.begin(), output.end(), built), end; at != end; ++at) {
+    names.push_back((*at)[1].str());
+  }
+  return names;
+}
+
+// CPack builds before it installs into its staging folder: the commands CPACK_INSTALL_COMMANDS
+// names, then the build's preinstall target. Together they go through what the package holds and
+// no test program or benchmark (which CPack used to build first, every one of them).
+TEST_F(Package, CpackBuildsOnlyWhatThePackageHolds) {
+  std::vector<std::string> built;
+  const std::string config = readWhole(BUILD / "CPackConfig.cmake");
+  std::smatch commands;
+  if (std::regex_search(config, commands,
+                        std::regex(R"re(\nset\(CPACK_INSTALL_COMMANDS "([^"]*)"\))re"))) {
+    const CommandResult run = runCommand(commands[1].str() + " 2>&1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    built = targetsBuilt(run.output);
+  }
+  const CommandResult preinstall = runCommand("cmake --build " + quoted(BUILD) +
+                                              " --target preinstall 2>&1");
+  ASSERT_EQ(preinstall.status, 0) << preinstall.output;
+  for (const std::string& target : targetsBuilt(preinstall.output)) built.push_back(target);
+  for (const char* needed :
+       {"tarnavel", "config", "tarnavel_mode_guardian", "game_data", "icon", "install_documents"}) {
+    EXPECT_TRUE(std::count(built.begin(), built.end(), needed) > 0) << needed << " not built";
+  }
+  // The test programs, as CTest runs them.
+  const std::string tests =
+      runCommand("cd " + quoted(BUILD) + " && ctest --show-only=json-v1").output;
+  const std::regex command(R"xx("command"\s*:\s*\[\s*"[^"]*/([^"/]+)")xx");
+  int testPrograms = 0;
+  for (std::sregex_iterator at(tests.begin(), tests.end(), command), end; at != end; ++at) {
+    ++testPrograms;
+    const std::string program = (*at)[1].str();
+    EXPECT_EQ(std::count(built.begin(), built.end(), program), 0) << program << " built";
+  }
+  EXPECT_GT(testPrograms, 10);
+  for (const std::string& target : built) {
+    EXPECT_EQ(target.find("bench"), std::string::npos) << target;
   }
 }
 
