@@ -34,12 +34,32 @@ float loudestOfNext(int millis) {
   return loudest;
 }
 
+// The RMS of the left and the right channel of `millis` milliseconds pulled from the output now.
+struct ChannelLevels {
+  double left;
+  double right;
+};
+
+ChannelLevels levelsOfNext(int millis) {
+  headless::clearCollectedAudio();
+  for (int i = 0; i < millis; ++i) headless::pullAudio(RATE / 1000);
+  const std::vector<float>& samples = headless::collectedAudio();
+  double left = 0.0, right = 0.0;
+  for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+    left += double(samples[i]) * samples[i];
+    right += double(samples[i + 1]) * samples[i + 1];
+  }
+  const double frames = double(samples.size() / 2);
+  return {std::sqrt(left / frames), std::sqrt(right / frames)};
+}
+
 class GameSoundTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
     headless::failAudioOutput(nullptr);
     soundCues.speedShare.store(0.0f);
+    soundCues.turnShare.store(0.0f);
     soundCues.braking.store(0);
     setSoundHeld(false);
     setSoundMinimised(false);
@@ -50,6 +70,8 @@ class GameSoundTest : public WindowTest {
     setPaused(false);
     stopGameSound();
     soundCues.speedShare.store(0.0f);
+    soundCues.turnShare.store(0.0f);
+    soundCues.braking.store(0);
     destroyRenderWindow();
     WindowTest::TearDown();
   }
@@ -67,6 +89,41 @@ TEST_F(GameSoundTest, StandingIsSilentAndSkiingIsHeard) {
   EXPECT_GT(loudestOfNext(300), 0.01f);
   stopGameSound();
   EXPECT_FALSE(headless::audioOutputOpen());
+}
+
+// Beyond speed and crashes, what the tick hands the sound is heard through the output: the
+// brake adds the scrape, a turn leans the hiss to its side, and getting up plays the brush.
+TEST_F(GameSoundTest, BrakingTheTurnsSideAndGettingUpAreHeard) {
+  ASSERT_TRUE(startGameSound(false));
+  soundCues.speedShare.store(0.6f);
+  levelsOfNext(500);
+  const ChannelLevels gliding = levelsOfNext(300);
+  soundCues.braking.store(1);
+  levelsOfNext(100);
+  const ChannelLevels braking = levelsOfNext(300);
+  EXPECT_GT(braking.left, 2.0 * gliding.left) << "no scrape";
+  EXPECT_GT(braking.right, 2.0 * gliding.right) << "no scrape";
+  soundCues.braking.store(0);
+
+  soundCues.speedShare.store(0.8f);
+  for (float side : {1.0f, -1.0f}) {
+    SCOPED_TRACE(side > 0.0f ? "turning left" : "turning right");
+    soundCues.turnShare.store(side);
+    levelsOfNext(300);
+    const ChannelLevels turning = levelsOfNext(300);
+    const double turnSide = side > 0.0f ? turning.left : turning.right;
+    const double otherSide = side > 0.0f ? turning.right : turning.left;
+    EXPECT_GT(turnSide, 1.5 * otherSide);
+  }
+
+  soundCues.speedShare.store(0.0f);
+  soundCues.turnShare.store(0.0f);
+  loudestOfNext(2000);
+  ASSERT_EQ(loudestOfNext(100), 0.0f) << "standing is not silent";
+  soundCues.getUps.fetch_add(1);
+  EXPECT_GT(loudestOfNext(200), 0.01f) << "no brush on getting up";
+  loudestOfNext(1000);
+  EXPECT_EQ(loudestOfNext(100), 0.0f) << "the brush goes on";
 }
 
 // M, minimising and pausing, through the window procedure: each silences the skiing sound, and

@@ -136,6 +136,23 @@ TEST(SkiSynth, TheWindGrowsLouderWithSpeed) {
   }
 }
 
+// The wind's tone: of what is under 1.2 kHz (the carve's hiss is above), the part from 500 Hz up
+// grows against the part under 300 Hz as the skier speeds up.
+TEST(SkiSynth, TheWindGrowsBrighterWithSpeed) {
+  const float speeds[] = {0.1f, 0.3f, 0.5f, 0.75f, 1.0f};
+  double slowest = 0.0, last = 0.0;
+  for (float speed : speeds) {
+    const std::vector<float> wind = filtered(filtered(settled(skiing(speed)).mono(), 1200.0, false),
+                                             1200.0, false);
+    const double brightness = testsupport::rmsOf(filtered(wind, 500.0, true)) /
+                              testsupport::rmsOf(filtered(wind, 300.0, false));
+    EXPECT_GT(brightness, last * 1.05) << "speed " << speed;
+    if (slowest == 0.0) slowest = brightness;
+    last = brightness;
+  }
+  EXPECT_GT(last, 1.8 * slowest) << "top speed is hardly brighter than a crawl";
+}
+
 // The carve: louder turning than running straight, and louder on the turning side.
 struct CarveCase {
   const char* name;
@@ -175,6 +192,31 @@ TEST(SkiSynth, BrakingAddsEnergyAboveTwoKilohertz) {
         filtered(settled(skiing(speed, 0.0f, true)).mono(), 2000.0, true));
     EXPECT_GT(decibels(braking / gliding), 6.0);
   }
+}
+
+// Braking while the skier slows (the tick brakes from top speed to a stop in about a second):
+// the scrape fades with the speed, step by step, and is gone once the skier stands.
+TEST(SkiSynth, TheScrapeFadesAsTheSkierSlows) {
+  const float speeds[] = {1.0f, 0.8f, 0.6f, 0.4f, 0.2f, 0.1f};
+  SkiSynth synth;
+  double fastest = 0.0, last = 0.0;
+  for (float speed : speeds) {
+    Stereo out;
+    render(synth, skiing(speed, 0.0f, true), 300, out);
+    const double scrape = testsupport::rmsOf(filtered(out.mono(RATE / 10), 2000.0, true));
+    if (fastest == 0.0) {
+      fastest = scrape;
+    } else {
+      EXPECT_LT(scrape, last) << "speed " << speed;
+    }
+    last = scrape;
+  }
+  EXPECT_LT(decibels(last / fastest), -9.0) << "the scrape hardly fades";
+  // Standing: the tick no longer brakes, and the scrape dies away with the rest.
+  Stereo stopped;
+  render(synth, SkiSoundInput{}, 300, stopped);
+  const double after = testsupport::rmsOf(filtered(stopped.mono(RATE / 10), 2000.0, true));
+  EXPECT_LT(decibels(after / fastest), -40.0) << "the scrape goes on after the stop";
 }
 
 // A crash stands out of the bed of a run at speed within 30 ms of the tick that counts it.
