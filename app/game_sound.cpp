@@ -45,6 +45,7 @@ bool startGameSound(bool startMuted) {
   muted.store(startMuted);
   if (playing) return true;
   platform::AudioFormat format;
+  format.sampleRate = sound::DEFAULT_SAMPLE_RATE;
   synth = sound::SkiSynth(format.sampleRate);
   crashesRendered = soundCues.crashes.load();
   char error[256] = "";
