@@ -91,6 +91,10 @@ packages=(
   pulseaudio pulseaudio-utils sox
 )
 
+# The Windows build and its tests: mingw-w64's posix-threads g++ (std::thread needs winpthreads)
+# cross-compiles the game (make windows); Wine runs it and its tests here.
+packages+=(g++-mingw-w64-x86-64-posix wine wine64)
+
 # TARNAVEL_OS_RELEASE also stands for "no apt-get", so the other systems' branch can be tried here.
 if [ -n "${TARNAVEL_OS_RELEASE:-}" ] || ! command -v apt-get >/dev/null 2>&1; then
   other_system
