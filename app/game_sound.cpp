@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/sound_input.h"
+#include "game/pause.h"
 #include "game/sound_cues.h"
 #include "platform/audio.h"
 #include "platform/rumble.h"
@@ -12,7 +13,6 @@
 namespace {
 
 std::atomic<bool> muted{false};
-std::atomic<bool> heldByPause{false};
 std::atomic<bool> heldWhileMinimised{false};
 std::atomic<int64_t> crashHandedNanos{0};
 bool playing = false;  // main thread only
@@ -27,7 +27,8 @@ void renderSound(void*, float* stereo, int frames) {
   constexpr auto relaxed = std::memory_order_relaxed;
   const sound::SkiSoundInput input = soundInputOf(soundCues);
   synth.setMuted(muted.load(relaxed));
-  synth.setHeld(heldByPause.load(relaxed) || heldWhileMinimised.load(relaxed));
+  // The game's own pause, read where it is kept: however the game was paused, it is not heard.
+  synth.setHeld(isPaused() || heldWhileMinimised.load(relaxed));
   synth.render(input, stereo, frames);
   if (input.crashes != crashesRendered) {
     crashesRendered = input.crashes;
@@ -44,6 +45,7 @@ bool startGameSound(bool startMuted) {
   muted.store(startMuted);
   if (playing) return true;
   platform::AudioFormat format;
+  format.sampleRate = sound::DEFAULT_SAMPLE_RATE;
   synth = sound::SkiSynth(format.sampleRate);
   crashesRendered = soundCues.crashes.load();
   char error[256] = "";
@@ -64,8 +66,6 @@ void stopGameSound() {
 void toggleSoundMuted() { muted.store(!muted.load()); }
 
 bool soundMuted() { return muted.load(); }
-
-void setSoundHeld(bool hold) { heldByPause.store(hold); }
 
 void setSoundMinimised(bool minimised) { heldWhileMinimised.store(minimised); }
 

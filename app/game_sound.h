@@ -1,9 +1,10 @@
 // The game's sound: the synth (sound/ski_synth.h) fed with what the tick publishes
 // (game/sound_cues.h), played through the platform's audio output.
 //
-// The audio thread's callback reads the tick's cues and the two switches below from atomics,
-// renders into the device's buffer and returns: it takes no lock the tick or the frame takes,
-// allocates nothing and does no I/O. Without a sound device the game plays on silently.
+// The audio thread's callback reads the tick's cues, the switches below and the game's pause
+// from atomics, renders into the device's buffer and returns: it takes no lock the tick or the
+// frame takes, allocates nothing and does no I/O. Without a sound device the game plays on
+// silently.
 #pragma once
 
 #include <atomic>
@@ -22,11 +23,10 @@ void stopGameSound();
 void toggleSoundMuted();
 bool soundMuted();
 
-// Holds the sound: it fades out over about a quarter of a second and, released, fades back in.
-// For a paused game. Any thread.
-void setSoundHeld(bool held);
-// The same hold, kept apart, for the window procedure while the window is minimised: the sound
-// plays again only once neither holds it. Any thread.
+// Holds the sound while the window is minimised: it fades out over about a quarter of a second
+// and, released, fades back in. A paused game (isPaused() in game/pause.h) holds it the same
+// way, read from the pause itself; the sound plays again only once neither holds it. The window
+// procedure, any thread.
 void setSoundMinimised(bool minimised);
 
 // Rumbles the pads once for each crash the tick counted since the last call: the crash felt as

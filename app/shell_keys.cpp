@@ -11,8 +11,7 @@ bool isShellKey(uintptr_t virtualKey) {
 
 void onKeyPress(uintptr_t virtualKey) {
   if (virtualKey == KEY_P || virtualKey == platform::VK_PAUSE) {
-    togglePause();
-    setSoundHeld(isPaused());  // the run's sound fades while it stands still
+    togglePause();  // the sound reads the pause too, and fades while the run stands still
   } else if (virtualKey == KEY_SOUND) {
     toggleSoundMuted();
   } else if (virtualKey == KEY_F12) {

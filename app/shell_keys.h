@@ -1,6 +1,6 @@
 // The keys the shell acts on itself, once per press, beside the key table the tick reads:
-// P and Pause (a pad's Back arrives as Pause) pause and resume, and fade the sound out and back
-// in; M turns the sound off and on; F12 takes a screenshot.
+// P and Pause (a pad's Back arrives as Pause) pause and resume (the sound, which reads the
+// pause, fades out and back in with it); M turns the sound off and on; F12 takes a screenshot.
 #pragma once
 
 #include <cstdint>

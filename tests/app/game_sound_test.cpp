@@ -16,13 +16,14 @@
 #include "platform/headless/headless_audio.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
+#include "sound/ski_synth.h"
 #include "tests/app/window_fixture.h"
 
 namespace {
 
 using namespace platform;
 
-constexpr int RATE = 48000;
+constexpr int RATE = sound::DEFAULT_SAMPLE_RATE;  // what the game opens the output with
 
 // The loudest sample of `millis` milliseconds pulled from the output now.
 float loudestOfNext(int millis) {
@@ -40,7 +41,6 @@ class GameSoundTest : public WindowTest {
     headless::failAudioOutput(nullptr);
     soundCues.speedShare.store(0.0f);
     soundCues.braking.store(0);
-    setSoundHeld(false);
     setSoundMinimised(false);
     setPaused(false);
     ASSERT_TRUE(createRenderWindow("Tarnavel 3D", nullptr, 1024, 768, 32, 75, 1));
@@ -108,6 +108,27 @@ TEST_F(GameSoundTest, MMinimisingAndPausingSilenceTheSoundAndUndoingBringsItBack
     EXPECT_FALSE(soundMuted());
     stopGameSound();
   }
+}
+
+// The sound reads the game's own pause, however it was switched: by the tick's replay driver,
+// the start of a run, or the key.
+TEST_F(GameSoundTest, TheSoundFollowsThePauseHoweverItIsSwitched) {
+  ASSERT_TRUE(startGameSound(false));
+  soundCues.speedShare.store(0.8f);
+  EXPECT_GT(loudestOfNext(300), 0.01f);
+  togglePause();  // as the replay driver pauses
+  loudestOfNext(2000);
+  EXPECT_EQ(loudestOfNext(300), 0.0f) << "paused, and still heard";
+  setPaused(false);  // as a new run starts
+  loudestOfNext(1000);
+  EXPECT_GT(loudestOfNext(300), 0.01f) << "running again, and not heard";
+  send(WM_KEYDOWN, KEY_P, 1);  // the key, through the window procedure
+  ASSERT_TRUE(isPaused());
+  loudestOfNext(2000);
+  EXPECT_EQ(loudestOfNext(300), 0.0f);
+  togglePause();
+  loudestOfNext(1000);
+  EXPECT_GT(loudestOfNext(300), 0.01f);
 }
 
 TEST_F(GameSoundTest, MuteFromTheStartIsSilentUntilM) {
