@@ -73,6 +73,10 @@ bool openAudioOutput(AudioRender render, void* user, const AudioFormat& format, 
     std::snprintf(error, errorSize, "the sound output is already open");
     return false;
   }
+  if (format.sampleRate <= 0 || format.bufferFrames <= 0) {
+    std::snprintf(error, errorSize, "no sample rate or buffer size asked for");
+    return false;
+  }
   WAVEFORMATEX wave{};
   wave.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
   wave.nChannels = 2;
