@@ -55,6 +55,7 @@ void renderSound(void*, float* stereo, int frames) {
 // again.
 bool openOutput() {
   platform::AudioFormat format;
+  format.sampleRate = sound::DEFAULT_SAMPLE_RATE;
   // A fresh synth: the crashes and get-ups of the time the device was closed are not played
   // late, and nothing of an old sound is left to sound. Its first buffer is held, so it is
   // silence and the sound fades in from there.

@@ -40,7 +40,6 @@ constexpr float BRUSH_LOW_HZ = 500.0f;
 constexpr float BRUSH_TOP_HZ = 2500.0f;
 constexpr float BRUSH_ATTACK = 0.025f;
 constexpr float BRUSH_TIME = 0.08f;
-constexpr float LIMIT_KNEE = 0.85f;  // the limiter's output never passes this
 constexpr float FLUSH = 1e-4f;       // a fading level this small (-80 dB) is zero
 constexpr float MUTE_TIME = 0.015f;  // seconds: M fades out quickly but without a click
 constexpr float HOLD_TIME = 0.12f;   // minimised or paused: a gentle fade
@@ -69,6 +68,17 @@ float decayEnvelope(float& envelope, float decay) {
 }
 
 }  // namespace
+
+float softLimit(float x) {
+  // A rational curve close to tanh, in units of the ceiling: straight near zero, flat from +-3
+  // on. Just under +-3 the curve's rounding can land a float past the ceiling: clamped.
+  const float u = x / OUTPUT_CEILING;
+  if (u >= 3.0f) return OUTPUT_CEILING;
+  if (u <= -3.0f) return -OUTPUT_CEILING;
+  const float u2 = u * u;
+  return std::clamp(OUTPUT_CEILING * u * (27.0f + u2) / (27.0f + 9.0f * u2), -OUTPUT_CEILING,
+                    OUTPUT_CEILING);
+}
 
 void OnePole::setTime(float seconds, int sampleRate) {
   coefficient = 1.0f - std::exp(-1.0f / (seconds * static_cast<float>(sampleRate)));
@@ -127,15 +137,6 @@ void SkiSynth::startCrash() {
 void SkiSynth::startGetUp() {
   brushEnvelope_ = 1.0f;
   brushAttack_ = 0.0f;
-}
-
-float SkiSynth::softLimit(float x) const {
-  // A rational curve close to tanh: straight near zero, flat at +-3, never past the knee.
-  const float u = x / LIMIT_KNEE;
-  if (u >= 3.0f) return LIMIT_KNEE;
-  if (u <= -3.0f) return -LIMIT_KNEE;
-  const float u2 = u * u;
-  return LIMIT_KNEE * u * (27.0f + u2) / (27.0f + 9.0f * u2);
 }
 
 void SkiSynth::render(const SkiSoundInput& input, float* out, int frames) {

@@ -8,8 +8,8 @@
 // the same states give the same samples.
 //
 // Every parameter follows its input through a one-pole ramp (a few milliseconds to a few hundred),
-// so no change of speed or heading clicks or zips; a soft limiter keeps every sample below
-// OUTPUT_CEILING, under -1 dBFS, however much is happening at once.
+// so no change of speed or heading clicks or zips; a soft limiter keeps every sample within
+// OUTPUT_CEILING however much is happening at once.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,13 @@ namespace sound {
 
 constexpr int CHANNELS = 2;                 // interleaved left, right
 constexpr int DEFAULT_SAMPLE_RATE = 48000;  // frames per second the game asks the device for
-constexpr float OUTPUT_CEILING = 0.86f;     // no sample's magnitude reaches this (-1.3 dBFS)
+// The soft limiter's ceiling: its curve is straight near zero, bends toward this magnitude and
+// never passes it. 0.85 is -1.4 dBFS, under the -1 dBFS the game promises.
+constexpr float OUTPUT_CEILING = 0.85f;
+
+// The soft limiter every output sample passes through: about x near zero, bending smoothly
+// toward +-OUTPUT_CEILING and never past it (infinities give the ceiling, NaN stays NaN).
+float softLimit(float x);
 
 // What the synth listens to: the skier as the tick last saw it.
 struct SkiSoundInput {
@@ -66,7 +72,6 @@ class SkiSynth {
   float noise();  // white noise in -1..1, from the synth's own generator
   void startCrash();
   void startGetUp();
-  float softLimit(float x) const;
 
   int sampleRate_;
   uint32_t noiseState_ = 0x9E3779B9u;

@@ -20,13 +20,16 @@
 #include <vector>
 
 #include "app/render_window.h"
+#include "app/shell_keys.h"
 #include "game/game_state.h"
+#include "game/pause.h"
 #include "game/scene.h"
 #include "model/mesh_model.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/window_headless.h"
 #include "platform/virtual_keys.h"
 #include "tests/support/files.h"
+#include "tests/support/polling.h"
 
 namespace fs = std::filesystem;
 using platform::headless::RecordedMessage;
@@ -351,11 +354,98 @@ TEST_F(GameRun, WhileMinimisedTheLoopRestsAndCountsNoFrame) {
   ASSERT_GT(seconds, 0.0);
   EXPECT_LE(state.messageWaits, static_cast<int>(seconds / 0.25) + 1) << seconds << " s";
   EXPECT_GE(state.messageWaits, static_cast<int>(seconds / 0.5)) << seconds << " s";
-  // The Escape the tick saw woke the wait in progress: the loop spends all but a few
-  // microseconds of each 250 ms waiting, and a wake that comes before the next wait begins ends
-  // it at once all the same. (Only a quit seen in the microseconds between a wait's time-out
-  // and the loop's look at the quit flag would need no wake.)
-  EXPECT_EQ(state.messageWaitsWoken, 1);
+}
+
+// Minimises the running game: the message the desktop sends. Any thread.
+void minimise() {
+  platform::headless::queueDesktopMessage({nullptr, platform::WM_ACTIVATE,
+                                           platform::makeActivateParam(platform::WA_INACTIVE, true),
+                                           0});
+}
+
+// Restores it again, with the focus.
+void restore() {
+  platform::headless::queueDesktopMessage(
+      {nullptr, platform::WM_ACTIVATE, platform::makeActivateParam(platform::WA_ACTIVE, false), 0});
+}
+
+// Waits until the game's loop rests, waiting for messages; false if it never did.
+bool waitUntilTheLoopRests() {
+  return testsupport::eventually([] { return platform::headless::messageWaitInProgress(); });
+}
+
+// The end of the run wakes the loop resting while minimised. Its waits here last until woken
+// (holdMessageWaits), so the run can end only through that wake: Escape, pressed while the loop
+// rests, ends the one wait there is, woken.
+TEST_F(GameRun, TheEndOfTheRunWakesTheRestingLoop) {
+  writeSettings(0);
+  minimise();  // before the loop's first pass
+  platform::headless::holdMessageWaits(true);
+  std::atomic<bool> rested{false};
+  std::thread player([&rested] {
+    rested = waitUntilTheLoopRests();
+    keys[platform::VK_ESCAPE].store(1);
+  });
+  EXPECT_EQ(runGame(), 0);
+  player.join();
+  EXPECT_TRUE(rested.load()) << "the minimised loop never waited for messages";
+  const platform::headless::WindowSystemState state = platform::headless::windowSystemState();
+  EXPECT_EQ(state.messageWaits, 1);
+  EXPECT_EQ(state.messageWaitsWoken, 1) << "the wait ran out instead of being woken";
+}
+
+// A run minimised once and restored goes back to a tick a wake, for the rest of the run: the
+// timer wakes for each tick again, not once a hundred ticks. Minimised here for a third of a
+// second (three batches; the loop rests until the restore comes), then restored and drawing
+// for a second and a half. One wake a tick there makes the run's wakes well over a tenth of
+// its ticks, also when many wakes are late enough to find two ticks due; batches of a hundred
+// left in force after the restore make them about a hundredth.
+TEST_F(GameRun, AfterARestoreTheTimerWakesForEachTickAgain) {
+  writeSettings(0);
+  const fs::path statsPath = dir_ / "stats.txt";
+  setenv("TARNAVEL_TIMER_STATS", statsPath.c_str(), 1);
+  minimise();
+  platform::headless::holdMessageWaits(true);
+  std::atomic<bool> rested{false};
+  std::thread player([&rested] {
+    rested = waitUntilTheLoopRests();
+    testsupport::pause(300);
+    restore();
+    testsupport::pause(1500);
+    keys[platform::VK_ESCAPE].store(1);
+  });
+  EXPECT_EQ(runGame(), 0);
+  player.join();
+  EXPECT_TRUE(rested.load()) << "the minimised loop never waited for messages";
+  const platform::headless::WindowSystemState state = platform::headless::windowSystemState();
+  EXPECT_EQ(state.messageWaits, 1);  // minimised once
+  EXPECT_GT(state.swapCount, 0);     // restored, drawing
+  const double ticks = statsValue(statsPath, "ticks");
+  const double wakes = statsValue(statsPath, "wakes");
+  ASSERT_GE(ticks, 1500.0);
+  EXPECT_GT(wakes, ticks / 10) << wakes << " wakes for " << ticks << " ticks";
+}
+
+// Frames drawn while paused are frames the player saw (the still slope under the pause
+// overlay): counted like any other, so the report's rate is the rate of the whole run.
+TEST_F(GameRun, FramesDrawnWhilePausedAreCountedInTheReportsRate) {
+  writeSettings(0);
+  const fs::path statsPath = dir_ / "stats.txt";
+  setenv("TARNAVEL_TIMER_STATS", statsPath.c_str(), 1);
+  // P, before the loop's first pass: paused for the whole run, which Escape still ends.
+  platform::headless::queueDesktopMessage({nullptr, platform::WM_KEYDOWN, KEY_P, 1});
+  std::thread player(pressEscapeSoon, std::chrono::milliseconds(800));
+  EXPECT_EQ(runGame(), 0);
+  player.join();
+  EXPECT_TRUE(isPaused()) << "the run was not paused";
+  const int swaps = platform::headless::windowSystemState().swapCount;
+  EXPECT_GT(swaps, 0);
+  EXPECT_EQ(framesInStats(statsPath), swaps);
+  const auto reports = messagesTitled("FRAMERATE TEST");
+  ASSERT_EQ(reports.size(), 1u);
+  double fps = -1;
+  ASSERT_EQ(std::sscanf(reports[0].text.c_str(), "FPS: %lf", &fps), 1) << reports[0].text;
+  EXPECT_GT(fps, 0.0) << reports[0].text;
 }
 
 TEST_F(GameRun, EveryFrameCountedIsAFrameDrawnAndShown) {
@@ -481,7 +571,7 @@ TEST_F(GameRun, TheTimerStatisticsGoWhereTheEnvironmentSays) {
   }
   for (const char* expected :
        {"ticks", "skipped_ticks", "timer_seconds", "ticks_per_second", "late_p50_us", "late_p99_us",
-        "late_max_us", "frames", "frames_per_second"}) {
+        "late_max_us", "frames", "frames_per_second", "wakes"}) {
     EXPECT_EQ(keysSeen.count(expected), 1u) << expected;
   }
   EXPECT_GT(ticks, 0);

@@ -16,13 +16,14 @@
 #include "platform/headless/headless_audio.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
+#include "sound/ski_synth.h"
 #include "tests/app/window_fixture.h"
 
 namespace {
 
 using namespace platform;
 
-constexpr int RATE = 48000;
+constexpr int RATE = sound::DEFAULT_SAMPLE_RATE;  // what the game opens the output with
 
 // The loudest sample of `millis` milliseconds pulled from the output now.
 float loudestOfNext(int millis) {

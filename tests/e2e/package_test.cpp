@@ -1,8 +1,9 @@
 // The Debian package as a distribution receives it, built as `make package` builds it
 // (cpack in the build folder): lintian, appstreamcli, desktop-file-validate and groff find
 // nothing to report; every version is the project's. As root, the real .deb is installed with
-// apt-get, played by a throwaway user and purged without a trace. Also scripts/deps.sh's one
-// command for systems without apt-get.
+// apt-get, played by a throwaway user and purged without a trace. Also scripts/deps.sh: its Debian
+// list names the package of every library the build finds, and its one command for systems
+// without apt-get.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -385,6 +386,56 @@ TEST_P(DepsScript, PrintsTheOneCommandThatInstallsThatSystemsPackages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, DepsScript, ::testing::ValuesIn(OTHER_SYSTEMS));
+
+// What the build found when it was configured, by the files it found them by: the libraries of
+// the pkg-config modules and of OpenGL, OpenGL's header and the CMake packages' folders (read from
+// the build folder's CMakeCache.txt, so a new find_package or pkg_check_modules is covered).
+std::vector<std::string> filesTheBuildFound() {
+  std::vector<std::string> found;
+  std::istringstream cache(readWhole(BUILD / "CMakeCache.txt"));
+  for (std::string line; std::getline(cache, line);) {
+    const size_t colon = line.find(':'), equals = line.find('=');
+    if (colon == std::string::npos || equals == std::string::npos || colon > equals) continue;
+    const std::string name = line.substr(0, colon), value = line.substr(equals + 1);
+    const bool library = name.rfind("pkgcfg_lib_", 0) == 0 ||
+                         (name.rfind("OPENGL_", 0) == 0 && name.size() > 8 &&
+                          name.compare(name.size() - 8, 8, "_LIBRARY") == 0);
+    const bool cmakePackage = name.size() > 4 && name.compare(name.size() - 4, 4, "_DIR") == 0 &&
+                              value.find("/cmake/") != std::string::npos;
+    if ((library || cmakePackage) && value.rfind("/usr/", 0) == 0 && fs::exists(value)) {
+      found.push_back(value);
+    }
+    if (name == "OPENGL_INCLUDE_DIR" && fs::exists(value + "/GL/gl.h")) {
+      found.push_back(value + "/GL/gl.h");
+    }
+  }
+  return found;
+}
+
+// Every package that holds something the build looks for is one deps.sh installs itself, not one
+// that only comes along with another (a missing -dev package would stop a fresh machine's build).
+TEST(DepsScriptDebian, NamesThePackageOfEveryLibraryTheBuildFinds) {
+  const CommandResult listed = runCommand("bash " + quoted(SOURCE / "scripts" / "deps.sh") +
+                                          " --list");
+  ASSERT_EQ(listed.status, 0) << listed.output;
+  const std::string packages = "\n" + listed.output;
+  const std::vector<std::string> files = filesTheBuildFound();
+  // SDL2, X11, Xrandr, OSMesa, assimp, OpenGL and GLU, GoogleTest, benchmark at the least.
+  EXPECT_GE(files.size(), 10u);
+  for (const std::string& file : files) {
+    // "libx11-dev:amd64: /usr/lib/x86_64-linux-gnu/libX11.so"; a folder may have several owners.
+    const std::string owners = testsupport::shell("dpkg -S " + quoted(fs::path(file)));
+    ASSERT_FALSE(owners.empty()) << file << " belongs to no package";
+    std::istringstream names(owners.substr(0, owners.rfind(": ")));
+    bool named = false;
+    for (std::string owner; std::getline(names, owner, ',');) {
+      owner.erase(0, owner.find_first_not_of(' '));
+      owner = owner.substr(0, owner.find(':'));
+      named = named || packages.find("\n" + owner + "\n") != std::string::npos;
+    }
+    EXPECT_TRUE(named) << file << " comes from " << owners << "which deps.sh does not name";
+  }
+}
 
 TEST(DepsScriptUnknownSystem, NamesTheDebianPackagesToLookFor) {
   testsupport::ScratchFolder folder("deps");

@@ -79,10 +79,13 @@ TEST_F(PadEndToEnd, APadPluggedInMidRunStartsSteersAndEndsTheRunWithItsReport) {
   ASSERT_FALSE(window.empty()) << game_.errors();
   const std::string standing = testsupport::waitForDrawnFrame(game_ / "standing.png");
   ASSERT_FALSE(standing.empty()) << "nothing drawn\n" << game_.errors();
-  // The game reads the script every few milliseconds and opens the pad as SDL reports it; a
-  // moment later the pad is there (nothing on screen tells when).
+  // The game reads the script every few milliseconds and opens the pad as SDL reports it;
+  // nothing on screen tells when, so the test pad says so.
   pad("attach");
-  pause(500);
+  ASSERT_TRUE(eventually([&] {
+    return game_.errors().find("test pad: opened") != std::string::npos;
+  })) << "the game never opened the pad\n"
+      << game_.errors();
 
   // South button, once: the skier starts.
   tap("a");

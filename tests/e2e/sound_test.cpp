@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/ski_synth.h"
 #include "tests/support/files.h"
 #include "tests/support/game_run.h"
 #include "tests/support/polling.h"
@@ -211,7 +212,8 @@ class SoundEndToEnd : public ::testing::Test {
     std::printf("skiing bed %.4f, loudest 5 ms while turning and crashing %.4f (%.1f dB)\n", bed,
                 loudest, 20.0 * std::log10(loudest / bed));
     EXPECT_GE(loudest, 4.0 * bed) << "no crash transient 12 dB over the bed";
-    EXPECT_LT(testsupport::peakOf(turning), 0.891f) << "the loudest moment reaches -1 dBFS";
+    EXPECT_LE(testsupport::peakOf(turning), sound::OUTPUT_CEILING)
+        << "the loudest moment passes the limiter's ceiling";
     // The pad felt it too.
     EXPECT_NE(game_.errors().find("test pad: rumble 49152 24576"), std::string::npos)
         << game_.errors();

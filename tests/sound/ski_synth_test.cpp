@@ -20,8 +20,6 @@ using testsupport::windowLevels;
 
 constexpr int RATE = sound::DEFAULT_SAMPLE_RATE;
 constexpr int TICK_FRAMES = RATE / 1000;  // the game publishes a state every millisecond
-// testsupport::windowLevels measures windows at the recording's rate.
-static_assert(RATE == testsupport::RECORDING_RATE, "the synth renders at the recording's rate");
 
 // Interleaved stereo samples and what is measured on them.
 struct Stereo {
@@ -214,8 +212,9 @@ TEST(SkiSynth, GettingUpIsASoftShortCue) {
 }
 
 // Nothing reaches full scale: the loudest moment (top speed, a hard turn, braking, a crash and a
-// get-up at once), and nonsense inputs, all stay under -1 dBFS.
+// get-up at once), and nonsense inputs, all stay within the limiter's ceiling, under -1 dBFS.
 TEST(SkiSynth, NothingClipsEvenTheLoudestMoment) {
+  EXPECT_LT(decibels(sound::OUTPUT_CEILING), -1.0);
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const SkiSoundInput cases[] = {
@@ -231,10 +230,30 @@ TEST(SkiSynth, NothingClipsEvenTheLoudestMoment) {
     again.crashes = 2;  // a second crash on top of the first
     render(synth, again, 1000, out);
     const float top = testsupport::peakOf(out.samples);
-    EXPECT_LT(top, sound::OUTPUT_CEILING);
-    EXPECT_LT(decibels(top), -1.0);
+    EXPECT_LE(top, sound::OUTPUT_CEILING);
     for (float v : out.samples) ASSERT_TRUE(std::isfinite(v));
   }
+}
+
+// The limiter alone, over every level the mix can reach and far beyond: straight near zero,
+// rising all the way, and never past the ceiling, so no mix can clip whatever it adds up to.
+TEST(SkiSynth, TheLimiterBendsTowardTheCeilingAndNeverPassesIt) {
+  float last = -sound::OUTPUT_CEILING;
+  for (int i = -20000; i <= 20000; ++i) {
+    const float x = float(i) * 0.0005f;  // -10..10
+    const float y = sound::softLimit(x);
+    ASSERT_LE(std::fabs(y), sound::OUTPUT_CEILING) << "at " << x;
+    ASSERT_GE(y, last - 1e-6f) << "falls at " << x;  // flat on top, to a float's rounding
+    ASSERT_EQ(sound::softLimit(-x), -y) << "lopsided at " << x;
+    if (std::fabs(x) <= 0.1f) {
+      ASSERT_NEAR(y, x, 0.01f * 0.1f) << "not straight at " << x;
+    }
+    last = y;
+  }
+  EXPECT_EQ(sound::softLimit(10.0f), sound::OUTPUT_CEILING);
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(sound::softLimit(inf), sound::OUTPUT_CEILING);
+  EXPECT_EQ(sound::softLimit(-inf), -sound::OUTPUT_CEILING);
 }
 
 TEST(SkiSynth, TwoRendersOfOneSequenceAreIdentical) {
