@@ -188,6 +188,7 @@ LoopResult runMainLoop() {
   platform::Message message;
   while (quitRequested.load() == 0) {
     rumbleOnCrash();
+    updateSoundOutput();  // closed while minimised or paused and faded out, open otherwise
     if (platform::endingSignal() != 0) {
       quitRequested.store(1);
       break;
