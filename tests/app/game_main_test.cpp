@@ -3,7 +3,10 @@
 // game opened.
 #include "app/game_main.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -524,6 +527,97 @@ TEST_F(GameRun, WhenTheTimerCannotStartTheWindowClosesAndTheGameEndsWithCodeThre
   EXPECT_TRUE(opened);
   expectNothingHeld();
   EXPECT_EQ(platform::headless::windowSystemState().swapCount, 0);
+}
+
+// --- Ending signals while they are held back ----------------------------------------------
+
+// What a game run in a child process left: its output and how it ended (as waitpid gives it).
+struct ChildRun {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+// Runs gameMain in a child process, whose end may be a signal; message boxes show on its
+// standard error as "TITLE: TEXT". A child still running after a minute is ended by SIGALRM.
+ChildRun runGameInChild(const fs::path& folder) {
+  const fs::path outPath = folder / "child.out";
+  const fs::path errPath = folder / "child.err";
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0) _exit(120);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    platform::headless::setMessagesQuiet(false);
+    alarm(60);
+    char name[] = "tarnavel";
+    char* argv[] = {name, nullptr};
+    const int code = gameMain(platform::currentInstance(), 1, argv);
+    std::fflush(stdout);
+    _exit(code);
+  }
+  ChildRun run;
+  EXPECT_GT(child, 0);
+  if (child > 0) waitpid(child, &run.status, 0);
+  run.out = readWhole(outPath.string());
+  run.err = readWhole(errPath.string());
+  return run;
+}
+
+struct HeldSignalCase {
+  const char* name;
+  const char* signalName;  // as `kill -s` names it
+  int signalNumber;
+  bool fails;  // whether `failing` fails
+  WindowStep failing;
+  bool reported;    // the report line comes out before the end
+  const char* box;  // a box shown before the end, or nullptr
+};
+
+// The signal comes while the configuration program runs: the game holds ending signals back
+// from before it reads the settings, since it may change the display mode next.
+const HeldSignalCase HELD_SIGNAL_CASES[] = {
+    {"the window opens: the run ends at once, reported", "TERM", SIGTERM, false,
+     WindowStep::StartTimer, true, nullptr},
+    {"the display mode is refused", "INT", SIGINT, true, WindowStep::ChangeDisplayMode, false,
+     "SHUTDOWN ERROR: AHH... It blew up creating the window!"},
+    {"the configuration program cannot be waited for", "HUP", SIGHUP, true,
+     WindowStep::WaitForProgram, false, "WAIT FOR CONFIG ERROR: Error waiting for program"},
+    {"the timer cannot start", "TERM", SIGTERM, true, WindowStep::StartTimer, false, nullptr},
+};
+
+// An ending signal that comes while the game holds them back is not lost: it ends the run as
+// soon as they are let through again, with the report when a run was played and never with
+// the report's box, and the process ends by that signal.
+TEST_F(GameRun, AnEndingSignalHeldBackEndsTheRunOnceLetThrough) {
+  for (const HeldSignalCase& c : HELD_SIGNAL_CASES) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "QVX.cfg");
+    // The configuration program signals the game, its parent, and leaves the settings unwritten
+    // (the game then plays in its default mode).
+    const fs::path script = dir_ / "config.exe";
+    std::ofstream(script) << "#!/bin/sh\nkill -s " << c.signalName << " $PPID\n";
+    fs::permissions(script, fs::perms::owner_all);
+    platform::headless::resetWindowSystem();
+    if (c.fails) platform::headless::failStep(c.failing);
+    const ChildRun run = runGameInChild(dir_.path());
+    platform::headless::clearStepFailures();
+
+    EXPECT_TRUE(WIFSIGNALED(run.status))
+        << "status " << run.status << " (exit " << WEXITSTATUS(run.status) << ")\n"
+        << run.out << run.err;
+    if (!WIFSIGNALED(run.status)) continue;
+    EXPECT_EQ(WTERMSIG(run.status), c.signalNumber) << run.out << run.err;
+    EXPECT_EQ(run.out.find("FPS: ") != std::string::npos, c.reported) << run.out;
+    EXPECT_EQ(run.err.find("FRAMERATE TEST"), std::string::npos) << run.err;
+    if (c.box != nullptr) {
+      EXPECT_NE(run.err.find(c.box), std::string::npos) << run.err;
+    }
+  }
 }
 
 // The simulation keeps wall-clock time: a thousand ticks a second. Over a run of three seconds
