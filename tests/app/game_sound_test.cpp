@@ -178,6 +178,58 @@ TEST_F(GameSoundTest, MuteFromTheStartOpensNoOutputUntilM) {
   EXPECT_GT(loudestOfNext(500), 0.01f);
 }
 
+// Pause and minimise hold the sound each on its own: undoing one leaves the other's hold. Each
+// step is a pass of the main loop after the message.
+struct HoldStep {
+  const char* what;
+  uint32_t message;
+  uintptr_t wParam;
+  bool heard;  // after this step
+};
+
+const HoldStep PAUSE_THEN_MINIMISE[] = {
+    {"paused", WM_KEYDOWN, KEY_P, false},
+    {"minimised", WM_ACTIVATE, makeActivateParam(WA_INACTIVE, true), false},
+    {"restored, still paused", WM_ACTIVATE, makeActivateParam(WA_ACTIVE, false), false},
+    {"resumed", WM_KEYDOWN, KEY_P, true},
+};
+const HoldStep MINIMISE_THEN_PAUSE[] = {
+    {"minimised", WM_ACTIVATE, makeActivateParam(WA_INACTIVE, true), false},
+    {"paused", WM_KEYDOWN, KEY_P, false},
+    {"resumed, still minimised", WM_KEYDOWN, KEY_P, false},
+    {"restored", WM_ACTIVATE, makeActivateParam(WA_ACTIVE, false), true},
+};
+
+TEST_F(GameSoundTest, PauseAndMinimiseHoldTheSoundEachOnItsOwn) {
+  const struct {
+    const char* name;
+    const HoldStep* steps;
+  } orders[] = {{"pause, then minimise", PAUSE_THEN_MINIMISE},
+                {"minimise, then pause", MINIMISE_THEN_PAUSE}};
+  for (const auto& order : orders) {
+    SCOPED_TRACE(order.name);
+    ASSERT_TRUE(startGameSound(false));
+    soundCues.speedShare.store(0.8f);
+    EXPECT_GT(loudestOfNext(300), 0.01f);
+    for (int i = 0; i < 4; ++i) {
+      const HoldStep& step = order.steps[i];
+      SCOPED_TRACE(step.what);
+      send(step.message, step.wParam, step.message == WM_KEYDOWN ? 1 : 0);
+      updateSoundOutput();
+      loudestOfNext(1500);  // a fade, either way
+      updateSoundOutput();
+      EXPECT_EQ(headless::audioOutputOpen(), step.heard);
+      if (step.heard) {
+        EXPECT_GT(loudestOfNext(300), 0.01f);
+      } else {
+        EXPECT_EQ(loudestOfNext(300), 0.0f);
+      }
+    }
+    EXPECT_FALSE(isPaused());
+    stopGameSound();
+  }
+}
+
 // Muted and minimised or paused, restoring opens nothing either.
 TEST_F(GameSoundTest, MutedTheOutputIsNotOpenedAgainOnRestore) {
   ASSERT_TRUE(startGameSound(false));
