@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/render_window.h"
-#include "app/shell_keys.h"
 #include "game/pause.h"
 #include "game/sound_cues.h"
+#include "game/virtual_keys.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
@@ -77,15 +77,15 @@ struct SwitchCase {
 };
 
 const SwitchCase SWITCH_CASES[] = {
-    {"M", [] { windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1); },
-     [] { windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1); }},
+    {"M", [] { windowProc(windowHandle, WM_KEYDOWN, KEY_M, 1); },
+     [] { windowProc(windowHandle, WM_KEYDOWN, KEY_M, 1); }},
     {"M held down switches once",
      [] {
        // The press and one auto-repeat: a second switch would turn the sound back on.
-       windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1);
-       windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1 | KEY_WAS_DOWN);
+       windowProc(windowHandle, WM_KEYDOWN, KEY_M, 1);
+       windowProc(windowHandle, WM_KEYDOWN, KEY_M, 1 | KEY_WAS_DOWN);
      },
-     [] { windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1); }},
+     [] { windowProc(windowHandle, WM_KEYDOWN, KEY_M, 1); }},
     {"minimised",
      [] { windowProc(windowHandle, WM_ACTIVATE, makeActivateParam(WA_INACTIVE, true), 0); },
      [] { windowProc(windowHandle, WM_ACTIVATE, makeActivateParam(WA_ACTIVE, false), 0); }},
@@ -135,7 +135,7 @@ TEST_F(GameSoundTest, MuteFromTheStartIsSilentUntilM) {
   ASSERT_TRUE(startGameSound(true));
   soundCues.speedShare.store(0.8f);
   EXPECT_EQ(loudestOfNext(1000), 0.0f);
-  send(WM_KEYDOWN, KEY_SOUND, 1);
+  send(WM_KEYDOWN, KEY_M, 1);
   EXPECT_FALSE(soundMuted());
   EXPECT_GT(loudestOfNext(500), 0.01f);
 }
