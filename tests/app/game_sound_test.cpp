@@ -69,28 +69,31 @@ TEST_F(GameSoundTest, StandingIsSilentAndSkiingIsHeard) {
 }
 
 // M, minimising and pausing, through the window procedure: each silences the skiing sound, and
-// undoing it brings the sound back. A held M (auto-repeat) switches once.
+// undoing it brings the sound back. A held M (auto-repeat) switches once. Minimised or paused,
+// the main loop closes the output once the sound has faded out, and opens it again, the sound
+// starting from silence, once it is undone; M keeps the output open.
 struct SwitchCase {
   const char* name;
   void (*silence)();
   void (*restore)();
+  bool closesOutput;
 };
 
 const SwitchCase SWITCH_CASES[] = {
     {"M", [] { windowProc(windowHandle, WM_KEYDOWN, KEY_M, 1); },
-     [] { windowProc(windowHandle, WM_KEYDOWN, KEY_M, 1); }},
+     [] { windowProc(windowHandle, WM_KEYDOWN, KEY_M, 1); }, false},
     {"M held down switches once",
      [] {
        // The press and one auto-repeat: a second switch would turn the sound back on.
        windowProc(windowHandle, WM_KEYDOWN, KEY_M, 1);
        windowProc(windowHandle, WM_KEYDOWN, KEY_M, 1 | KEY_WAS_DOWN);
      },
-     [] { windowProc(windowHandle, WM_KEYDOWN, KEY_M, 1); }},
+     [] { windowProc(windowHandle, WM_KEYDOWN, KEY_M, 1); }, false},
     {"minimised",
      [] { windowProc(windowHandle, WM_ACTIVATE, makeActivateParam(WA_INACTIVE, true), 0); },
-     [] { windowProc(windowHandle, WM_ACTIVATE, makeActivateParam(WA_ACTIVE, false), 0); }},
+     [] { windowProc(windowHandle, WM_ACTIVATE, makeActivateParam(WA_ACTIVE, false), 0); }, true},
     {"paused with P", [] { windowProc(windowHandle, WM_KEYDOWN, KEY_P, 1); },
-     [] { windowProc(windowHandle, WM_KEYDOWN, KEY_P, 1); }},
+     [] { windowProc(windowHandle, WM_KEYDOWN, KEY_P, 1); }, true},
 };
 
 TEST_F(GameSoundTest, MMinimisingAndPausingSilenceTheSoundAndUndoingBringsItBack) {
@@ -100,9 +103,22 @@ TEST_F(GameSoundTest, MMinimisingAndPausingSilenceTheSoundAndUndoingBringsItBack
     soundCues.speedShare.store(0.8f);
     EXPECT_GT(loudestOfNext(300), 0.01f);
     c.silence();
+    loudestOfNext(20);
+    updateSoundOutput();
+    EXPECT_TRUE(headless::audioOutputOpen()) << "closed before the sound had faded out";
     loudestOfNext(2000);  // the fade
     EXPECT_EQ(loudestOfNext(300), 0.0f);
+    updateSoundOutput();
+    EXPECT_EQ(headless::audioOutputOpen(), !c.closesOutput);
+    updateSoundOutput();  // a pass more changes nothing
+    EXPECT_EQ(headless::audioOutputOpen(), !c.closesOutput);
     c.restore();
+    updateSoundOutput();
+    ASSERT_TRUE(headless::audioOutputOpen());
+    if (c.closesOutput) {
+      // Opened again, the sound fades in from silence rather than starting with a click.
+      EXPECT_EQ(loudestOfNext(1), 0.0f);
+    }
     loudestOfNext(1000);
     EXPECT_GT(loudestOfNext(300), 0.01f);
     EXPECT_FALSE(soundMuted());
@@ -131,13 +147,51 @@ TEST_F(GameSoundTest, TheSoundFollowsThePauseHoweverItIsSwitched) {
   EXPECT_GT(loudestOfNext(300), 0.01f);
 }
 
-TEST_F(GameSoundTest, MuteFromTheStartIsSilentUntilM) {
+// A crash while the output is closed (minimised, the run goes on) is not played late, on
+// restore: the skier stands, so all there is to hear would be that crash.
+TEST_F(GameSoundTest, ACrashWhileTheOutputWasClosedIsNotPlayedOnRestore) {
+  ASSERT_TRUE(startGameSound(false));
+  send(WM_ACTIVATE, makeActivateParam(WA_INACTIVE, true));
+  loudestOfNext(2000);
+  updateSoundOutput();
+  ASSERT_FALSE(headless::audioOutputOpen());
+  soundCues.crashes.fetch_add(1);
+  send(WM_ACTIVATE, makeActivateParam(WA_ACTIVE, false));
+  updateSoundOutput();
+  ASSERT_TRUE(headless::audioOutputOpen());
+  EXPECT_EQ(loudestOfNext(1000), 0.0f) << "the crash of the time minimised is heard on restore";
+  soundCues.crashes.fetch_add(1);  // one now is heard
+  EXPECT_GT(loudestOfNext(300), 0.01f);
+}
+
+// Muted from the start (--mute), no output is opened until M asks for the sound.
+TEST_F(GameSoundTest, MuteFromTheStartOpensNoOutputUntilM) {
   ASSERT_TRUE(startGameSound(true));
+  EXPECT_FALSE(headless::audioOutputOpen());
   soundCues.speedShare.store(0.8f);
-  EXPECT_EQ(loudestOfNext(1000), 0.0f);
+  updateSoundOutput();
+  EXPECT_FALSE(headless::audioOutputOpen());
   send(WM_KEYDOWN, KEY_M, 1);
   EXPECT_FALSE(soundMuted());
+  updateSoundOutput();
+  ASSERT_TRUE(headless::audioOutputOpen());
   EXPECT_GT(loudestOfNext(500), 0.01f);
+}
+
+// Muted and minimised or paused, restoring opens nothing either.
+TEST_F(GameSoundTest, MutedTheOutputIsNotOpenedAgainOnRestore) {
+  ASSERT_TRUE(startGameSound(false));
+  send(WM_KEYDOWN, KEY_M, 1);
+  send(WM_KEYDOWN, KEY_P, 1);
+  loudestOfNext(300);
+  updateSoundOutput();
+  ASSERT_FALSE(headless::audioOutputOpen());
+  send(WM_KEYDOWN, KEY_P, 1);
+  updateSoundOutput();
+  EXPECT_FALSE(headless::audioOutputOpen());
+  send(WM_KEYDOWN, KEY_M, 1);
+  updateSoundOutput();
+  EXPECT_TRUE(headless::audioOutputOpen());
 }
 
 TEST_F(GameSoundTest, WithoutADeviceTheGameSaysSoOnceAndPlaysSilently) {
@@ -147,7 +201,30 @@ TEST_F(GameSoundTest, WithoutADeviceTheGameSaysSoOnceAndPlaysSilently) {
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_EQ(errors, "tarnavel: no sound (no audio device); playing silently\n");
   EXPECT_FALSE(headless::audioOutputOpen());
-  stopGameSound();  // nothing to stop: harmless
+  testing::internal::CaptureStderr();
+  updateSoundOutput();  // the main loop asks no more
+  stopGameSound();      // nothing to stop: harmless
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  headless::failAudioOutput(nullptr);
+}
+
+// Muted from the start and without a device: the line comes when M first asks for the sound.
+TEST_F(GameSoundTest, MutedWithoutADeviceTheLineComesWithM) {
+  headless::failAudioOutput("no audio device");
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(startGameSound(true));
+  updateSoundOutput();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  testing::internal::CaptureStderr();
+  send(WM_KEYDOWN, KEY_M, 1);
+  updateSoundOutput();
+  updateSoundOutput();
+  send(WM_KEYDOWN, KEY_M, 1);
+  send(WM_KEYDOWN, KEY_M, 1);
+  updateSoundOutput();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tarnavel: no sound (no audio device); playing silently\n");
+  EXPECT_FALSE(headless::audioOutputOpen());
   headless::failAudioOutput(nullptr);
 }
 
