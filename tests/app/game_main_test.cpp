@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "app/render_window.h"
-#include "app/shell_keys.h"
 #include "game/game_state.h"
 #include "game/pause.h"
 #include "game/scene.h"
+#include "game/virtual_keys.h"
 #include "model/mesh_model.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/window_headless.h"

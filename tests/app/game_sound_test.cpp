@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/render_window.h"
-#include "app/shell_keys.h"
 #include "game/pause.h"
 #include "game/sound_cues.h"
+#include "game/virtual_keys.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
@@ -80,15 +80,15 @@ struct SwitchCase {
 };
 
 const SwitchCase SWITCH_CASES[] = {
-    {"M", [] { windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1); },
-     [] { windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1); }, false},
+    {"M", [] { windowProc(windowHandle, WM_KEYDOWN, KEY_M, 1); },
+     [] { windowProc(windowHandle, WM_KEYDOWN, KEY_M, 1); }, false},
     {"M held down switches once",
      [] {
        // The press and one auto-repeat: a second switch would turn the sound back on.
-       windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1);
-       windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1 | KEY_WAS_DOWN);
+       windowProc(windowHandle, WM_KEYDOWN, KEY_M, 1);
+       windowProc(windowHandle, WM_KEYDOWN, KEY_M, 1 | KEY_WAS_DOWN);
      },
-     [] { windowProc(windowHandle, WM_KEYDOWN, KEY_SOUND, 1); }, false},
+     [] { windowProc(windowHandle, WM_KEYDOWN, KEY_M, 1); }, false},
     {"minimised",
      [] { windowProc(windowHandle, WM_ACTIVATE, makeActivateParam(WA_INACTIVE, true), 0); },
      [] { windowProc(windowHandle, WM_ACTIVATE, makeActivateParam(WA_ACTIVE, false), 0); }, true},
@@ -171,7 +171,7 @@ TEST_F(GameSoundTest, MuteFromTheStartOpensNoOutputUntilM) {
   soundCues.speedShare.store(0.8f);
   updateSoundOutput();
   EXPECT_FALSE(headless::audioOutputOpen());
-  send(WM_KEYDOWN, KEY_SOUND, 1);
+  send(WM_KEYDOWN, KEY_M, 1);
   EXPECT_FALSE(soundMuted());
   updateSoundOutput();
   ASSERT_TRUE(headless::audioOutputOpen());
@@ -233,7 +233,7 @@ TEST_F(GameSoundTest, PauseAndMinimiseHoldTheSoundEachOnItsOwn) {
 // Muted and minimised or paused, restoring opens nothing either.
 TEST_F(GameSoundTest, MutedTheOutputIsNotOpenedAgainOnRestore) {
   ASSERT_TRUE(startGameSound(false));
-  send(WM_KEYDOWN, KEY_SOUND, 1);
+  send(WM_KEYDOWN, KEY_M, 1);
   send(WM_KEYDOWN, KEY_P, 1);
   loudestOfNext(300);
   updateSoundOutput();
@@ -241,7 +241,7 @@ TEST_F(GameSoundTest, MutedTheOutputIsNotOpenedAgainOnRestore) {
   send(WM_KEYDOWN, KEY_P, 1);
   updateSoundOutput();
   EXPECT_FALSE(headless::audioOutputOpen());
-  send(WM_KEYDOWN, KEY_SOUND, 1);
+  send(WM_KEYDOWN, KEY_M, 1);
   updateSoundOutput();
   EXPECT_TRUE(headless::audioOutputOpen());
 }
@@ -268,11 +268,11 @@ TEST_F(GameSoundTest, MutedWithoutADeviceTheLineComesWithM) {
   updateSoundOutput();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   testing::internal::CaptureStderr();
-  send(WM_KEYDOWN, KEY_SOUND, 1);
+  send(WM_KEYDOWN, KEY_M, 1);
   updateSoundOutput();
   updateSoundOutput();
-  send(WM_KEYDOWN, KEY_SOUND, 1);
-  send(WM_KEYDOWN, KEY_SOUND, 1);
+  send(WM_KEYDOWN, KEY_M, 1);
+  send(WM_KEYDOWN, KEY_M, 1);
   updateSoundOutput();
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "tarnavel: no sound (no audio device); playing silently\n");
