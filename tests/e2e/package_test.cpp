@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -191,6 +192,37 @@ TEST_F(Package, EveryVersionIsTheProjectVersion) {
     const std::string text = testsupport::shell(
         "zcat " + quoted(file(std::string("usr/share/man/man6/") + page.name + ".6.gz")));
     EXPECT_NE(text.find("\"Tarnavel 3D " + VERSION + "\""), std::string::npos) << page.name;
+  }
+}
+
+// The release's date as the newest changelog entry gives it (its closing line, " -- NAME
+// <ADDRESS>  Sun, 13 Dec 2026 06:00:00 +0000"), as YYYY-MM-DD; empty when there is none.
+std::string newestChangelogDate(const std::string& changelog) {
+  std::smatch found;
+  if (!std::regex_search(changelog, found,
+                         std::regex(R"(\n -- [^\n]*>  [A-Z][a-z]{2}, ([0-9]{1,2} [A-Z][a-z]{2} )"
+                                    R"([0-9]{4}) [0-9:]+ [-+][0-9]{4}\n)"))) {
+    return "";
+  }
+  const std::string date = testsupport::shell("LC_ALL=C date -d '" + found[1].str() + "' +%F");
+  return date.substr(0, date.find('\n'));
+}
+
+TEST_F(Package, EveryDateIsTheNewestChangelogEntrys) {
+  const std::string changelog = testsupport::shell(
+      "zcat " + quoted(file("usr/share/doc/tarnavel/changelog.gz")));
+  const std::string date = newestChangelogDate(changelog);
+  ASSERT_EQ(date.size(), 10u) << "no date on the newest entry:\n" << changelog;
+  const std::string metainfo = readWhole(file("usr/share/metainfo/" + APP_ID + ".metainfo.xml"));
+  EXPECT_NE(metainfo.find("<release version=\"" + VERSION + "\" date=\"" + date + "\""),
+            std::string::npos)
+      << date;
+  for (const ManualPage& page : MANUAL_PAGES) {
+    const std::string text = testsupport::shell(
+        "zcat " + quoted(file(std::string("usr/share/man/man6/") + page.name + ".6.gz")));
+    std::smatch header;
+    ASSERT_TRUE(std::regex_search(text, header, std::regex(R"(\n\.TH \S+ 6 (\S+) )"))) << page.name;
+    EXPECT_EQ(header[1].str(), date) << page.name;
   }
 }
 
