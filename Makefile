@@ -11,6 +11,8 @@
 #   make tidy    clang-tidy (.clang-tidy) and cppcheck over every source of the build; fails on any finding
 #   make install install the game under PREFIX (default /usr/local), staged under DESTDIR if given
 #   make package build the Debian package (build/tarnavel_*.deb) with CPack
+#   make windows the Windows game, cross-compiled with mingw-w64: build-windows/tarnavel.exe and
+#                data/ (made by the Linux build's asset generator)
 
 # The `default` preset's folder; the preset names it, so it is not a setting here.
 BUILD      := build
@@ -20,7 +22,7 @@ FUZZ_SECONDS ?= 600
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all deps configure build play play-build dist-build install package test test-plain asan tsan fuzz fuzz-smoke bench sanitize-session tidy clean
+.PHONY: all deps configure build play play-build dist-build install package windows test test-plain asan tsan fuzz fuzz-smoke bench sanitize-session tidy clean
 
 all: build
 
@@ -51,6 +53,11 @@ install: dist-build
 
 package: dist-build
 	cd $(BUILD) && cpack -G DEB
+
+# The Windows build's data/ comes from the Linux build's asset generator, hence `configure`.
+windows: configure
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows -j $(JOBS)
 
 test-plain: build
 	ctest --preset default -j $(JOBS)
@@ -100,4 +107,4 @@ tidy: configure
 	  --cppcheck-build-dir=$(abspath $(BUILD))/cppcheck -j $(JOBS)
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-windows

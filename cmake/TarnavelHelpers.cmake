@@ -9,12 +9,14 @@ macro(tarnavel_add_subfolders)
   endforeach()
 endmacro()
 
-# tarnavel_use_backend(PROGRAM sdl|headless)
-# The platform backend a program runs on: sdl for the real machine, headless for tests and
-# offscreen tools. Every library the program links that calls the platform gets this backend.
+# tarnavel_use_backend(PROGRAM sdl|headless|win32)
+# The platform backend a program runs on: sdl for the real machine on Linux, win32 for Windows
+# (the Windows build), headless for tests and offscreen tools. Every library the program links
+# that calls the platform gets this backend.
 function(tarnavel_use_backend target backend)
-  if(NOT backend MATCHES "^(sdl|headless)$")
-    message(FATAL_ERROR "tarnavel_use_backend(${target} ${backend}): the backend is sdl or headless")
+  if(NOT backend MATCHES "^(sdl|headless|win32)$")
+    message(FATAL_ERROR
+      "tarnavel_use_backend(${target} ${backend}): the backend is sdl, headless or win32")
   endif()
   set_target_properties(${target} PROPERTIES TARNAVEL_BACKEND ${backend})
   target_link_libraries(${target} PRIVATE tarnavel_platform_${backend})

@@ -8,12 +8,13 @@
 #include <sstream>
 #include <vector>
 
+#include "game/controls.h"
+#include "game/font_metrics.h"
 #include "model/texture.h"
 
-const char* const START_HINT_TEXT =
-    "Up: start    Left/Right: steer    Down/Shift: brake    P: pause    Escape: end";
+const std::string START_HINT_TEXT = startKeysLine();
 const char* const PAUSED_TITLE_TEXT = "Paused";
-const char* const PAUSED_KEYS_TEXT = "P: resume    Escape: end the run";
+const std::string PAUSED_KEYS_TEXT = pausedKeysLine();
 
 namespace {
 
@@ -30,10 +31,10 @@ constexpr float PAUSE_DIM_ALPHA = 0.55f;
 
 const Glyph& glyphOf(char c) {
   const int code = static_cast<unsigned char>(c);
-  const int index = (code >= HUD_FIRST_CHARACTER &&
-                     code < HUD_FIRST_CHARACTER + HUD_CHARACTER_COUNT)
-                        ? code - HUD_FIRST_CHARACTER
-                        : '?' - HUD_FIRST_CHARACTER;
+  const int index = (code >= FONT_FIRST_CHARACTER &&
+                     code < FONT_FIRST_CHARACTER + FONT_CHARACTER_COUNT)
+                        ? code - FONT_FIRST_CHARACTER
+                        : '?' - FONT_FIRST_CHARACTER;
   return font.glyphs[index];
 }
 
@@ -113,7 +114,8 @@ void drawStartHint(int width, int height) {
   const float band = size * 1.9f;
   const float bottom = static_cast<float>(height);
   drawShade(0.0f, bottom - band, static_cast<float>(width), bottom, HINT_BAND_ALPHA);
-  drawCentredLine(START_HINT_TEXT, size, bottom - band + (band - size * 1.2f) * 0.5f, width);
+  drawCentredLine(START_HINT_TEXT.c_str(), size, bottom - band + (band - size * 1.2f) * 0.5f,
+                  width);
 }
 
 void drawPauseOverlay(int width, int height) {
@@ -121,96 +123,10 @@ void drawPauseOverlay(int width, int height) {
   drawShade(0.0f, 0.0f, static_cast<float>(width), h, PAUSE_DIM_ALPHA);
   const float title = h * TITLE_TEXT_SHARE;
   drawCentredLine(PAUSED_TITLE_TEXT, title, h * 0.5f - title * 1.1f, width);
-  drawCentredLine(PAUSED_KEYS_TEXT, h * KEYS_TEXT_SHARE, h * 0.5f + title * 0.3f, width);
-}
-
-// "glyph" and "atlas" lines take these many numbers.
-bool readNumbers(std::istringstream& words, float* values, int count) {
-  for (int i = 0; i < count; ++i) {
-    if (!(words >> values[i])) return false;
-  }
-  std::string extra;
-  return !(words >> extra);
+  drawCentredLine(PAUSED_KEYS_TEXT.c_str(), h * KEYS_TEXT_SHARE, h * 0.5f + title * 0.3f, width);
 }
 
 }  // namespace
-
-bool parseFontMetrics(const std::string& text, FontMetrics& metrics, std::string& error) {
-  FontMetrics read;
-  bool seen[HUD_CHARACTER_COUNT] = {};
-  bool atlasSeen = false;
-  std::istringstream lines(text);
-  std::string line;
-  int number = 0;
-  while (std::getline(lines, line)) {
-    ++number;
-    std::istringstream words(line);
-    std::string verb;
-    if (!(words >> verb) || verb[0] == '#') continue;
-    const std::string where = "line " + std::to_string(number) + ": ";
-    if (verb == "atlas") {
-      float v[4];
-      if (!readNumbers(words, v, 4) || v[0] < 1 || v[0] > 4096 || v[1] < 1 || v[1] > 4096 ||
-          v[2] < 1 || v[2] > 1024 || !(v[3] >= 0 && v[3] <= v[2] * 2)) {
-        error = where + "expected \"atlas WIDTH HEIGHT PIXEL_HEIGHT ASCENT\"";
-        return false;
-      }
-      read.atlasWidth = static_cast<int>(v[0]);
-      read.atlasHeight = static_cast<int>(v[1]);
-      read.pixelHeight = static_cast<int>(v[2]);
-      read.ascent = v[3];
-      atlasSeen = true;
-    } else if (verb == "glyph") {
-      float v[8];
-      if (!atlasSeen) {
-        error = where + "a glyph before the atlas line";
-        return false;
-      }
-      if (!readNumbers(words, v, 8)) {
-        error = where + "expected \"glyph CODE X0 Y0 X1 Y1 XOFF YOFF XADVANCE\"";
-        return false;
-      }
-      const int code = static_cast<int>(v[0]);
-      if (v[0] != static_cast<float>(code) || code < HUD_FIRST_CHARACTER ||
-          code >= HUD_FIRST_CHARACTER + HUD_CHARACTER_COUNT) {
-        error = where + "character code out of range 32..126";
-        return false;
-      }
-      Glyph g;
-      g.x0 = static_cast<int>(v[1]);
-      g.y0 = static_cast<int>(v[2]);
-      g.x1 = static_cast<int>(v[3]);
-      g.y1 = static_cast<int>(v[4]);
-      g.xOffset = v[5];
-      g.yOffset = v[6];
-      g.advance = v[7];
-      const float limit = static_cast<float>(read.pixelHeight) * 4;
-      if (g.x0 < 0 || g.y0 < 0 || g.x1 < g.x0 || g.y1 < g.y0 || g.x1 > read.atlasWidth ||
-          g.y1 > read.atlasHeight || !(g.xOffset > -limit && g.xOffset < limit) ||
-          !(g.yOffset > -limit && g.yOffset < limit) || !(g.advance >= 0 && g.advance < limit)) {
-        error = where + "glyph box outside the atlas or offsets out of range";
-        return false;
-      }
-      read.glyphs[code - HUD_FIRST_CHARACTER] = g;
-      seen[code - HUD_FIRST_CHARACTER] = true;
-    } else {
-      error = where + "unknown line \"" + verb + "\"";
-      return false;
-    }
-  }
-  if (!atlasSeen) {
-    error = "no atlas line";
-    return false;
-  }
-  for (int i = 0; i < HUD_CHARACTER_COUNT; ++i) {
-    if (!seen[i]) {
-      error = "no glyph for character " + std::to_string(HUD_FIRST_CHARACTER + i);
-      return false;
-    }
-  }
-  metrics = read;
-  return true;
-}
 
 bool loadHudFont(std::string& error) {
   std::ifstream file("data/Font.txt");

@@ -4,6 +4,7 @@
 # On a system without apt-get (Fedora, Arch, openSUSE and their kin, told apart by os-release)
 # it names that system's packages for building and playing and prints the one command that
 # installs them, without running it. TARNAVEL_OS_RELEASE names another os-release file (tests).
+# `deps.sh --list` prints the Debian packages, one a line, and installs nothing.
 set -euo pipefail
 
 # The packages that building (configuring includes the tests, benchmarks and the offscreen
@@ -67,6 +68,9 @@ other_system() {
 # (apt only recommends them), so the report and error boxes would fail to open.
 # xserver-xorg-core + xserver-xorg-video-dummy: the display-mode tests run Xorg with the dummy
 # driver, a desktop with real modes; libxrandr-dev: the display-mode guardian.
+# The libraries the CMake files look for are named by the packages that hold what they find
+# (libgl-dev, libglx-dev, libopengl-dev, libglu1-mesa-dev, libegl-dev: OpenGL through GLVND;
+# libx11-dev: Xlib for the keys held at focus and the guardian).
 # dpkg-dev: dpkg-shlibdeps, which finds the .deb's dependencies (make package);
 # desktop-file-utils: desktop-file-validate for the menu entry's test.
 # zenity: with its Wayland driver SDL shows message boxes only through zenity.
@@ -79,7 +83,8 @@ other_system() {
 # (a null sink) and record it with parec; sox: the spectrogram of a recorded run (make listen).
 packages=(
   build-essential cmake pkg-config clang libclang-rt-dev
-  libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev libegl-dev
+  libsdl2-dev libgl-dev libglx-dev libopengl-dev libglu1-mesa-dev libosmesa6-dev libegl-dev
+  libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xfonts-base xdotool x11-xserver-utils x11-utils imagemagick
   xserver-xorg-core xserver-xorg-video-dummy libxrandr-dev
@@ -90,6 +95,15 @@ packages=(
   lintian appstream groff-base man-db
   pulseaudio pulseaudio-utils sox
 )
+
+# The Windows build and its tests: mingw-w64's posix-threads g++ (std::thread needs winpthreads)
+# cross-compiles the game (make windows); Wine runs it and its tests here.
+packages+=(g++-mingw-w64-x86-64-posix wine wine64)
+
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 # TARNAVEL_OS_RELEASE also stands for "no apt-get", so the other systems' branch can be tried here.
 if [ -n "${TARNAVEL_OS_RELEASE:-}" ] || ! command -v apt-get >/dev/null 2>&1; then

@@ -1,15 +1,21 @@
 // The Debian package as a distribution receives it, built as `make package` builds it
 // (cpack in the build folder): lintian, appstreamcli, desktop-file-validate and groff find
 // nothing to report; every version is the project's. As root, the real .deb is installed with
-// apt-get, played by a throwaway user and purged without a trace. Also scripts/deps.sh's one
-// command for systems without apt-get.
+// apt-get, played by a throwaway user and purged without a trace, after whatever an earlier run
+// cut short left of the package and its user has been cleared. Also scripts/deps.sh: its Debian
+// list names the package of every library the build finds, and its one command for systems
+// without apt-get.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -189,6 +195,37 @@ TEST_F(Package, EveryVersionIsTheProjectVersion) {
   }
 }
 
+// The release's date as the newest changelog entry gives it (its closing line, " -- NAME
+// <ADDRESS>  Sun, 13 Dec 2026 06:00:00 +0000"), as YYYY-MM-DD; empty when there is none.
+std::string newestChangelogDate(const std::string& changelog) {
+  std::smatch found;
+  if (!std::regex_search(changelog, found,
+                         std::regex(R"(\n -- [^\n]*>  [A-Z][a-z]{2}, ([0-9]{1,2} [A-Z][a-z]{2} )"
+                                    R"([0-9]{4}) [0-9:]+ [-+][0-9]{4}\n)"))) {
+    return "";
+  }
+  const std::string date = testsupport::shell("LC_ALL=C date -d '" + found[1].str() + "' +%F");
+  return date.substr(0, date.find('\n'));
+}
+
+TEST_F(Package, EveryDateIsTheNewestChangelogEntrys) {
+  const std::string changelog = testsupport::shell(
+      "zcat " + quoted(file("usr/share/doc/tarnavel/changelog.gz")));
+  const std::string date = newestChangelogDate(changelog);
+  ASSERT_EQ(date.size(), 10u) << "no date on the newest entry:\n" << changelog;
+  const std::string metainfo = readWhole(file("usr/share/metainfo/" + APP_ID + ".metainfo.xml"));
+  EXPECT_NE(metainfo.find("<release version=\"" + VERSION + "\" date=\"" + date + "\""),
+            std::string::npos)
+      << date;
+  for (const ManualPage& page : MANUAL_PAGES) {
+    const std::string text = testsupport::shell(
+        "zcat " + quoted(file(std::string("usr/share/man/man6/") + page.name + ".6.gz")));
+    std::smatch header;
+    ASSERT_TRUE(std::regex_search(text, header, std::regex(R"(\n\.TH \S+ 6 (\S+) )"))) << page.name;
+    EXPECT_EQ(header[1].str(), date) << page.name;
+  }
+}
+
 TEST_F(Package, NamesItsDependenciesAndItsMaintainer) {
   const std::string depends = testsupport::shell("dpkg-deb -f " + quoted(deb) + " Depends");
   // Read from the programs (libOpenGL is what they link for gl*), and libGL, which SDL opens.
@@ -212,12 +249,15 @@ TEST_F(Package, NamesItsDependenciesAndItsMaintainer) {
 
 // ---- As root: the real package installed, played by a new user, purged. ----
 
+// The comment of the users ThrowawayUser makes, by which a run finds those an earlier one left.
+constexpr const char* THROWAWAY_USER_COMMENT = "Tarnavel package test";
+
 // A user made for one test and removed with its home when the test ends, however it ends.
 class ThrowawayUser {
  public:
   ThrowawayUser() : name_("tarnavel" + std::to_string(getpid())) {
-    if (runCommand("useradd --create-home --shell /bin/sh --comment 'Tarnavel package test' " +
-                   name_)
+    if (runCommand("useradd --create-home --shell /bin/sh --comment '" +
+                   std::string(THROWAWAY_USER_COMMENT) + "' " + name_)
             .status != 0) {
       return;
     }
@@ -269,19 +309,183 @@ class AptInstallation {
   bool installed_ = false;
 };
 
+// What dpkg says of the package ("install ok installed", "install ok unpacked",
+// "deinstall ok config-files", "install reinstreq half-installed", ...); empty when it knows none.
+std::string packageStatus() {
+  const CommandResult status = runCommand("dpkg-query -W -f='${Status}' tarnavel 2>/dev/null");
+  return status.status == 0 ? status.output : std::string();
+}
+
 // Whether dpkg holds anything of the package: installed, half installed, or removed with its
 // configuration files left (what `apt-get remove` without purge leaves).
 bool packageKnown() {
-  const std::string status = runCommand("dpkg-query -W -f='${Status}' tarnavel").output;
+  const std::string status = packageStatus();
   for (const char* state : {" installed", "half-", "config-files", "unpacked", "triggers-"}) {
     if (status.find(state) != std::string::npos) return true;
   }
   return false;
 }
 
-TEST(InstalledPackage, ANewUserPlaysItAndPurgingLeavesNothing) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root: it installs the package and makes a user";
-  if (packageKnown()) GTEST_SKIP() << "a tarnavel package is installed here already; left alone";
+// Purges whatever dpkg holds of the package. apt-get waits for another apt-get's lock but refuses
+// a package dpkg marked as needing a reinstall (an unpack cut short), which dpkg itself removes.
+CommandResult purgePackage() {
+  if (packageStatus().find("reinstreq") != std::string::npos) {
+    return runCommand("dpkg --purge --force-remove-reinstreq tarnavel");
+  }
+  return runCommand(
+      "DEBIAN_FRONTEND=noninteractive apt-get purge -y -o DPkg::Lock::Timeout=600 tarnavel");
+}
+
+// The users ThrowawayUser makes, by their comment.
+std::vector<std::string> throwawayUsers() {
+  std::vector<std::string> names;
+  setpwent();
+  while (const passwd* entry = getpwent()) {
+    if (std::string(entry->pw_gecos) == THROWAWAY_USER_COMMENT) names.push_back(entry->pw_name);
+  }
+  endpwent();
+  return names;
+}
+
+// Installing the package is this machine's business for one test at a time, whichever build
+// folder it runs from: a lock on a file in /run/lock, held from before the test looks at dpkg
+// until it has purged the package, and let go by the kernel however the run ends.
+class MachineLock {
+ public:
+  MachineLock()
+      : fd_(open("/run/lock/tarnavel-package-test.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    held_ = fd_ >= 0 && flock(fd_, LOCK_EX) == 0;
+  }
+  ~MachineLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  MachineLock(const MachineLock&) = delete;
+  MachineLock& operator=(const MachineLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  int fd_;
+  bool held_ = false;
+};
+
+// As root, with the machine to itself: every test here starts from a machine without the package.
+// A run killed before it purged (a timeout, Ctrl+C, a lost session) leaves the package installed,
+// unpacked or half configured, and its throwaway user; both are cleared here, so that such a run
+// costs nothing but its own result. Not root: skipped, or failed under TARNAVEL_REQUIRE_ALL.
+class InstalledPackage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) {
+      if (testsupport::everySuiteMustRun()) {
+        FAIL() << "not root, and TARNAVEL_REQUIRE_ALL asks every suite to run: installing the "
+                  "package needs root";
+      }
+      GTEST_SKIP() << "needs root: it installs the package and makes a user";
+    }
+    lock_ = std::make_unique<MachineLock>();
+    ASSERT_TRUE(lock_->held()) << "cannot lock /run/lock/tarnavel-package-test.lock";
+    clearLeftovers();
+  }
+  void TearDown() override { lock_.reset(); }
+
+  // Purges a package an earlier run left and removes its users; the test fails when that fails.
+  static void clearLeftovers() {
+    if (packageKnown()) {
+      std::printf("purging the tarnavel package an earlier run left (%s)\n",
+                  packageStatus().c_str());
+      const CommandResult purged = purgePackage();
+      ASSERT_FALSE(packageKnown())
+          << "the package left by an earlier run (" << packageStatus() << ") could not be purged:\n"
+          << purged.output;
+    }
+    for (const std::string& name : throwawayUsers()) {
+      std::printf("removing the user %s an earlier run left\n", name.c_str());
+      const CommandResult removed = runCommand("userdel --force --remove " + name);
+      EXPECT_EQ(removed.status, 0) << removed.output;
+    }
+  }
+
+ private:
+  std::unique_ptr<MachineLock> lock_;
+};
+
+// A stand-in package named tarnavel whose maintainer scripts fail where dpkg would leave the
+// real one half done: `failing` is "postinst" (left half configured) or "preinst" (the unpack
+// undone, and its undoing failing too: left half installed, needing a reinstall). Built with
+// dpkg-deb into `folder` as `name`.deb; empty when that fails.
+fs::path brokenPackage(const testsupport::ScratchFolder& folder, const std::string& name,
+                       const std::string& failing) {
+  const fs::path tree = folder / name;
+  fs::create_directories(tree / "DEBIAN");
+  std::ofstream(tree / "DEBIAN" / "control")
+      << "Package: tarnavel\nVersion: 0.0.1\nArchitecture: all\n"
+         "Maintainer: The Tarnavel 3D authors <tarnavel@example.org>\n"
+         "Description: a package test's stand-in that dpkg cannot finish\n";
+  const std::string postinst = failing == "postinst" ? "exit 1" : "exit 0";
+  const std::string preinst = failing == "preinst" ? "exit 1" : "exit 0";
+  std::ofstream(tree / "DEBIAN" / "postinst") << "#!/bin/sh\n" << postinst << "\n";
+  std::ofstream(tree / "DEBIAN" / "preinst") << "#!/bin/sh\n" << preinst << "\n";
+  // Undoing a failed unpack fails; removing and purging succeed.
+  std::ofstream(tree / "DEBIAN" / "postrm")
+      << "#!/bin/sh\n[ \"$1\" = abort-install ] && exit 1\nexit 0\n";
+  for (const char* script : {"postinst", "preinst", "postrm"}) {
+    fs::permissions(tree / "DEBIAN" / script, fs::perms(0755));
+  }
+  const fs::path deb = folder / (name + ".deb");
+  const CommandResult built = runCommand("dpkg-deb --root-owner-group --build " + quoted(tree) +
+                                         " " + quoted(deb));
+  return built.status == 0 ? deb : fs::path();
+}
+
+// What a killed run leaves behind, made on purpose.
+struct Leftover {
+  const char* name;
+  const char* commands;  // run with DEB set to the real package, BROKEN to the stand-in
+  const char* failing;   // the stand-in's failing script; null: none is needed
+  const char* status;    // dpkg's status of the package afterwards
+};
+const Leftover LEFTOVERS[] = {
+    // Killed after apt-get installed it and before the purge.
+    {"Installed", "dpkg --install \"$DEB\"", nullptr, "install ok installed"},
+    // Killed between unpacking and configuring.
+    {"Unpacked", "dpkg --unpack \"$DEB\"", nullptr, "install ok unpacked"},
+    // Configuring went wrong.
+    {"HalfConfigured", "dpkg --install \"$BROKEN\" || true", "postinst",
+     "install ok half-configured"},
+    // Unpacking went wrong, and so did undoing it.
+    {"HalfInstalled", "dpkg --install \"$BROKEN\" || true", "preinst",
+     "install reinstreq half-installed"},
+    // Removed, not purged.
+    {"ConfigFiles", "dpkg --install \"$BROKEN\" || true; dpkg --remove tarnavel", "postinst",
+     "deinstall ok config-files"},
+    // A user whose run never reached its end.
+    {"ThrowawayUser", "useradd --comment 'Tarnavel package test' tarnavel1", nullptr, ""},
+};
+
+TEST_F(InstalledPackage, ALeftoverOfAKilledRunIsClearedNotSkipped) {
+  std::string log;
+  const fs::path deb = debianPackage(log);
+  ASSERT_FALSE(deb.empty()) << log;
+  testsupport::ScratchFolder folder("leftover");
+  for (const Leftover& leftover : LEFTOVERS) {
+    SCOPED_TRACE(leftover.name);
+    fs::path broken;
+    if (leftover.failing != nullptr) {
+      broken = brokenPackage(folder, leftover.name, leftover.failing);
+      ASSERT_FALSE(broken.empty());
+    }
+    const CommandResult made = runCommand("DEB=" + quoted(deb) + " BROKEN=" + quoted(broken) +
+                                          "; export DEB BROKEN; " + leftover.commands + " 2>&1");
+    ASSERT_EQ(packageStatus(), leftover.status) << made.output;
+    clearLeftovers();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(packageKnown()) << packageStatus();
+    EXPECT_EQ(throwawayUsers(), std::vector<std::string>());
+    EXPECT_FALSE(fs::exists("/usr/lib/games/tarnavel"));
+  }
+}
+
+TEST_F(InstalledPackage, ANewUserPlaysItAndPurgingLeavesNothing) {
   std::string log;
   const fs::path deb = debianPackage(log);
   ASSERT_FALSE(deb.empty()) << log;
@@ -385,6 +589,56 @@ TEST_P(DepsScript, PrintsTheOneCommandThatInstallsThatSystemsPackages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, DepsScript, ::testing::ValuesIn(OTHER_SYSTEMS));
+
+// What the build found when it was configured, by the files it found them by: the libraries of
+// the pkg-config modules and of OpenGL, OpenGL's header and the CMake packages' folders (read from
+// the build folder's CMakeCache.txt, so a new find_package or pkg_check_modules is covered).
+std::vector<std::string> filesTheBuildFound() {
+  std::vector<std::string> found;
+  std::istringstream cache(readWhole(BUILD / "CMakeCache.txt"));
+  for (std::string line; std::getline(cache, line);) {
+    const size_t colon = line.find(':'), equals = line.find('=');
+    if (colon == std::string::npos || equals == std::string::npos || colon > equals) continue;
+    const std::string name = line.substr(0, colon), value = line.substr(equals + 1);
+    const bool library = name.rfind("pkgcfg_lib_", 0) == 0 ||
+                         (name.rfind("OPENGL_", 0) == 0 && name.size() > 8 &&
+                          name.compare(name.size() - 8, 8, "_LIBRARY") == 0);
+    const bool cmakePackage = name.size() > 4 && name.compare(name.size() - 4, 4, "_DIR") == 0 &&
+                              value.find("/cmake/") != std::string::npos;
+    if ((library || cmakePackage) && value.rfind("/usr/", 0) == 0 && fs::exists(value)) {
+      found.push_back(value);
+    }
+    if (name == "OPENGL_INCLUDE_DIR" && fs::exists(value + "/GL/gl.h")) {
+      found.push_back(value + "/GL/gl.h");
+    }
+  }
+  return found;
+}
+
+// Every package that holds something the build looks for is one deps.sh installs itself, not one
+// that only comes along with another (a missing -dev package would stop a fresh machine's build).
+TEST(DepsScriptDebian, NamesThePackageOfEveryLibraryTheBuildFinds) {
+  const CommandResult listed = runCommand("bash " + quoted(SOURCE / "scripts" / "deps.sh") +
+                                          " --list");
+  ASSERT_EQ(listed.status, 0) << listed.output;
+  const std::string packages = "\n" + listed.output;
+  const std::vector<std::string> files = filesTheBuildFound();
+  // SDL2, X11, Xrandr, OSMesa, assimp, OpenGL and GLU, GoogleTest, benchmark at the least.
+  EXPECT_GE(files.size(), 10u);
+  for (const std::string& file : files) {
+    // "libx11-dev:amd64: /usr/lib/x86_64-linux-gnu/libX11.so"; a folder may have several owners.
+    const std::string owners = testsupport::shell("dpkg -S " + quoted(fs::path(file)));
+    ASSERT_FALSE(owners.empty()) << file << " belongs to no package";
+    std::istringstream names(owners.substr(0, owners.rfind(": ")));
+    bool named = false;
+    for (std::string owner; std::getline(names, owner, ',');) {
+      owner.erase(0, owner.find_first_not_of(' '));
+      owner = owner.substr(0, owner.find(':'));
+      named = named || packages.find("\n" + owner + "\n") != std::string::npos;
+    }
+    EXPECT_TRUE(named) << file << " comes from " << owners << "which deps.sh does not name";
+  }
+}
 
 TEST(DepsScriptUnknownSystem, NamesTheDebianPackagesToLookFor) {
   testsupport::ScratchFolder folder("deps");

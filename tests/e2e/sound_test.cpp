@@ -110,7 +110,12 @@ class SoundEndToEnd : public ::testing::Test {
   // marked next are the first seconds of the run, before any tree is in the way.
   void startSkiingHeard() {
     holdKey("Up");
-    const bool heard = eventually(
+    ASSERT_TRUE(soonHeard()) << "the press of Up was not taken: the skier is not heard";
+  }
+
+  // Whether the last 50 ms of the recording sound within a few seconds.
+  bool soonHeard() {
+    return eventually(
         [&] {
           const size_t now = recordedFrames(recording());
           const size_t span = testsupport::RECORDING_RATE / 20;
@@ -118,7 +123,6 @@ class SoundEndToEnd : public ::testing::Test {
                  testsupport::peakOf(recordedMono(recording(), now - span, now)) > 0.0f;
         },
         10);
-    ASSERT_TRUE(heard) << "the press of Up was not taken: the skier is not heard";
   }
 
   // One press of Up, then the slope must move (waitForSlopeToMove) within a few seconds. For
@@ -240,16 +244,21 @@ TEST_F(SoundEndToEnd, DiskDriverRecordsStandingSkiingAndTheCrash) {
   playAndHearAWholeRun();
 }
 
-TEST_F(SoundEndToEnd, WithMuteTheRecordingIsSilent) {
+// Muted from the start, the game opens no sound device at all (SDL's disk driver makes its
+// file when the device opens; the game opens it before its first frame when not muted) until M
+// asks for the sound; then the skier is heard.
+TEST_F(SoundEndToEnd, WithMuteNoSoundDeviceIsOpenedUntilM) {
   useDiskAudio();
   startGame({"--mute"});
-  playRun(false, false);
+  waitUntilPlaying();
   ASSERT_FALSE(HasFatalFailure());
-  const testsupport::GameReport report = endRun();
-  EXPECT_GT(report.rows, 0);
-  const size_t frames = recordedFrames(recording());
-  ASSERT_GT(frames, size_t(testsupport::RECORDING_RATE)) << "no recording";
-  EXPECT_EQ(testsupport::peakOf(recordedMono(recording(), 0, frames)), 0.0f);
+  EXPECT_FALSE(fs::exists(recording())) << "muted from the start, and a sound device is open";
+  holdKey("m");
+  ASSERT_TRUE(eventually([&] { return fs::exists(recording()); }, 10))
+      << "no sound device opened with M";
+  startSkiingHeard();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(endRun().found);
 }
 
 TEST_F(SoundEndToEnd, AfterMTheRecordingIsSilent) {

@@ -1,7 +1,7 @@
-// The text over the frame: the glyph metrics file refused when it is wrong, and drawHud in Mesa's
-// software renderer with the generated glyphs: nothing when there is nothing to show, the line
-// of keys at the bottom at the start, the scene dimmed and the words in the middle while paused,
-// both growing with the viewport, and the GL state left as it was.
+// The text over the frame: drawHud in Mesa's software renderer with the generated glyphs (their
+// file's reader is font_metrics_test.cpp's): nothing when there is nothing to show, the line of
+// keys at the bottom at the start, the scene dimmed and the words in the middle while paused, both
+// growing with the viewport, and the GL state left as it was.
 #include "game/hud.h"
 
 #include <GL/gl.h>
@@ -17,77 +17,6 @@
 namespace {
 
 using platform::headless::OffscreenGl;
-
-// A well-formed metrics file: a 64x64 atlas, every glyph the same 4x6 box.
-std::string goodMetrics() {
-  std::string text = "# comment\natlas 64 64 8 6.5\n";
-  for (int code = 32; code < 127; ++code) {
-    text += "glyph " + std::to_string(code) + " 0 0 4 6 0.5 -6 5\n";
-  }
-  return text;
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const size_t at = text.find(from);
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
-struct MetricsCase {
-  const char* name;
-  std::string text;
-  const char* error;  // the start of the message; null: accepted
-};
-
-std::vector<MetricsCase> metricsCases() {
-  const std::string good = goodMetrics();
-  return {
-      {"Good", good, nullptr},
-      {"NoAtlasLine", replaced(good, "atlas 64 64 8 6.5\n", ""), "line 2: a glyph before"},
-      {"AtlasTooLarge", replaced(good, "atlas 64 64", "atlas 99999 64"),
-       "line 2: expected \"atlas"},
-      {"AtlasShort", replaced(good, "atlas 64 64 8 6.5", "atlas 64 64 8"), "line 2: expected"},
-      {"GlyphShort", replaced(good, "glyph 65 0 0 4 6 0.5 -6 5", "glyph 65 0 0 4"),
-       "line 36: expected \"glyph"},
-      {"ExtraWord", replaced(good, "glyph 65 0 0 4 6 0.5 -6 5", "glyph 65 0 0 4 6 0.5 -6 5 x"),
-       "line 36: expected"},
-      {"NotANumber", replaced(good, "glyph 65 0 0 4 6 0.5 -6 5", "glyph 65 0 0 four 6 0.5 -6 5"),
-       "line 36: expected"},
-      {"CodeOutOfRange", replaced(good, "glyph 65 ", "glyph 200 "), "line 36: character code"},
-      {"FractionalCode", replaced(good, "glyph 65 ", "glyph 65.5 "), "line 36: character code"},
-      {"BoxOutsideTheAtlas", replaced(good, "glyph 65 0 0 4 6", "glyph 65 60 0 70 6"),
-       "line 36: glyph box outside"},
-      {"BoxUpsideDown", replaced(good, "glyph 65 0 0 4 6", "glyph 65 0 6 4 0"),
-       "line 36: glyph box outside"},
-      {"AdvanceOutOfRange",
-       replaced(good, "glyph 65 0 0 4 6 0.5 -6 5", "glyph 65 0 0 4 6 0.5 -6 1e9"),
-       "line 36: glyph box outside"},
-      {"MissingCharacter", replaced(good, "glyph 65 0 0 4 6 0.5 -6 5\n", ""),
-       "no glyph for character 65"},
-      {"UnknownLine", good + "kerning 1 2\n", "line 98: unknown line"},
-      {"Empty", "", "no atlas line"},
-  };
-}
-
-TEST(FontMetrics, AreReadOrRefusedWithTheLine) {
-  for (const MetricsCase& c : metricsCases()) {
-    SCOPED_TRACE(c.name);
-    FontMetrics metrics;
-    std::string error;
-    const bool ok = parseFontMetrics(c.text, metrics, error);
-    if (c.error == nullptr) {
-      EXPECT_TRUE(ok) << error;
-      EXPECT_EQ(metrics.atlasWidth, 64);
-      EXPECT_EQ(metrics.pixelHeight, 8);
-      EXPECT_FLOAT_EQ(metrics.ascent, 6.5f);
-      EXPECT_EQ(metrics.glyphs['A' - 32].x1, 4);
-      EXPECT_FLOAT_EQ(metrics.glyphs['A' - 32].advance, 5.0f);
-    } else {
-      EXPECT_FALSE(ok);
-      EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
-    }
-  }
-}
 
 // A white picture standing for the snow, then the overlay over it.
 class HudDrawing : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "game/font_metrics.h"
 #include "tools/fonts/font_file.h"
 #include "tools/writers/bmp_writer.h"
 #include "tools/writers/byte_writer.h"
@@ -45,20 +46,17 @@ bool makeGlyphFiles(const std::string& fontPath, std::vector<AssetFile>& files,
       {"data/Font.bmp", writers::encodeBmp24(FONT_ATLAS_WIDTH, FONT_ATLAS_HEIGHT, rgb.data())});
 
   // Boxes in atlas pixels counted from the top; offsets from the pen on the baseline, y down.
-  std::string text =
-      "# Glyphs of data/Font.bmp: atlas WIDTH HEIGHT PIXEL_HEIGHT ASCENT, then per character\n"
-      "# glyph CODE X0 Y0 X1 Y1 XOFF YOFF XADVANCE (box in pixels from the atlas's top left)\n";
-  char line[160];
-  std::snprintf(line, sizeof line, "atlas %d %d %d %.3f\n", FONT_ATLAS_WIDTH, FONT_ATLAS_HEIGHT,
-                FONT_PIXEL_HEIGHT, double(float(ascent) * scale));
-  text += line;
+  FontMetrics metrics;
+  metrics.atlasWidth = FONT_ATLAS_WIDTH;
+  metrics.atlasHeight = FONT_ATLAS_HEIGHT;
+  metrics.pixelHeight = FONT_PIXEL_HEIGHT;
+  metrics.ascent = float(ascent) * scale;
   for (int i = 0; i < FONT_CHARACTER_COUNT; ++i) {
-    const stbtt_bakedchar& g = glyphs[i];
-    std::snprintf(line, sizeof line, "glyph %d %d %d %d %d %.3f %.3f %.3f\n",
-                  FONT_FIRST_CHARACTER + i, g.x0, g.y0, g.x1, g.y1, double(g.xoff), double(g.yoff),
-                  double(g.xadvance));
-    text += line;
+    const stbtt_bakedchar& baked = glyphs[i];
+    metrics.glyphs[i] = {baked.x0,   baked.y0,   baked.x1,      baked.y1,
+                         baked.xoff, baked.yoff, baked.xadvance};
   }
+  const std::string text = formatFontMetrics(metrics);
   files.push_back({"data/Font.txt", std::vector<uint8_t>(text.begin(), text.end())});
   return true;
 }

@@ -1,7 +1,7 @@
-// The glyphs the game writes on screen with: the printable ASCII characters of DejaVu Sans Bold,
-// rendered at build time into one texture (data/Font.bmp, white on black: the red channel is the
-// coverage) and a text file of where each glyph lies and how far it moves the pen
-// (data/Font.txt, read by game/hud_text.cpp).
+// The glyphs the game writes on screen with: the characters game/font_metrics.h names, in DejaVu
+// Sans Bold, rendered at build time into one texture (data/Font.bmp, white on black: the red
+// channel is the coverage) and a text file of where each glyph lies and how far it moves the pen
+// (data/Font.txt, in the lines game/font_metrics.h sets; the overlay, game/hud.cpp, reads both).
 #pragma once
 
 #include <string>
@@ -15,8 +15,6 @@ namespace assetgen {
 constexpr int FONT_ATLAS_WIDTH = 512;
 constexpr int FONT_ATLAS_HEIGHT = 256;
 constexpr int FONT_PIXEL_HEIGHT = 40;
-constexpr int FONT_FIRST_CHARACTER = 32;
-constexpr int FONT_CHARACTER_COUNT = 95;  // ' ' .. '~'
 
 // The two files, rendered from the TrueType font at `fontPath`. False, with `error` set, when
 // the font cannot be read or its glyphs do not fit the atlas.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/font_metrics.h"
 #include "model/dib_decoder.h"
 #include "model/mesh_model.h"
 #include "model/ms3d_model.h"
@@ -134,6 +135,29 @@ TEST_F(GeneratedData, EveryModelLoadsAndNamesOnlyTexturesThatDecode) {
     EXPECT_EQ(image->width & (image->width - 1), 0) << "not a power of two";
     delete[] image->pixels;
     delete image;
+  }
+}
+
+// The glyph file is read by the game's own reader, and describes the texture beside it: every
+// glyph's box inside it and not empty where the character draws something.
+TEST_F(GeneratedData, TheGlyphFileIsWhatTheOverlayReads) {
+  FontMetrics metrics;
+  std::string error;
+  ASSERT_TRUE(parseFontMetrics(testsupport::readWhole("data/Font.txt"), metrics, error)) << error;
+  RgbImage* atlas = loadDibImage("data/Font.bmp");
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_EQ(atlas->width, metrics.atlasWidth);
+  EXPECT_EQ(atlas->height, metrics.atlasHeight);
+  delete[] atlas->pixels;
+  delete atlas;
+  EXPECT_GT(metrics.ascent, 0.5f * float(metrics.pixelHeight));
+  for (int code = FONT_FIRST_CHARACTER; code < FONT_FIRST_CHARACTER + FONT_CHARACTER_COUNT;
+       ++code) {
+    const Glyph& g = metrics.glyphs[code - FONT_FIRST_CHARACTER];
+    EXPECT_GT(g.advance, 0.0f) << code;
+    if (code != ' ') {
+      EXPECT_GT((g.x1 - g.x0) * (g.y1 - g.y0), 0) << code;
+    }
   }
 }
 
