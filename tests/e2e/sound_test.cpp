@@ -113,6 +113,24 @@ class SoundEndToEnd : public ::testing::Test {
     ASSERT_TRUE(soonHeard()) << "the press of Up was not taken: the skier is not heard";
   }
 
+  // Waits until the last `millis` milliseconds of the recording are exact silence and returns
+  // where that silent stretch starts; fails the test when no such stretch comes within a few
+  // seconds.
+  size_t silenceFrom(int millis) {
+    const size_t span = size_t(testsupport::RECORDING_RATE) * size_t(millis) / 1000;
+    size_t from = 0;
+    const bool silent = eventually(
+        [&] {
+          const size_t now = recordedFrames(recording());
+          if (now <= span) return false;
+          from = now - span;
+          return testsupport::peakOf(recordedMono(recording(), from, now)) == 0.0f;
+        },
+        10);
+    EXPECT_TRUE(silent) << "the sound never fell silent: the press of M was not taken";
+    return from;
+  }
+
   // Whether the last 50 ms of the recording sound within a few seconds.
   bool soonHeard() {
     return eventually(
@@ -157,8 +175,11 @@ class SoundEndToEnd : public ::testing::Test {
     marks.skiingTo = recordedFrames(recording());
     if (pressM) {
       holdKey("m");
-      pause(300);  // the quick fade, and a buffer or two on its way
-      marks.mutedFrom = recordedFrames(recording());
+      marks.mutedFrom = silenceFrom(100);
+      // Still skiing straight on, not yet crashed (the pad would have felt it): so the silence
+      // is the press of M, not a skier come to a stop.
+      EXPECT_EQ(game_.errors().find("test pad: rumble 49152"), std::string::npos)
+          << "the skier crashed before the sound fell silent";
     }
     marks.turningFrom = recordedFrames(recording());
     holdKey("Left", 3000);
@@ -197,12 +218,13 @@ class SoundEndToEnd : public ::testing::Test {
     const auto turning = recordedMono(recording(), marks.skiingFrom, marks.turningTo);
     ASSERT_GT(standing.size(), size_t(testsupport::RECORDING_RATE / 2)) << "no recording";
     ASSERT_GT(skiing.size(), size_t(testsupport::RECORDING_RATE / 2));
-    const double standingLevel = testsupport::rmsOf(standing);
+    const float standingPeak = testsupport::peakOf(standing);
     const double skiingLevel = testsupport::rmsOf(skiing);
-    std::printf("standing RMS %.6f, skiing RMS %.4f\n", standingLevel, skiingLevel);
-    EXPECT_LT(standingLevel, 1e-4) << "standing is not near silent";
+    std::printf("standing peak %g, skiing RMS %.4f\n", standingPeak, skiingLevel);
+    // Standing, the wind and the skis have nothing to play: exact zeros, as the synth makes
+    // them, reach the recording.
+    EXPECT_EQ(standingPeak, 0.0f) << "standing is not silent";
     EXPECT_GT(skiingLevel, 0.01) << "skiing is not heard";
-    EXPECT_GT(skiingLevel, 100.0 * standingLevel);
 
     ASSERT_GE(report.crashes, 1) << "the run had no crash to hear";
     const double bed = testsupport::medianOf(testsupport::windowLevels(skiing, 5));
