@@ -2,7 +2,8 @@
 # the Debian packages are there.
 #   make         build everything into build/ (the `default` preset)
 #   make play    build the game, config, the display-mode guardian and data/, start the game
-#   make test    build and run every test (plain, AddressSanitizer+UBSan, ThreadSanitizer, fuzz smoke)
+#   make test    build and run every test (plain, the Windows build's under Wine,
+#                AddressSanitizer+UBSan, ThreadSanitizer, fuzz smoke)
 #   make bench   build and run the benchmarks
 #   make asan / make tsan   sanitizer builds and their tests
 #   make fuzz    run each libFuzzer target for FUZZ_SECONDS (default 600)
@@ -22,7 +23,7 @@ FUZZ_SECONDS ?= 600
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all deps configure build play play-build dist-build install package windows test test-plain asan tsan fuzz fuzz-smoke bench sanitize-session tidy clean
+.PHONY: all deps configure build play play-build dist-build install package windows test test-plain test-windows asan tsan fuzz fuzz-smoke bench sanitize-session tidy clean
 
 all: build
 
@@ -91,7 +92,12 @@ fuzz: fuzz-build
 fuzz-smoke: fuzz-build
 	@scripts/fuzz.sh build-fuzz 20
 
-test: test-plain asan tsan sanitize-session fuzz-smoke
+# The Windows build and its suites under Wine; skipped without mingw-w64 or Wine, failing instead
+# under TARNAVEL_REQUIRE_ALL (scripts/windows_tests.sh).
+test-windows: configure
+	@scripts/windows_tests.sh $(JOBS)
+
+test: test-plain test-windows asan tsan sanitize-session fuzz-smoke
 
 bench: build
 	@scripts/bench.sh $(BUILD)

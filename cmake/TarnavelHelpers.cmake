@@ -24,13 +24,16 @@ endfunction()
 
 # tarnavel_add_test(NAME SOURCES a.cpp ... LIBS lib ... LABELS unit|render|e2e|threads|peer ...
 #                   [BACKEND sdl|headless] [TIMEOUT seconds])
-# A GoogleTest executable registered with CTest, on the headless backend unless told otherwise.
+# A GoogleTest executable registered with CTest, on the headless backend unless told otherwise
+# (on Windows, the Win32 one).
 # Every test runs in the plain run of `make test`. Label "unit" tests also run under
 # AddressSanitizer+UBSan; "threads" ones under ThreadSanitizer; "peer" ones (our readers against
 # other programs' readers) only in the plain run.
 function(tarnavel_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT;BACKEND" "SOURCES;LIBS;LABELS" ${ARGN})
-  if(NOT T_BACKEND)
+  if(NOT T_BACKEND AND WIN32)
+    set(T_BACKEND win32)  # the Windows build has only the real backend
+  elseif(NOT T_BACKEND)
     set(T_BACKEND headless)
   endif()
   add_executable(${name} ${T_SOURCES})

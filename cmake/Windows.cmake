@@ -37,3 +37,16 @@ add_custom_target(game_data ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${TARNAVEL_HOST_BUILD}/data ${CMAKE_BINARY_DIR}/data
   COMMENT "Copying the game's models and textures from ${TARNAVEL_HOST_BUILD}/data"
   VERBATIM)
+
+# The tests: GoogleTest built from Debian's sources (/usr/src/googletest, beside libgtest-dev)
+# with this compiler, each test program run under Wine in a prefix of the build's own.
+set(TARNAVEL_GTEST_SOURCE /usr/src/googletest/googletest CACHE PATH
+  "GoogleTest's sources, built for Windows with the tests")
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+add_subdirectory(${TARNAVEL_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# GoogleTest's own code is not ours to warn about.
+target_compile_options(gtest PRIVATE -w)
+target_compile_options(gtest_main PRIVATE -w)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine_run.sh
+  ${CMAKE_BINARY_DIR}/wine-prefix)
+add_subdirectory(tests/windows)
