@@ -2,7 +2,8 @@
 # the Debian packages are there.
 #   make         build everything into build/ (the `default` preset)
 #   make play    build the game, config, the display-mode guardian and data/, start the game
-#   make test    build and run every test (plain, AddressSanitizer+UBSan, ThreadSanitizer, fuzz smoke)
+#   make test    build and run every test (plain, the Windows build's under Wine,
+#                AddressSanitizer+UBSan, ThreadSanitizer, fuzz smoke)
 #   make bench   build and run the benchmarks
 #   make asan / make tsan   sanitizer builds and their tests
 #   make fuzz    run each libFuzzer target for FUZZ_SECONDS (default 600)
@@ -11,6 +12,8 @@
 #   make tidy    clang-tidy (.clang-tidy) and cppcheck over every source of the build; fails on any finding
 #   make install install the game under PREFIX (default /usr/local), staged under DESTDIR if given
 #   make package build the Debian package (build/tarnavel_*.deb) with CPack
+#   make windows the Windows game, cross-compiled with mingw-w64: build-windows/tarnavel.exe and
+#                data/ (made by the Linux build's asset generator)
 
 # The `default` preset's folder; the preset names it, so it is not a setting here.
 BUILD      := build
@@ -20,7 +23,7 @@ FUZZ_SECONDS ?= 600
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all deps configure build play play-build dist-build install package test test-plain asan tsan fuzz fuzz-smoke bench sanitize-session tidy clean
+.PHONY: all deps configure build play play-build dist-build install package windows test test-plain test-windows asan tsan fuzz fuzz-smoke bench sanitize-session tidy clean
 
 all: build
 
@@ -52,6 +55,11 @@ install: dist-build
 
 package: dist-build
 	cd $(BUILD) && cpack -G DEB
+
+# The Windows build's data/ comes from the Linux build's asset generator, hence `configure`.
+windows: configure
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows -j $(JOBS)
 
 test-plain: build
 	ctest --preset default -j $(JOBS)
@@ -85,7 +93,12 @@ fuzz: fuzz-build
 fuzz-smoke: fuzz-build
 	@scripts/fuzz.sh build-fuzz 20
 
-test: test-plain asan tsan sanitize-session fuzz-smoke
+# The Windows build and its suites under Wine; skipped without mingw-w64 or Wine, failing instead
+# under TARNAVEL_REQUIRE_ALL (scripts/windows_tests.sh).
+test-windows: configure
+	@scripts/windows_tests.sh $(JOBS)
+
+test: test-plain test-windows asan tsan sanitize-session fuzz-smoke
 
 bench: build
 	@scripts/bench.sh $(BUILD)
@@ -101,4 +114,4 @@ tidy: configure
 	  --cppcheck-build-dir=$(abspath $(BUILD))/cppcheck -j $(JOBS)
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-windows

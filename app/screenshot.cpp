@@ -64,7 +64,7 @@ void writePicture(const Picture& picture) {
     const bool bottomRowFirst = true;  // as OpenGL reads them
     if (writePngFile(path.string(), picture.width, picture.height, 3, picture.rgb,
                      bottomRowFirst)) {
-      std::printf("Screenshot saved to %s\n", path.c_str());
+      std::printf("Screenshot saved to %s\n", path.string().c_str());
       std::fflush(stdout);
       return;
     }

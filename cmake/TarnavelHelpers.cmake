@@ -9,12 +9,14 @@ macro(tarnavel_add_subfolders)
   endforeach()
 endmacro()
 
-# tarnavel_use_backend(PROGRAM sdl|headless)
-# The platform backend a program runs on: sdl for the real machine, headless for tests and
-# offscreen tools. Every library the program links that calls the platform gets this backend.
+# tarnavel_use_backend(PROGRAM sdl|headless|win32)
+# The platform backend a program runs on: sdl for the real machine on Linux, win32 for Windows
+# (the Windows build), headless for tests and offscreen tools. Every library the program links
+# that calls the platform gets this backend.
 function(tarnavel_use_backend target backend)
-  if(NOT backend MATCHES "^(sdl|headless)$")
-    message(FATAL_ERROR "tarnavel_use_backend(${target} ${backend}): the backend is sdl or headless")
+  if(NOT backend MATCHES "^(sdl|headless|win32)$")
+    message(FATAL_ERROR
+      "tarnavel_use_backend(${target} ${backend}): the backend is sdl, headless or win32")
   endif()
   set_target_properties(${target} PROPERTIES TARNAVEL_BACKEND ${backend})
   target_link_libraries(${target} PRIVATE tarnavel_platform_${backend})
@@ -22,13 +24,16 @@ endfunction()
 
 # tarnavel_add_test(NAME SOURCES a.cpp ... LIBS lib ... LABELS unit|render|e2e|threads|peer ...
 #                   [BACKEND sdl|headless] [TIMEOUT seconds])
-# A GoogleTest executable registered with CTest, on the headless backend unless told otherwise.
+# A GoogleTest executable registered with CTest, on the headless backend unless told otherwise
+# (on Windows, the Win32 one).
 # Every test runs in the plain run of `make test`. Label "unit" tests also run under
 # AddressSanitizer+UBSan; "threads" ones under ThreadSanitizer; "peer" ones (our readers against
 # other programs' readers) only in the plain run.
 function(tarnavel_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT;BACKEND" "SOURCES;LIBS;LABELS" ${ARGN})
-  if(NOT T_BACKEND)
+  if(NOT T_BACKEND AND WIN32)
+    set(T_BACKEND win32)  # the Windows build has only the real backend
+  elseif(NOT T_BACKEND)
     set(T_BACKEND headless)
   endif()
   add_executable(${name} ${T_SOURCES})

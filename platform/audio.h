@@ -18,10 +18,12 @@ using AudioRender = void (*)(void* user, float* stereo, int frames);
 
 // What the game asks the device for, and what it got.
 struct AudioFormat {
-  int sampleRate = 48000;  // frames per second
-  // Frames per buffer the device asks for at once. 512 at 48 kHz is 10.7 ms: a new sound starts
-  // about one buffer after the tick that caused it, and the audio thread wakes ~94 times a
-  // second.
+  // Frames per second: the caller's choice (the game's is sound::DEFAULT_SAMPLE_RATE); an output
+  // asked for none refuses to open.
+  int sampleRate = 0;
+  // Frames per buffer the device asks for at once. 512 at the game's rate is 10.7 ms: a new
+  // sound starts about one buffer after the tick that caused it, and the audio thread wakes ~94
+  // times a second.
   int bufferFrames = 512;
 };
 

@@ -1,8 +1,9 @@
 // The game's one narrow interface to the machine, header by header. game/ and model/ include no
-// SDL or X11 header; app/ reaches the machine only through these headers. Two backends implement
-// them, chosen per program at link time with tarnavel_use_backend: platform/sdl (the real one,
-// SDL2 + POSIX) and platform/headless (for tests and offscreen tools: records what was asked of it
-// and can be told to fail any step). Code includes the one header it needs; this one includes all.
+// SDL or X11 header; app/ reaches the machine only through these headers. Backends implement
+// them, chosen per program at link time with tarnavel_use_backend: platform/sdl (the real one on
+// Linux, SDL2 + POSIX), platform/win32 (the real one on Windows, native Win32) and
+// platform/headless (for tests and offscreen tools: records what was asked of it and can be told
+// to fail any step). Code includes the one header it needs; this one includes all.
 #pragma once
 
 #include "platform/audio.h"              // the sound output and its callback

@@ -96,6 +96,10 @@ packages=(
   pulseaudio pulseaudio-utils sox
 )
 
+# The Windows build and its tests: mingw-w64's posix-threads g++ (std::thread needs winpthreads)
+# cross-compiles the game (make windows); Wine runs it and its tests here.
+packages+=(g++-mingw-w64-x86-64-posix wine wine64)
+
 if [ "${1:-}" = "--list" ]; then
   printf '%s\n' "${packages[@]}"
   exit 0

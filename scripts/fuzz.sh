@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every libFuzzer target of a fuzz build for a set time each.
+# Runs every libFuzzer target of a fuzz build for a set time each, one after another; a fault found
+# by one does not stop the others.
 #   scripts/fuzz.sh BUILD_DIR SECONDS
 # A target's seed folders are listed, one a line, in <target>.seeds beside it; what it finds
 # new goes to BUILD_DIR/corpus/<target>/ and crash reproducers to BUILD_DIR/artifacts/.
@@ -10,9 +11,11 @@ build=${1:?build folder}
 seconds=${2:?seconds}
 mkdir -p "$build/artifacts"
 status=0
-found=0
-while IFS= read -r exe; do
-  found=1
+# The list is read whole before any target runs, and a target's standard input is /dev/null: a
+# target that reads its input must not eat the names of the targets after it.
+mapfile -t targets < <(find "$build/tests" -type f -name 'fuzz_*' -perm -u+x ! -name '*.seeds' \
+  2>/dev/null | sort)
+for exe in "${targets[@]}"; do
   name=$(basename "$exe")
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
@@ -22,7 +25,8 @@ while IFS= read -r exe; do
   fi
   echo "== $name for ${seconds}s"
   if ! "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-       -artifact_prefix="$build/artifacts/$name-" "$corpus" "${seeds[@]}" 2>"$build/$name.log"; then
+       -artifact_prefix="$build/artifacts/$name-" "$corpus" "${seeds[@]}" \
+       </dev/null 2>"$build/$name.log"; then
     echo "$name found a fault; see $build/$name.log and $build/artifacts/"
     tail -n 40 "$build/$name.log"
     status=1
@@ -34,8 +38,8 @@ while IFS= read -r exe; do
       status=1
     fi
   fi
-done < <(find "$build/tests" -type f -name 'fuzz_*' -perm -u+x ! -name '*.seeds' 2>/dev/null | sort)
-if [ "$found" -eq 0 ]; then
+done
+if [ "${#targets[@]}" -eq 0 ]; then
   echo "no fuzz targets built in $build/tests"
   status=1
 fi

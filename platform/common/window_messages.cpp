@@ -1,9 +1,8 @@
-// The message queue shared by both backends: native events come in through the backend's
-// pumpEvents, a posted quit comes out last, and unhandled messages get the default handling.
+// The message queue shared by every backend: native events come in through the backend's
+// pumpEvents, and a posted quit comes out last.
 #include <deque>
 
 #include "platform/common/window_backend.h"
-#include "platform/virtual_keys.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -46,19 +45,6 @@ MessageResult dispatchMessage(const Message& message) {
 void postQuitMessage(int exitCode) {
   quitPosted = true;
   quitCode = exitCode;
-}
-
-MessageResult defaultWindowProcedure(WindowHandle window, uint32_t message, uintptr_t wParam,
-                                     intptr_t lParam) {
-  WindowProcedure procedure = backend::procedureOf(window);
-  if (procedure == nullptr) return 0;
-  if (message == WM_SYSKEYDOWN && wParam == VK_F4 && (lParam & KEY_ALT_DOWN) != 0) {
-    return procedure(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-  }
-  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
-    return procedure(window, WM_CLOSE, 0, 0);
-  }
-  return 0;
 }
 
 }  // namespace platform

@@ -27,7 +27,10 @@ bool openAudioOutput(AudioRender render, void* user, const AudioFormat& format, 
     std::snprintf(error, errorSize, "%s", failure);
     return false;
   }
-  (void)format;  // the headless output takes whatever is asked
+  if (format.sampleRate <= 0 || format.bufferFrames <= 0) {
+    std::snprintf(error, errorSize, "no sample rate or buffer size asked for");
+    return false;
+  }
   renderFunction = render;
   renderUser = user;
   return true;

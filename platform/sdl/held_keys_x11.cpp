@@ -48,6 +48,21 @@ SDL_Keycode keyOfXName(const char* name) {
   return SDL_GetKeyFromName(name);
 }
 
+// The SDL key of the X key `keycode` as the current layout makes it (its first level), with the
+// modifiers SDL holds now; false when SDL has no key for it.
+bool keysymOf(Display* display, int keycode, SDL_Keysym& keysym) {
+  const KeySym symbol = XkbKeycodeToKeysym(display, KeyCode(keycode), 0, 0);
+  const char* name = symbol != NoSymbol ? XKeysymToString(symbol) : nullptr;
+  if (name == nullptr) return false;
+  const SDL_Keycode key = keyOfXName(name);
+  if (key == SDLK_UNKNOWN) return false;
+  keysym = SDL_Keysym{};
+  keysym.sym = key;
+  keysym.scancode = SDL_GetScancodeFromKey(key);
+  keysym.mod = Uint16(SDL_GetModState());
+  return keysym.scancode != SDL_SCANCODE_UNKNOWN;
+}
+
 }  // namespace
 
 std::vector<SDL_Keysym> keysDownOnServer(SDL_Window* window) {
@@ -63,19 +78,18 @@ std::vector<SDL_Keysym> keysDownOnServer(SDL_Window* window) {
   XQueryKeymap(display, keymap);
   for (int keycode = 8; keycode < 256; ++keycode) {
     if ((keymap[keycode / 8] & (1 << (keycode % 8))) == 0) continue;
-    const KeySym symbol = XkbKeycodeToKeysym(display, KeyCode(keycode), 0, 0);
-    const char* name = symbol != NoSymbol ? XKeysymToString(symbol) : nullptr;
-    if (name == nullptr) continue;
-    const SDL_Keycode key = keyOfXName(name);
-    if (key == SDLK_UNKNOWN) continue;
-    SDL_Keysym keysym{};
-    keysym.sym = key;
-    keysym.scancode = SDL_GetScancodeFromKey(key);
-    keysym.mod = Uint16(SDL_GetModState());
-    if (keysym.scancode == SDL_SCANCODE_UNKNOWN) continue;
-    down.push_back(keysym);
+    SDL_Keysym keysym;
+    if (keysymOf(display, keycode, keysym)) down.push_back(keysym);
   }
   return down;
+}
+
+bool keyReleasedOnServer(const SDL_SysWMEvent& event, SDL_Keysym& keysym) {
+  const SDL_SysWMmsg* message = event.msg;
+  if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& raw = message->msg.x11.event;
+  if (raw.type != KeyRelease || raw.xkey.display == nullptr) return false;
+  return keysymOf(raw.xkey.display, int(raw.xkey.keycode), keysym);
 }
 
 }  // namespace platform::sdl

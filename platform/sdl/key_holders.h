@@ -1,7 +1,8 @@
 // Internal to the SDL backend: who holds each virtual key down. The keyboard and every control
 // of every game pad are holders of their own, and a key stays down while any of them holds it,
 // so letting go of the d-pad never lifts a Left arrow the keyboard still holds (and the other
-// way round). The window code asks this table before it queues a key message.
+// way round). The keyboard code (keyboard_sdl.cpp) and the pad code (gamepad_sdl.cpp) ask this
+// table before they queue a key message; what the keyboard holds here is its whole key state.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +39,7 @@ class KeyHolders {
   std::set<KeyHolder> holders_[256];
 };
 
-// The table the SDL backend's window code and pad code share. Main thread only.
+// The table the SDL backend's keyboard code and pad code share. Main thread only.
 KeyHolders& keyHolders();
 
 }  // namespace platform::sdl

@@ -26,6 +26,7 @@ struct TestPadScript {
   std::string unread;  // read from the file, not yet played
   Uint32 lastFeed = 0;
   VirtualPad pad;
+  bool openReported = false;  // "test pad: opened" written for the pad plugged in now
 };
 std::unique_ptr<TestPadScript> script;
 
@@ -37,6 +38,7 @@ void runLine(const std::string& line) {
   bool ok = true;
   if (command.empty()) return;
   if (command == "attach") {
+    if (!script->pad.attached()) script->openReported = false;
     ok = script->pad.attach();
   } else if (command == "detach") {
     script->pad.detach();
@@ -131,8 +133,18 @@ void startTestPad() {
 
 void stopTestPad() { script.reset(); }
 
+// Says once, when the game's pad layer has opened the pad plugged in (the hook itself opens
+// only its joystick, never a game controller): from then on the game reads its buttons.
+void reportOpen() {
+  if (script->openReported || !script->pad.attached()) return;
+  if (SDL_GameControllerFromInstanceID(script->pad.instanceId()) == nullptr) return;
+  script->openReported = true;
+  std::fprintf(stderr, "test pad: opened\n");
+}
+
 void feedTestPad() {
   if (!script) return;
+  reportOpen();
   const Uint32 now = SDL_GetTicks();
   if (now - script->lastFeed < FEED_INTERVAL_MS) return;
   script->lastFeed = now;

@@ -13,7 +13,9 @@
 //   axis NAME VALUE         leftx lefty rightx righty (-32768..32767), lefttrigger
 //                           righttrigger (0..32767)
 //
-// The game's rumbles on that pad are written to standard error as
+// When the game has opened the pad plugged in (SDL reported it and the game's pad layer took
+// it, so its buttons count from then on), "test pad: opened" is written to standard error, once
+// each time the pad is attached. The game's rumbles on that pad are written there as
 // "test pad: rumble LOW HIGH".
 //
 // Without the variable none of this runs.
@@ -39,6 +41,10 @@ class VirtualPad {
   // Pulls it out (nothing when it is not in).
   void detach();
   bool attached() const { return joystick_ != nullptr; }
+  // SDL's instance id of the plugged-in pad (-1 when not attached).
+  SDL_JoystickID instanceId() const {
+    return joystick_ != nullptr ? SDL_JoystickInstanceID(joystick_) : -1;
+  }
 
   // The new state shows up as events at the next event pump. False when not attached. Axes
   // take SDL's controller values: sticks -32768..32767, triggers 0..32767.

@@ -1,5 +1,5 @@
 // The game window on SDL2: one window at a time, its GL context, and SDL events turned into
-// window messages.
+// window messages (the keyboard's by keyboard_sdl.cpp, the pads' by gamepad_sdl.cpp).
 //
 // On X11 a window's visual (its pixel format) is fixed when the native window is made, so the
 // native SDL window is made by setPixelFormat, with the GL attributes of the request; until then
@@ -10,16 +10,12 @@
 #include <atomic>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "platform/common/window_backend.h"
 #include "platform/sdl/gamepad_sdl.h"
-#include "platform/sdl/held_keys_x11.h"
-#include "platform/sdl/key_holders.h"
+#include "platform/sdl/keyboard_sdl.h"
 #include "platform/sdl/test_pad_sdl.h"
-#include "platform/sdl/virtual_keys_sdl.h"
 #include "platform/sdl/window_sdl_internal.h"
-#include "platform/virtual_keys.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -78,91 +74,6 @@ Message message(uint32_t number, uintptr_t wParam, intptr_t lParam) {
   return Message{gameWindow, number, wParam, lParam};
 }
 
-// The keys the keyboard holds down (by virtual-key code), so that losing the focus can release
-// them: a key let go while another window has the focus never reaches this one.
-bool keysDown[256] = {};
-
-// An SDL key event as the window's key message, after the key holders have had their say.
-void translateKey(const SDL_KeyboardEvent& event, std::deque<Message>& queue) {
-  const uint8_t virtualKey = sdl::virtualKeyOf(event.keysym);
-  if (virtualKey == 0) return;
-  const bool down = event.type == SDL_KEYDOWN;
-  const bool system = sdl::isSystemKey(event.keysym, virtualKey);
-  const bool wasDown = keysDown[virtualKey];
-  keysDown[virtualKey] = down;  // the keyboard's own state, whoever else holds the key
-  // A key a pad still holds stays down when the keyboard lets go of it.
-  if (down) {
-    sdl::keyHolders().press(virtualKey, sdl::KEYBOARD);
-  } else if (!sdl::keyHolders().release(virtualKey, sdl::KEYBOARD)) {
-    return;
-  }
-  intptr_t flags = 1;  // repeat count
-  if ((event.keysym.mod & KMOD_ALT) != 0) flags |= KEY_ALT_DOWN;
-  if (!down) flags |= KEY_RELEASED | KEY_WAS_DOWN;
-  // A key already down here is no new press: SDL's auto-repeat, or SDL's own key-down coming
-  // after the focus found the key held on the server (pressKeysHeldAtFocus) and pressed it.
-  if (down && (event.repeat != 0 || wasDown)) flags |= KEY_WAS_DOWN;
-  const uint32_t number = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN)
-                               : (system ? WM_SYSKEYUP : WM_KEYUP);
-  queue.push_back(message(number, virtualKey, flags));
-}
-
-// A key SDL did not report (found held on the server) sent as if SDL had reported it.
-void sendKey(const SDL_Keysym& keysym, bool down, std::deque<Message>& queue) {
-  SDL_KeyboardEvent event{};
-  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  event.state = down ? SDL_PRESSED : SDL_RELEASED;
-  event.keysym = keysym;
-  translateKey(event, queue);
-}
-
-// Keys found down on the X server when the focus came (pressKeysHeldAtFocus) that SDL has not
-// seen go down: SDL sends no release for them, so pumpEvents asks the server until they are up.
-std::vector<SDL_Keysym> serverHeldKeys;
-
-// The keyboard lets go of every key it holds: its releases will reach another window.
-void releaseKeysHeld(std::deque<Message>& queue) {
-  serverHeldKeys.clear();
-  for (int key = 0; key < 256; ++key) {
-    if (!keysDown[key]) continue;
-    keysDown[key] = false;
-    sdl::keyHolders().release(uint8_t(key), sdl::KEYBOARD);
-    queue.push_back(message(WM_KEYUP, uintptr_t(key), 1 | KEY_RELEASED | KEY_WAS_DOWN));
-  }
-}
-
-// A key already held when the window gets the focus is pressed now: the player pressed it
-// while the window was still appearing, or in another window, and holds it for the game.
-void pressKeysHeldAtFocus(std::deque<Message>& queue) {
-  const Uint8* sdlState = SDL_GetKeyboardState(nullptr);
-  for (const SDL_Keysym& held : sdl::keysDownOnServer(gameWindow->native)) {
-    const uint8_t virtualKey = sdl::virtualKeyOf(held);
-    if (virtualKey == 0 || keysDown[virtualKey]) continue;
-    // Keys SDL knows to be down it also lets go of; the others are watched here.
-    if (sdlState[held.scancode] == 0) serverHeldKeys.push_back(held);
-    sendKey(held, true, queue);
-  }
-}
-
-// Lets go of the keys pressKeysHeldAtFocus found that the server no longer holds.
-void releaseServerHeldKeys(std::deque<Message>& queue) {
-  if (serverHeldKeys.empty() || gameWindow == nullptr || gameWindow->native == nullptr) return;
-  const std::vector<SDL_Keysym> down = sdl::keysDownOnServer(gameWindow->native);
-  const Uint8* sdlState = SDL_GetKeyboardState(nullptr);
-  std::vector<SDL_Keysym> still;
-  for (const SDL_Keysym& held : serverHeldKeys) {
-    bool isDown = false;
-    for (const SDL_Keysym& key : down) isDown = isDown || key.scancode == held.scancode;
-    if (isDown && sdlState[held.scancode] == 0) {
-      still.push_back(held);
-      continue;
-    }
-    if (isDown) continue;  // SDL has seen it go down again (a repeat) and sends its release
-    if (keysDown[sdl::virtualKeyOf(held)]) sendKey(held, false, queue);
-  }
-  serverHeldKeys.swap(still);
-}
-
 // Without a window manager, SDL "minimises" a full-screen window that loses the focus by putting
 // the desktop mode back and asking for an iconified window that nobody iconifies: the window
 // stays on screen, a corner of the desktop. When the focus comes back (and the window is not
@@ -191,10 +102,10 @@ void translateWindowEvent(const SDL_WindowEvent& event, std::deque<Message>& que
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       returnToFullScreen();
       queue.push_back(message(WM_ACTIVATE, makeActivateParam(WA_ACTIVE, minimised), 0));
-      pressKeysHeldAtFocus(queue);
+      sdl::keyboardFocusGained(gameWindow, gameWindow->native, queue);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      releaseKeysHeld(queue);
+      sdl::keyboardFocusLost(gameWindow, queue);
       queue.push_back(message(WM_ACTIVATE, makeActivateParam(WA_INACTIVE, minimised), 0));
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -235,7 +146,6 @@ void pumpEvents(std::deque<Message>& queue) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
   sdl::feedTestPad();
   SDL_Event event;
-  releaseServerHeldKeys(queue);
   while (SDL_PollEvent(&event) != 0) {
     if (sdl::isPadEvent(event)) {
       sdl::translatePadEvent(event, gameWindow, queue);
@@ -250,7 +160,7 @@ void pumpEvents(std::deque<Message>& queue) {
         if (gameWindow != nullptr && gameWindow->native != nullptr &&
             (event.key.windowID == 0 ||
              event.key.windowID == SDL_GetWindowID(gameWindow->native))) {
-          translateKey(event.key, queue);
+          sdl::translateKeyEvent(event.key, gameWindow, queue);
         }
         break;
       case SDL_WINDOWEVENT:
@@ -259,6 +169,7 @@ void pumpEvents(std::deque<Message>& queue) {
           translateWindowEvent(event.window, queue);
         }
         break;
+      case SDL_SYSWMEVENT: sdl::translateServerKeyEvent(event.syswm, gameWindow, queue); break;
       case SDL_QUIT:
         // Ctrl+C, SIGTERM, or the desktop asking every program to end: a close, as if the
         // player had closed the window.
@@ -360,7 +271,7 @@ WindowHandle createResizableWindow(const char* className, const char* title, int
 
 bool destroyWindow(WindowHandle window) {
   if (!isGameWindow(window)) return false;
-  serverHeldKeys.clear();
+  sdl::keyboardWindowGone();
   if (window->native != nullptr) SDL_DestroyWindow(window->native);
   if (gameSurface.window == window) gameSurface.window = nullptr;
   delete window;

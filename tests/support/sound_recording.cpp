@@ -87,7 +87,8 @@ bool PulseServer::start() {
       {"/usr/bin/pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--system=no",
        "--use-pid-file=no", "--disallow-exit", "-n", "--log-target=stderr",
        "--load=module-native-protocol-unix socket=" + runtime + "/native",
-       "--load=module-null-sink sink_name=tarnavel_test format=float32le rate=48000 channels=2",
+       "--load=module-null-sink sink_name=tarnavel_test format=float32le rate=" +
+           std::to_string(RECORDING_RATE) + " channels=2",
        "--load=module-always-sink"},
       folder_.path().string(), "pulseaudio");
   server_ = server.pid;
@@ -107,13 +108,20 @@ bool PulseServer::start() {
 
 bool PulseServer::startRecording(const std::filesystem::path& path) {
   const StartedProgram recorder = startProgram(
-      {"/usr/bin/parec", "--device=tarnavel_test.monitor", "--format=float32le", "--rate=48000",
-       "--channels=2", "--raw", "--latency-msec=20", "--file-format=raw", path.string()},
+      {"/usr/bin/parec", "--device=tarnavel_test.monitor", "--format=float32le",
+       "--rate=" + std::to_string(RECORDING_RATE), "--channels=2", "--raw", "--latency-msec=20",
+       "--file-format=raw", path.string()},
       folder_.path().string(), "parec");
   recorder_ = recorder.pid;
   if (recorder_ <= 0) return false;
   // Recording once its stream is there.
   return eventually([] { return !shell("pactl list short source-outputs").empty(); }, 20);
+}
+
+int PulseServer::streamsPlaying() const {
+  const CommandResult listed = runCommand("pactl list short sink-inputs");
+  if (listed.status != 0) return -1;
+  return int(std::count(listed.output.begin(), listed.output.end(), '\n'));
 }
 
 void PulseServer::stop() {

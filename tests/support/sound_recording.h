@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "sound/ski_synth.h"
 #include "tests/support/files.h"
 
 namespace testsupport {
 
-constexpr int RECORDING_RATE = 48000;
+// The game's rate: the recordings are what it played, frame for frame, with nothing resampled.
+constexpr int RECORDING_RATE = sound::DEFAULT_SAMPLE_RATE;
 
 // How many whole stereo frames the recording at `path` holds so far (0 when it is missing): the
 // position "now" while the game or parec writes it.
@@ -30,8 +32,8 @@ std::vector<double> windowLevels(const std::vector<float>& samples, int millis);
 double medianOf(std::vector<double> values);
 
 // A PulseAudio server of the test's own: its runtime folder, cookie and socket in a scratch
-// folder, one null sink ("tarnavel_test", float stereo at 48 kHz) and nothing else loaded, and
-// parec recording that sink's monitor to a raw file. Programs started after start() with the
+// folder, one null sink ("tarnavel_test", float stereo at RECORDING_RATE) and nothing else loaded,
+// and parec recording that sink's monitor to a raw file. Programs started after start() with the
 // environment it sets (PULSE_SERVER, PULSE_RUNTIME_PATH) play to it.
 class PulseServer {
  public:
@@ -45,6 +47,9 @@ class PulseServer {
   bool start();
   // Starts parec on the sink's monitor writing `path`; false when it does not run.
   bool startRecording(const std::filesystem::path& path);
+  // How many streams play to the server now (its sink inputs): 0 while no program has a sound
+  // device open on it, -1 when the server does not answer. parec's recording is not one of them.
+  int streamsPlaying() const;
   // Stops parec, then the server, and takes back the environment.
   void stop();
   const std::string& failure() const { return failure_; }

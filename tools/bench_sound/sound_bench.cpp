@@ -1,9 +1,9 @@
-// What the game's sound costs. Synthesis: one second of 48 kHz stereo rendered in the device's
-// 512-frame buffers through a run of changing states; the "x_real_time" counter is how many
-// seconds of sound one second of one core renders (aim: at least 200). Its peer: the same buffers
-// filled with silence by memset, the floor of any callback. Crash latency: the real tick knocks
-// the skier into a tree and the clock runs until the audio callback hands the device the first
-// buffer holding the crash (aim: at most 30 ms with 512-frame buffers at 48 kHz).
+// What the game's sound costs. Synthesis: one second of stereo at the game's rate rendered in the
+// device's 512-frame buffers through a run of changing states; the "x_real_time" counter is how
+// many seconds of sound one second of one core renders (aim: at least 200). Its peer: the same
+// buffers filled with silence by memset, the floor of any callback. Crash latency: the real tick
+// knocks the skier into a tree and the clock runs until the audio callback hands the device the
+// first buffer holding the crash (aim: at most 30 ms with 512-frame buffers at the game's rate).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 

@@ -1,8 +1,8 @@
 // listen: plays a replay script (tools/replay/replay_script.h) through the real simulation tick
 // and renders what the sound makes of it, offline: after every tick the synth renders one
-// millisecond (48 frames) from the cues the tick published, and the slope scrolls as a frame at
-// 1000 frames a second would. Writes 32-bit float stereo at 48 kHz, raw, to OUTPUT; the run and
-// the recording are the same for the same script. Prints the time of each crash.
+// millisecond from the cues the tick published, and the slope scrolls as a frame at 1000 frames
+// a second would. Writes 32-bit float stereo at the game's rate, raw, to OUTPUT; the run and the
+// recording are the same for the same script. Prints the time of each crash.
 // Usage: listen OUTPUT < script
 #include <cstdio>
 #include <iostream>

@@ -2,13 +2,17 @@
 // game sends (platform/posix/mode_guardian.cpp). It runs without a display here (DISPLAY
 // unset), so every restore it attempts is recorded on its standard error as "no X display to
 // restore the mode on" and ends it with code 1: "restored" ends it with 0 and no attempt;
-// "crashed" and a socket closed without a word make it restore; bad arguments are refused.
+// "crashed" and a socket closed without a word make it restore, also when a word comes in
+// pieces, each read on its own; bad arguments are refused.
 #include <gtest/gtest.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/files.h"
 #include "tests/support/polling.h"
@@ -24,11 +28,24 @@ struct GuardianRun {
   bool waitedForTheWord = false;  // still running, asleep, before the game's end spoke
 };
 
-enum class Ending { Restored, Crashed, CrashedThenClosed, Closed };
+// What the game's end does: the pieces it writes, each read by the guardian before the next is
+// written (a word in two pieces arrives in two reads), and whether it then closes its end at
+// once or holds it open until the guardian has ended (a crashing game holds it while it dumps
+// core, so "crashed" must be acted on without the close).
+struct Ending {
+  std::vector<std::string> pieces;
+  bool holdsOpen = false;
+};
+
+// Bytes written on `fd` that the other end has not read yet; -1 when it cannot be told.
+int unread(int fd) {
+  int bytes = -1;
+  return ioctl(fd, SIOCOUTQ, &bytes) == 0 ? bytes : -1;
+}
 
 // Starts the guardian with its end of a socket pair as descriptor 3 and the desktop 1024x768 at
 // 60 Hz, ends the game's side as `ending` says, and waits for the guardian.
-GuardianRun runGuardian(Ending ending, const testsupport::ScratchFolder& folder) {
+GuardianRun runGuardian(const Ending& ending, const testsupport::ScratchFolder& folder) {
   int ends[2];
   EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
   const std::string errPath = (folder / "guardian.err").string();
@@ -42,6 +59,7 @@ GuardianRun runGuardian(Ending ending, const testsupport::ScratchFolder& folder)
     (void)err;
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    setenv("TARNAVEL_GUARDIAN_LOG", "1", 1);  // it says which word ended its wait
     execl(MODE_GUARDIAN_PATH, MODE_GUARDIAN_PATH, "3", "1024", "768", "60",
           static_cast<char*>(nullptr));
     _exit(127);
@@ -53,20 +71,17 @@ GuardianRun runGuardian(Ending ending, const testsupport::ScratchFolder& folder)
   int status = 0;
   run.waitedForTheWord = testsupport::threadState(pid) == 'S' &&
                          waitpid(pid, &status, WNOHANG) == 0;
-  switch (ending) {
-    case Ending::Restored: EXPECT_EQ(write(ends[0], "restored\n", 9), 9); break;
-    case Ending::Crashed: EXPECT_EQ(write(ends[0], "crashed\n", 8), 8); break;
-    case Ending::CrashedThenClosed:
-      EXPECT_EQ(write(ends[0], "cras", 4), 4);
-      EXPECT_EQ(write(ends[0], "hed\n", 4), 4);
-      break;
-    case Ending::Closed: break;
+  for (size_t i = 0; i < ending.pieces.size(); ++i) {
+    const std::string& piece = ending.pieces[i];
+    EXPECT_EQ(write(ends[0], piece.data(), piece.size()), ssize_t(piece.size()));
+    if (i + 1 < ending.pieces.size()) {
+      EXPECT_TRUE(testsupport::eventually([&] { return unread(ends[0]) == 0; }, 20))
+          << "the guardian never read \"" << piece << "\" (" << unread(ends[0]) << " unread)";
+    }
   }
-  // "crashed" must be acted on while the game's end is still open (the game is dumping core);
-  // the other endings close it now.
-  if (ending != Ending::Crashed) close(ends[0]);
+  if (!ending.holdsOpen) close(ends[0]);
   run.exitCode = testsupport::finishProgram(pid, 30);
-  if (ending == Ending::Crashed) close(ends[0]);
+  if (ending.holdsOpen) close(ends[0]);
   run.err = testsupport::readWhole(errPath);
   return run;
 }
@@ -76,13 +91,24 @@ struct WordCase {
   Ending ending;
   int exitCode;
   bool restores;
+  const char* heard;  // how the guardian names what ended its wait
 };
 
+const char* const RESTORED = "the game said \"restored\"";
+const char* const CRASHED = "the game said \"crashed\"";
+const char* const CLOSED = "the game closed its end without a word";
+
 const WordCase WORD_CASES[] = {
-    {"restored: leaves the display alone", Ending::Restored, 0, false},
-    {"crashed: restores without waiting for the socket to close", Ending::Crashed, 1, true},
-    {"crashed, in two pieces", Ending::CrashedThenClosed, 1, true},
-    {"closed without a word: restores", Ending::Closed, 1, true},
+    {"restored: leaves the display alone", {{"restored\n"}}, 0, false, RESTORED},
+    {"restored, in two pieces", {{"rest", "ored\n"}}, 0, false, RESTORED},
+    {"crashed: restores without waiting for the socket to close",
+     {{"crashed\n"}, true},
+     1,
+     true,
+     CRASHED},
+    {"crashed, in two pieces", {{"cras", "hed\n"}, true}, 1, true, CRASHED},
+    {"crashed, in three pieces", {{"c", "rashed", "\n"}, true}, 1, true, CRASHED},
+    {"closed without a word: restores", {{}}, 1, true, CLOSED},
 };
 
 TEST(ModeGuardian, WaitsForTheGamesWordAndRestoresUnlessToldRestored) {
@@ -94,6 +120,7 @@ TEST(ModeGuardian, WaitsForTheGamesWordAndRestoresUnlessToldRestored) {
     EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.err;
     EXPECT_EQ(run.err.find(RESTORE_ATTEMPT) != std::string::npos, c.restores)
         << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.heard), std::string::npos) << c.name << ": " << run.err;
   }
 }
 

@@ -256,59 +256,44 @@ TEST(PeriodicTimer, ABatchLongerThanTheCatchUpBoundSkipsNoTick) {
 }
 
 // The game rests with a hundred ticks to a wake while minimised and goes back to one a wake on
-// restore. The switch must wake the thread asleep on the old batch: the next tick follows at
-// once instead of when the batch would have been due, the ticks owed since the last wake run
-// back to back (the tick is never ahead of the clock, and the burst is no longer than what is
-// owed), and none is given up as a stall.
+// restore. The switch must wake the thread asleep on the old batch: the ticks owed since the
+// last wake run at once, back to back (never ahead of the clock), none of them given up as a
+// stall, and the 1 ms rhythm follows. The batch here would come due only after an hour, so
+// that a tick after the switch can only come from the thread hearing it: nothing here depends
+// on how soon this test's own thread or the timer's is scheduled.
 TEST(PeriodicTimer, ASwitchToOneTickAWakeMidBatchWakesTheThreadAndDropsNoTick) {
+  constexpr int AN_HOUR_OF_TICKS = 3600 * 1000;
   Recorder recorder;
   platform::PeriodicTimer timer;
   const int64_t startedAfter = monotonicNanos();
-  // The game's 1 ms period and 100-tick batch. A catch-up bound of 20 ms, shorter than the 30 ms
-  // owed at the switch, tells a stall counted from the wake (none) from one counted from each
-  // owed tick's own deadline (ten or so ticks given up).
+  // The game's 1 ms period. A catch-up bound of 20 ms, shorter than the 30 ms or more owed at
+  // the switch, tells a stall counted from the wake (none) from one counted from each owed
+  // tick's own deadline (ten or so ticks given up).
   ASSERT_TRUE(timer.start(recordCall, &recorder, 1000, 20000));
-  timer.setTicksPerWake(100);
-  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 150; }));
-  pid_t thread = 0;
-  {
-    std::lock_guard<std::mutex> lock(recorder.startsLock);
-    thread = recorder.callbackThreadId;
-  }
-  // Just after a batch has run, the thread sleeps for the next hundred milliseconds.
-  const int batchBefore = recorder.calls.load();
-  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= batchBefore + 100; }));
-  ASSERT_TRUE(eventually([&] { return testsupport::threadState(getpid(), thread) == 'S'; }));
-  const int callsAtSleep = recorder.calls.load();
-  // Some way into that sleep, so that ticks are owed. 30 ms leaves the batch 60 ms or more to
-  // run, far more than this thread oversleeps on a busy machine.
+  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 2; }));
+  timer.setTicksPerWake(AN_HOUR_OF_TICKS);
+  // Ticks are owed meanwhile: the thread runs none of them, asleep on the batch.
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   const int callsAtSwitch = recorder.calls.load();
-  ASSERT_EQ(callsAtSwitch, callsAtSleep) << "the batch ended before the switch";
-  const int64_t switchedAt = monotonicNanos();
+  const int64_t switchedAfter = monotonicNanos();
   timer.setTicksPerWake(1);
-  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= callsAtSwitch + 300; }));
+  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= callsAtSwitch + 300; }))
+      << "no tick after the switch: the thread slept on through it";
   timer.stop();
 
   const std::vector<int64_t> starts = startsOf(recorder);
-  // The thread heard the switch: its next tick came at once, not at the batch's end 60 ms or
-  // more later. Measured here 0.02 to 0.1 ms (the timer thread runs at real-time priority; a
-  // machine busy on both cores included), so 2 ms is a margin of 20 or more.
-  const int64_t wakeNanos = starts[callsAtSwitch] - switchedAt;
-  EXPECT_LT(wakeNanos, 2000000) << wakeNanos / 1000 << " us from the switch to the next tick";
   // No tick given up: the owed ticks are no stall, they were deferred on purpose. (Only a pause
   // of the whole machine after the switch may cost ticks; from then on a tick is due every 1 ms.)
   EXPECT_LE(timer.stats().skippedTicks,
             ticksPausesMayCost(starts, callsAtSwitch, 1000000, 20000000, 1000000));
-  // Never ahead of the clock: tick k is due (k + 1) periods after the start, and no earlier.
+  // Never ahead of the clock: tick k is due (k + 1) periods after the start, and no earlier. So
+  // the ticks run at the switch are no more than those owed.
   for (size_t k = 0; k < starts.size(); ++k) {
     ASSERT_GE(starts[k], startedAfter + static_cast<int64_t>(k + 1) * 1000000) << "tick " << k;
   }
-  // The catch-up is the ticks owed at the switch (30 or so), then the 1 ms rhythm again.
-  const int64_t owed = (switchedAt - startedAfter) / 1000000 - callsAtSwitch;
-  const int burst = longestBurst(starts, callsAtSwitch, 1000000 / 5);
+  // Ticks were owed at the switch (30 or so): the batch really held them back.
+  const int64_t owed = (switchedAfter - startedAfter) / 1000000 - callsAtSwitch;
   EXPECT_GE(owed, 20);
-  EXPECT_LE(burst, owed + 1) << owed << " ticks owed";
 }
 
 struct StallCase {

@@ -6,11 +6,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/render_window.h"
+#include "platform/sdl/held_keys_x11.h"
+#include "platform/sdl/keyboard_sdl.h"
 #include "platform/sdl/test_pad_sdl.h"
 #include "platform/sdl/window_sdl_internal.h"
 #include "platform/virtual_keys.h"
@@ -26,15 +29,29 @@ using testsupport::shell;
 
 testsupport::XServer xServer({"-br"});
 
+// How many times the keyboard has asked the X server which keys it holds.
+int serverQuestions = 0;
+
+std::vector<SDL_Keysym> countedServerQuestion(SDL_Window* native) {
+  ++serverQuestions;
+  return sdl::keysDownOnServer(native);
+}
+
 class WindowFocusSdl : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(xServer.start()) << "Xvfb did not start"; }
   static void TearDownTestSuite() { xServer.stop(); }
 
+  void SetUp() override {
+    serverQuestions = 0;
+    sdl::setHeldKeysQuery(countedServerQuestion);
+  }
+
   void TearDown() override {
     // Nothing stays held for the next case, whatever this one did.
     shell("xdotool keyup Up keyup Left");
     if (windowHandle != nullptr) destroyRenderWindow();
+    sdl::setHeldKeysQuery(nullptr);
   }
 
   void openWindow() {
@@ -74,14 +91,46 @@ class WindowFocusSdl : public ::testing::Test {
     return pumpUntil([&] { return count(number, key) >= 1; });
   }
 
-  // The window holds the keyboard focus: the backend has said so (WM_ACTIVATE, active).
+  // How many times the backend has said the window got the focus (WM_ACTIVATE, active). With
+  // no window manager nothing minimises or restores the window, so each is a focus gain.
+  int activations() const {
+    int n = 0;
+    for (const Message& message : seen_) {
+      if (message.number == WM_ACTIVATE && (message.wParam & 0xFFFF) != WA_INACTIVE) ++n;
+    }
+    return n;
+  }
+
+  // The window holds the keyboard focus: the backend has said so.
   bool waitForFocus() {
-    return pumpUntil([&] {
-      for (const Message& message : seen_) {
-        if (message.number == WM_ACTIVATE && (message.wParam & 0xFFFF) != WA_INACTIVE) return true;
-      }
-      return false;
-    });
+    return pumpUntil([&] { return activations() >= 1; });
+  }
+
+  // Hands SDL an event for the game's window as if its video driver had sent it: SDL's own key
+  // state and focus know nothing of it.
+  static void sendEvent(SDL_Event event) {
+    if (event.type == SDL_WINDOWEVENT) {
+      event.window.windowID = SDL_GetWindowID(sdl::gameNativeWindow());
+    } else {
+      event.key.windowID = SDL_GetWindowID(sdl::gameNativeWindow());
+    }
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  }
+
+  static SDL_Event keyEvent(SDL_Scancode scancode, SDL_Keycode key, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = key;
+    return event;
+  }
+
+  static SDL_Event windowEvent(SDL_WindowEventID id) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = id;
+    return event;
   }
 
   std::vector<Message> seen_;
@@ -105,10 +154,15 @@ TEST_F(WindowFocusSdl, AKeyHeldBeforeTheWindowGetsTheFocusCountsAsPressedUntilLe
   showAFrame();
   ASSERT_TRUE(waitForFocus());
   EXPECT_TRUE(waitForMessage(WM_KEYDOWN, VK_UP)) << "the held key was not taken at the focus";
+  // The loop goes on taking messages while the key is held.
+  for (int pass = 0; pass < 10; ++pass) pumpUntil([] { return true; });
   EXPECT_EQ(count(WM_KEYUP, VK_UP), 0);
   shell("xdotool keyup Up");
   EXPECT_TRUE(waitForMessage(WM_KEYUP, VK_UP)) << "the held key was never let go";
   EXPECT_EQ(count(WM_KEYDOWN, VK_UP), 1);
+  // The server was asked which keys it holds when the focus came, and not again while the key
+  // was held or to learn that it was let go.
+  EXPECT_EQ(serverQuestions, activations());
 }
 
 TEST_F(WindowFocusSdl, KeysHeldWhenTheFocusGoesAreLetGo) {
@@ -127,6 +181,36 @@ TEST_F(WindowFocusSdl, KeysHeldWhenTheFocusGoesAreLetGo) {
   shell("xdotool keyup Left");
 }
 
+// The keys the keyboard holds are let go when the focus goes, though SDL does not let go of them
+// itself (its key state and focus never knew of them: the events are handed to the backend
+// directly, as an SDL that leaves releasing to the program would send them). A key a pad still
+// holds stays down until the pad lets go.
+TEST_F(WindowFocusSdl, KeysTheKeyboardHoldsAreLetGoWhenTheFocusGoesThoughSdlKeepsThem) {
+  openWindow();
+  showAFrame();
+  ASSERT_TRUE(waitForFocus());
+  sdl::VirtualPad pad;
+  ASSERT_TRUE(pad.attach());
+  sendEvent(keyEvent(SDL_SCANCODE_LEFT, SDLK_LEFT, true));
+  sendEvent(keyEvent(SDL_SCANCODE_UP, SDLK_UP, true));
+  ASSERT_TRUE(waitForMessage(WM_KEYDOWN, VK_UP)) << "the keyboard's Up never came";
+  ASSERT_TRUE(pad.setButton(SDL_CONTROLLER_BUTTON_A, true));  // Up
+  ASSERT_TRUE(pumpUntil([&] { return count(WM_KEYDOWN, VK_UP) >= 2; }))
+      << "the pad's Up never came";
+  ASSERT_EQ(count(WM_KEYUP, 0), 0);
+
+  sendEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  ASSERT_TRUE(pumpUntil([&] {
+    return std::any_of(seen_.begin(), seen_.end(), [](const Message& message) {
+      return message.number == WM_ACTIVATE && (message.wParam & 0xFFFF) == WA_INACTIVE;
+    });
+  })) << "the focus loss never reached the queue";
+  EXPECT_EQ(count(WM_KEYUP, VK_LEFT), 1) << "Left stayed down after the focus went";
+  EXPECT_EQ(count(WM_KEYUP, VK_UP), 0) << "Up went up while the pad still held it";
+  ASSERT_TRUE(pad.setButton(SDL_CONTROLLER_BUTTON_A, false));
+  EXPECT_TRUE(waitForMessage(WM_KEYUP, VK_UP)) << "Up stayed down after the pad let go";
+}
+
 // Under load SDL can hand over its own key-down for a key after the focus has already found that
 // key held on the server and pressed it. That key-down is the same press, not a second one: a
 // key acted on once per press (P pauses, P again resumes) must not see two.
@@ -136,13 +220,7 @@ TEST_F(WindowFocusSdl, SdlsKeyDownAfterTheFocusPressedTheHeldKeyIsNoSecondPress)
   showAFrame();
   ASSERT_TRUE(waitForFocus());
   ASSERT_TRUE(waitForMessage(WM_KEYDOWN, VK_UP)) << "the held key was not taken at the focus";
-  SDL_Event late{};
-  late.type = SDL_KEYDOWN;
-  late.key.windowID = SDL_GetWindowID(sdl::gameNativeWindow());
-  late.key.state = SDL_PRESSED;
-  late.key.keysym.scancode = SDL_SCANCODE_UP;
-  late.key.keysym.sym = SDLK_UP;
-  ASSERT_EQ(SDL_PushEvent(&late), 1) << SDL_GetError();
+  sendEvent(keyEvent(SDL_SCANCODE_UP, SDLK_UP, true));
   pumpUntil([&] { return count(WM_KEYDOWN, VK_UP) >= 2; });
   ASSERT_EQ(count(WM_KEYDOWN, VK_UP), 2) << "SDL's key-down never reached the queue";
   int presses = 0;
@@ -165,13 +243,7 @@ TEST_F(WindowFocusSdl, AKeyTheKeyboardPressesAgainAfterItAndAPadLetGoIsANewPress
   sdl::VirtualPad pad;
   ASSERT_TRUE(pad.attach());
   const auto keyboardPause = [&](bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.windowID = SDL_GetWindowID(sdl::gameNativeWindow());
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = SDL_SCANCODE_PAUSE;
-    event.key.keysym.sym = SDLK_PAUSE;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    sendEvent(keyEvent(SDL_SCANCODE_PAUSE, SDLK_PAUSE, down));
   };
   const auto pauseMessages = [&](uint32_t number, int n) {
     return pumpUntil([&] { return count(number, VK_PAUSE) >= n; });

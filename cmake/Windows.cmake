@@ -1,0 +1,52 @@
+# The Windows build, included by the top CMakeLists.txt when cross-compiling with mingw-w64 (the
+# `windows` preset, `make windows`): tarnavel.exe on the native Win32 backend (platform/win32)
+# with data/ beside it. game/, model/, sound/ and app/ are the very sources of the Linux build.
+
+find_package(Threads REQUIRED)
+enable_testing()
+include(cmake/TarnavelHelpers.cmake)
+include_directories(${CMAKE_SOURCE_DIR})
+
+set(TARNAVEL_DESKTOP_BACKEND win32)
+# The C library's reentrant localtime_r, as on Linux (mingw-w64 declares it on request).
+add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
+
+# stb is header-only; Debian's libstb-dev keeps it under /usr/include/stb, outside the mingw-w64
+# tree. A folder of the build that holds only a link to it lends the cross compiler those headers
+# and no other host header.
+set(_stb_headers ${CMAKE_BINARY_DIR}/stb_headers)
+file(MAKE_DIRECTORY ${_stb_headers})
+if(NOT EXISTS ${_stb_headers}/stb)
+  file(CREATE_LINK /usr/include/stb ${_stb_headers}/stb SYMBOLIC)
+endif()
+include_directories(SYSTEM ${_stb_headers})
+
+add_subdirectory(platform)
+add_subdirectory(model)
+add_subdirectory(game)
+add_subdirectory(sound)
+add_subdirectory(app)
+
+# data/: the asset generator is a host program, so the models and textures are made by the
+# Linux build (TARNAVEL_HOST_BUILD, `build/` by default, configured by `make windows`) and
+# copied beside tarnavel.exe. They are the same bytes on both systems.
+set(TARNAVEL_HOST_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
+  "A configured Linux build whose game_data target makes data/ for the Windows build")
+add_custom_target(game_data ALL
+  COMMAND ${CMAKE_COMMAND} --build ${TARNAVEL_HOST_BUILD} --target game_data
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${TARNAVEL_HOST_BUILD}/data ${CMAKE_BINARY_DIR}/data
+  COMMENT "Copying the game's models and textures from ${TARNAVEL_HOST_BUILD}/data"
+  VERBATIM)
+
+# The tests: GoogleTest built from Debian's sources (/usr/src/googletest, beside libgtest-dev)
+# with this compiler, each test program run under Wine in a prefix of the build's own.
+set(TARNAVEL_GTEST_SOURCE /usr/src/googletest/googletest CACHE PATH
+  "GoogleTest's sources, built for Windows with the tests")
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+add_subdirectory(${TARNAVEL_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# GoogleTest's own code is not ours to warn about.
+target_compile_options(gtest PRIVATE -w)
+target_compile_options(gtest_main PRIVATE -w)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine_run.sh
+  ${CMAKE_BINARY_DIR}/wine-prefix)
+add_subdirectory(tests/windows)
