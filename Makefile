@@ -104,7 +104,9 @@ bench: build
 	@scripts/bench.sh $(BUILD)
 
 # Both read the compile database CMake writes at configure time; nothing needs building first.
-TIDY_SOURCES = $(CURDIR)/(app|game|model|platform|tools|tests)/
+# Every source of this checkout the build compiles, whichever folder it is in (a list of folders
+# once left sound/ out); tests/scripts/tidy_sources_test.sh checks the pattern against the database.
+TIDY_SOURCES = ^$(CURDIR)/
 tidy: configure
 	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(TIDY_SOURCES)'
 	@mkdir -p $(BUILD)/cppcheck
