@@ -49,7 +49,7 @@ ChannelLevels levelsOfNext(int millis) {
     left += double(samples[i]) * samples[i];
     right += double(samples[i + 1]) * samples[i + 1];
   }
-  const double frames = double(samples.size() / 2);
+  const double frames = double(samples.size()) / 2.0;
   return {std::sqrt(left / frames), std::sqrt(right / frames)};
 }
 

@@ -326,8 +326,8 @@ constexpr int PINNED_RATE = 48000;  // the rows' own rate, kept if the game's sh
 
 struct Moment {
   const char* name;
-  int rate;
   void (*play)(SkiSynth& synth, Stereo& out);
+  int rate;
   int millis[5];  // the samples taken: the first frame of these milliseconds
   float left[5];
   float right[5];
@@ -335,73 +335,73 @@ struct Moment {
 
 const Moment MOMENTS[] = {
     {"skiing straight",
-     PINNED_RATE,
      [](SkiSynth& s, Stereo& o) { render(s, skiing(0.6f), 300, o); },
+     PINNED_RATE,
      {20, 80, 150, 220, 299},
      {-0.0005709717f, -0.00536024f, -0.01935012f, 0.003464703f, 0.02757646f},
      {0.008487359f, 0.003025176f, -0.02545872f, 0.004907095f, -0.05196163f}},
     {"turning left",
-     PINNED_RATE,
      [](SkiSynth& s, Stereo& o) { render(s, skiing(0.8f, 1.0f), 300, o); },
+     PINNED_RATE,
      {20, 80, 150, 220, 299},
      {0.0211177f, -0.07840645f, -0.06562121f, -0.05325912f, 0.1125521f},
      {0.04555304f, -0.01155729f, -0.02825561f, -0.02288105f, -0.09811141f}},
     {"turning right",
-     PINNED_RATE,
      [](SkiSynth& s, Stereo& o) { render(s, skiing(0.8f, -1.0f), 300, o); },
+     PINNED_RATE,
      {20, 80, 150, 220, 299},
      {0.013273f, -0.02470558f, -0.04030842f, 0.003292991f, 0.04391776f},
      {0.06401325f, -0.06737539f, 0.02741246f, -0.1253946f, -0.2086448f}},
     {"braking and slowing",
-     PINNED_RATE,
      [](SkiSynth& s, Stereo& o) {
        render(s, skiing(0.9f, 0.0f, true), 150, o);
        render(s, skiing(0.3f, 0.0f, true), 150, o);
      },
+     PINNED_RATE,
      {20, 80, 149, 220, 299},
      {0.05722224f, 0.06234829f, -0.125775f, -0.01260472f, 0.04812626f},
      {0.07160088f, 0.07711795f, -0.05757589f, -0.009250407f, 0.005152829f}},
     {"a crash",
-     PINNED_RATE,
      [](SkiSynth& s, Stereo& o) {
        render(s, skiing(0.7f), 100, o);
        render(s, {0.7f, 0.0f, false, 1, 0}, 60, o);
      },
+     PINNED_RATE,
      {100, 101, 103, 110, 125},
      {-0.01173929f, 0.1341033f, 0.5323302f, -0.175599f, 0.06207359f},
      {0.02570213f, 0.1296253f, 0.5008187f, -0.2115681f, 0.02441093f}},
     {"getting up",
-     PINNED_RATE,
      [](SkiSynth& s, Stereo& o) {
        render(s, SkiSoundInput{}, 20, o);
        render(s, {0.0f, 0.0f, false, 0, 1}, 80, o);
      },
+     PINNED_RATE,
      {21, 30, 45, 60, 99},
      {0.004297203f, 0.01228563f, 0.0003444994f, 0.05745962f, -0.02143343f},
      {0.004297203f, 0.01228563f, 0.0003444994f, 0.05745962f, -0.02143343f}},
     {"muted",
-     PINNED_RATE,
      [](SkiSynth& s, Stereo& o) {
        render(s, skiing(0.8f), 100, o);
        s.setMuted(true);
        render(s, skiing(0.8f), 30, o);
      },
+     PINNED_RATE,
      {99, 101, 104, 108, 115},
      {0.01586195f, 0.02937882f, 0.0182267f, 0.007376498f, 0.01813528f},
      {-0.05089619f, -0.002541405f, 0.01279837f, -0.01817862f, 0.01135895f}},
     {"held",
-     PINNED_RATE,
      [](SkiSynth& s, Stereo& o) {
        render(s, skiing(0.8f), 100, o);
        s.setHeld(true);
        render(s, skiing(0.8f), 300, o);
      },
+     PINNED_RATE,
      {99, 110, 150, 250, 399},
      {0.01586195f, -0.02420091f, -0.02279416f, 0.006402627f, -0.004455375f},
      {-0.05089619f, -0.02383129f, -0.02692897f, -0.00699089f, -0.0001230145f}},
     {"skiing at 44.1 kHz",
-     44100,
      [](SkiSynth& s, Stereo& o) { render(s, skiing(0.6f, 0.5f, true), 300, o); },
+     44100,
      {20, 80, 150, 220, 299},
      {0.0207828f, -0.005443622f, 0.01719345f, 0.07038868f, -0.0615157f},
      {0.01553131f, -0.06276543f, -0.0003076642f, 0.008973755f, -0.1478206f}},
