@@ -7,7 +7,6 @@
 // without apt-get.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -300,6 +299,31 @@ TEST_F(Package, NamesItsDependenciesAndItsMaintainer) {
 // The comment of the users ThrowawayUser makes, by which a run finds those an earlier one left.
 constexpr const char* THROWAWAY_USER_COMMENT = "Tarnavel package test";
 
+// One user of the system's user database, as `getent passwd` lists it.
+struct UserEntry {
+  std::string name, comment, home;
+};
+
+std::vector<UserEntry> systemUsers() {
+  std::vector<UserEntry> users;
+  std::istringstream lines(testsupport::shell("getent passwd"));
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> fields;  // name:password:uid:gid:comment:home:shell
+    std::istringstream parts(line);
+    for (std::string field; std::getline(parts, field, ':');) fields.push_back(field);
+    if (fields.size() >= 6) users.push_back({fields[0], fields[4], fields[5]});
+  }
+  return users;
+}
+
+// The home folder of the user `name`; empty when there is no such user.
+fs::path homeOf(const std::string& name) {
+  for (const UserEntry& user : systemUsers()) {
+    if (user.name == name) return user.home;
+  }
+  return {};
+}
+
 // A user made for one test and removed with its home when the test ends, however it ends.
 class ThrowawayUser {
  public:
@@ -309,11 +333,10 @@ class ThrowawayUser {
             .status != 0) {
       return;
     }
-    const passwd* entry = getpwnam(name_.c_str());
-    if (entry != nullptr) home_ = entry->pw_dir;
+    home_ = homeOf(name_);
   }
   ~ThrowawayUser() {
-    if (!home_.empty() || getpwnam(name_.c_str()) != nullptr) {
+    if (!home_.empty() || !homeOf(name_).empty()) {
       runCommand("userdel --force --remove " + name_);
     }
   }
@@ -331,14 +354,12 @@ class ThrowawayUser {
 // The package installed with apt-get, purged when the test ends, however it ends.
 class AptInstallation {
  public:
-  explicit AptInstallation(const fs::path& deb) {
-    // Another apt-get on the machine holds the lock for a while; wait for it rather than fail.
-    result_ = runCommand(
-        "DEBIAN_FRONTEND=noninteractive apt-get install -y "
-        "-o DPkg::Lock::Timeout=600 " +
-        quoted(deb));
-    installed_ = true;
-  }
+  // Another apt-get on the machine holds the lock for a while; wait for it rather than fail.
+  explicit AptInstallation(const fs::path& deb)
+      : result_(runCommand("DEBIAN_FRONTEND=noninteractive apt-get install -y "
+                           "-o DPkg::Lock::Timeout=600 " +
+                           quoted(deb))),
+        installed_(true) {}
   ~AptInstallation() {
     if (installed_) purge();
   }
@@ -387,11 +408,9 @@ CommandResult purgePackage() {
 // The users ThrowawayUser makes, by their comment.
 std::vector<std::string> throwawayUsers() {
   std::vector<std::string> names;
-  setpwent();
-  while (const passwd* entry = getpwent()) {
-    if (std::string(entry->pw_gecos) == THROWAWAY_USER_COMMENT) names.push_back(entry->pw_name);
+  for (const UserEntry& user : systemUsers()) {
+    if (user.comment == THROWAWAY_USER_COMMENT) names.push_back(user.name);
   }
-  endpwent();
   return names;
 }
 
@@ -681,7 +700,8 @@ TEST(DepsScriptDebian, NamesThePackageOfEveryLibraryTheBuildFinds) {
     bool named = false;
     for (std::string owner; std::getline(names, owner, ',');) {
       owner.erase(0, owner.find_first_not_of(' '));
-      owner = owner.substr(0, owner.find(':'));
+      const size_t colon = owner.find(':');
+      if (colon != std::string::npos) owner.resize(colon);
       named = named || packages.find("\n" + owner + "\n") != std::string::npos;
     }
     EXPECT_TRUE(named) << file << " comes from " << owners << "which deps.sh does not name";
