@@ -17,22 +17,8 @@
 
 namespace {
 
-class SoundCuesTest : public ::testing::Test {
+class SoundCuesTest : public OpenSlopeTest {
  protected:
-  void SetUp() override {
-    clearGameState();
-    seedRandom(1);
-    resetRunState();
-    clearTrees();
-    for (auto& edge : pisteEdge) edge = 16;  // the skier at column 20, skierX 0
-  }
-  static void tick(int n = 1) {
-    for (int i = 0; i < n; ++i) simulationTick();
-  }
-  static void skiAtTopSpeed() {
-    skiing = 1;
-    speed = TOP_SPEED;
-  }
   // A tree where the skier stands: the next tick knocks the skier over.
   static void treeAhead() { tileTree[20][SKIER_ROW] = 1; }
   static float turnShare() { return soundCues.turnShare.load(); }
