@@ -26,6 +26,8 @@ add_subdirectory(model)
 add_subdirectory(game)
 add_subdirectory(sound)
 add_subdirectory(app)
+# config.exe, the configuration program, beside tarnavel.exe.
+add_subdirectory(tools/config)
 
 # data/: the asset generator is a host program, so the models and textures are made by the
 # Linux build (TARNAVEL_HOST_BUILD, `build/` by default, configured by `make windows`) and
