@@ -21,6 +21,11 @@ if(NOT EXISTS ${_stb_headers}/stb)
 endif()
 include_directories(SYSTEM ${_stb_headers})
 
+# What the host makes for this build: the asset generator's data/ and the desktop icon pictures
+# come from a configured Linux build (`build/`, which `make windows` configures).
+set(TARNAVEL_HOST_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
+  "A configured Linux build whose game_data and icon targets make data/ and the icon")
+
 add_subdirectory(platform)
 add_subdirectory(model)
 add_subdirectory(game)
@@ -29,11 +34,37 @@ add_subdirectory(app)
 # config.exe, the configuration program, beside tarnavel.exe.
 add_subdirectory(tools/config)
 
+# tarnavel.exe's resources (platform/win32/resources): the game's icon, made from the Linux
+# build's desktop icon pictures; the manifest (Windows 10 and 11, per-monitor DPI awareness); the
+# version, from project().
+enable_language(RC)
+set(TARNAVEL_VERSION_QUAD "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
+string(REPLACE "." "," TARNAVEL_VERSION_COMMAS "${TARNAVEL_VERSION_QUAD}")
+set(_resources ${CMAKE_SOURCE_DIR}/platform/win32/resources)
+set(TARNAVEL_ICON_FILE ${CMAKE_BINARY_DIR}/tarnavel.ico)
+set(TARNAVEL_MANIFEST_FILE ${CMAKE_BINARY_DIR}/tarnavel.manifest)
+configure_file(${_resources}/tarnavel.manifest ${TARNAVEL_MANIFEST_FILE} @ONLY)
+configure_file(${_resources}/tarnavel.rc.in ${CMAKE_BINARY_DIR}/tarnavel.rc @ONLY)
+set(_icon_pictures)
+foreach(size 48 64 128 256)
+  list(APPEND _icon_pictures
+    ${size}:${TARNAVEL_HOST_BUILD}/icons/hicolor/${size}x${size}/apps/tarnavel.png)
+endforeach()
+add_custom_command(OUTPUT ${TARNAVEL_ICON_FILE}
+  COMMAND ${CMAKE_COMMAND} --build ${TARNAVEL_HOST_BUILD} --target icon
+  COMMAND bash ${_resources}/make_icon.sh ${TARNAVEL_ICON_FILE} ${_icon_pictures}
+  DEPENDS ${_resources}/make_icon.sh
+  COMMENT "Making the game's icon from ${TARNAVEL_HOST_BUILD}/icons"
+  VERBATIM)
+add_custom_target(windows_icon DEPENDS ${TARNAVEL_ICON_FILE})
+target_sources(tarnavel PRIVATE ${CMAKE_BINARY_DIR}/tarnavel.rc)
+set_source_files_properties(${CMAKE_BINARY_DIR}/tarnavel.rc TARGET_DIRECTORY tarnavel
+  PROPERTIES OBJECT_DEPENDS "${TARNAVEL_ICON_FILE};${TARNAVEL_MANIFEST_FILE}")
+add_dependencies(tarnavel windows_icon)
+
 # data/: the asset generator is a host program, so the models and textures are made by the
 # Linux build (TARNAVEL_HOST_BUILD, `build/` by default, configured by `make windows`) and
 # copied beside tarnavel.exe. They are the same bytes on both systems.
-set(TARNAVEL_HOST_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
-  "A configured Linux build whose game_data target makes data/ for the Windows build")
 add_custom_target(game_data ALL
   COMMAND ${CMAKE_COMMAND} --build ${TARNAVEL_HOST_BUILD} --target game_data
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${TARNAVEL_HOST_BUILD}/data ${CMAKE_BINARY_DIR}/data
