@@ -2,16 +2,17 @@
 # tarnavel.exe under Wine on an X server of its own (Xvfb), driven with xdotool:
 #  - in a desktop window: Up skis (rows are covered), Escape ends the run with the report box
 #    ("FRAMERATE TEST", its text the report line on standard output), exit status 0;
-#  - full screen at the desktop's size (QVX.cfg asks for it): the window covers the screen, Alt+F4
-#    ends the run the same way;
+#  - full screen with the QVX.cfg the zip comes with (1024 x 768 at the display's own rate, the
+#    desktop's size here): the window covers the screen, Alt+F4 ends the run the same way;
 #  - a missing model file: the "Error" box with its text, exit status 1.
-#   game_e2e_test.sh BUILD_DIR WINE_RUN
-# BUILD_DIR holds tarnavel.exe and data/; WINE_RUN is scripts/wine_run.sh. The game runs in a Wine
-# prefix of its own (BUILD_DIR/wine-prefix-e2e), which is ended with the test.
+# The game plays from the unzipped zip, as a player has it.
+#   game_e2e_test.sh ZIP WINE_RUN PREFIX
+# ZIP is Tarnavel3D-<version>-win64.zip; WINE_RUN is scripts/wine_run.sh; PREFIX a Wine prefix of
+# the test's own, which is ended with the test.
 set -euo pipefail
-build=$1
+zip=$1
 wine_run=$2
-prefix=$build/wine-prefix-e2e
+prefix=$3
 scratch=$(mktemp -d /tmp/tarnavel-wine-e2e.XXXXXX)
 xvfb=0
 game=0
@@ -46,10 +47,12 @@ done
 [ -s "$scratch/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$scratch/display")"
 
-# The folder the game runs in: the program and data/, and QVX.cfg when a case writes one.
-mkdir -p "$scratch/game/data"
-cp "$build/tarnavel.exe" "$scratch/game/"
-cp "$build"/data/* "$scratch/game/data/"
+# The folder the game runs in: the zip's one folder, unzipped.
+mkdir -p "$scratch/unzipped"
+(cd "$scratch/unzipped" && cmake -E tar xf "$zip")
+mv "$scratch"/unzipped/* "$scratch/game"
+[ -f "$scratch/game/tarnavel.exe" ] && [ -f "$scratch/game/QVX.cfg" ] ||
+  { echo "$zip holds no folder with tarnavel.exe and QVX.cfg" >&2; exit 1; }
 
 # Starts the game in the background with `name` for its output files.
 start() {
@@ -131,8 +134,7 @@ else
 fi
 finish
 
-# --- Full screen at the desktop's size (1024 x 768, its own rate), Alt+F4 ends the run.
-printf '\001\002\000\000\000\001\000\000\000\007\000\000\000' >"$scratch/game/QVX.cfg"
+# --- Full screen with the zip's QVX.cfg (1024 x 768, the display's own rate), Alt+F4 ends the run.
 start fullscreen
 win=$(window '^Tarnavel 3D$') || true
 if [ -z "$win" ]; then
