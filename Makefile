@@ -12,8 +12,8 @@
 #   make tidy    clang-tidy (.clang-tidy) and cppcheck over every source of the build; fails on any finding
 #   make install install the game under PREFIX (default /usr/local), staged under DESTDIR if given
 #   make package build the Debian package (build/tarnavel_*.deb) with CPack
-#   make windows the Windows game, cross-compiled with mingw-w64: build-windows/tarnavel.exe and
-#                data/ (made by the Linux build's asset generator)
+#   make windows the Windows game, cross-compiled with mingw-w64: build-windows/tarnavel.exe,
+#                data/ (made by the Linux build's asset generator) and the zip of both
 
 # The `default` preset's folder; the preset names it, so it is not a setting here.
 BUILD      := build

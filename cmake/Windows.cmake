@@ -21,6 +21,11 @@ if(NOT EXISTS ${_stb_headers}/stb)
 endif()
 include_directories(SYSTEM ${_stb_headers})
 
+# What the host makes for this build: the asset generator's data/ and the desktop icon pictures
+# come from a configured Linux build (`build/`, which `make windows` configures).
+set(TARNAVEL_HOST_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
+  "A configured Linux build whose game_data and icon targets make data/ and the icon")
+
 add_subdirectory(platform)
 add_subdirectory(model)
 add_subdirectory(game)
@@ -29,16 +34,65 @@ add_subdirectory(app)
 # config.exe, the configuration program, beside tarnavel.exe.
 add_subdirectory(tools/config)
 
+# tarnavel.exe's resources (platform/win32/resources): the game's icon, made from the Linux
+# build's desktop icon pictures; the manifest (Windows 10 and 11, per-monitor DPI awareness); the
+# version, from project().
+enable_language(RC)
+set(TARNAVEL_VERSION_QUAD "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
+string(REPLACE "." "," TARNAVEL_VERSION_COMMAS "${TARNAVEL_VERSION_QUAD}")
+set(_resources ${CMAKE_SOURCE_DIR}/platform/win32/resources)
+set(TARNAVEL_ICON_FILE ${CMAKE_BINARY_DIR}/tarnavel.ico)
+set(TARNAVEL_MANIFEST_FILE ${CMAKE_BINARY_DIR}/tarnavel.manifest)
+configure_file(${_resources}/tarnavel.manifest ${TARNAVEL_MANIFEST_FILE} @ONLY)
+configure_file(${_resources}/tarnavel.rc.in ${CMAKE_BINARY_DIR}/tarnavel.rc @ONLY)
+set(_icon_pictures)
+foreach(size 48 64 128 256)
+  list(APPEND _icon_pictures
+    ${size}:${TARNAVEL_HOST_BUILD}/icons/hicolor/${size}x${size}/apps/tarnavel.png)
+endforeach()
+add_custom_command(OUTPUT ${TARNAVEL_ICON_FILE}
+  COMMAND ${CMAKE_COMMAND} --build ${TARNAVEL_HOST_BUILD} --target icon
+  COMMAND bash ${_resources}/make_icon.sh ${TARNAVEL_ICON_FILE} ${_icon_pictures}
+  DEPENDS ${_resources}/make_icon.sh
+  COMMENT "Making the game's icon from ${TARNAVEL_HOST_BUILD}/icons"
+  VERBATIM)
+add_custom_target(windows_icon DEPENDS ${TARNAVEL_ICON_FILE})
+target_sources(tarnavel PRIVATE ${CMAKE_BINARY_DIR}/tarnavel.rc)
+set_source_files_properties(${CMAKE_BINARY_DIR}/tarnavel.rc TARGET_DIRECTORY tarnavel
+  PROPERTIES OBJECT_DEPENDS "${TARNAVEL_ICON_FILE};${TARNAVEL_MANIFEST_FILE}")
+add_dependencies(tarnavel windows_icon)
+
 # data/: the asset generator is a host program, so the models and textures are made by the
 # Linux build (TARNAVEL_HOST_BUILD, `build/` by default, configured by `make windows`) and
 # copied beside tarnavel.exe. They are the same bytes on both systems.
-set(TARNAVEL_HOST_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
-  "A configured Linux build whose game_data target makes data/ for the Windows build")
 add_custom_target(game_data ALL
   COMMAND ${CMAKE_COMMAND} --build ${TARNAVEL_HOST_BUILD} --target game_data
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${TARNAVEL_HOST_BUILD}/data ${CMAKE_BINARY_DIR}/data
   COMMENT "Copying the game's models and textures from ${TARNAVEL_HOST_BUILD}/data"
   VERBATIM)
+
+# The zip a player downloads: Tarnavel3D-<version>-win64/ with tarnavel.exe, data/, the licence
+# and a QVX.cfg for 1024 x 768 at the display's own rate, which every display offers (there is
+# no configuration program for Windows yet: without the file the game would ask for one).
+set(TARNAVEL_ZIP_NAME Tarnavel3D-${PROJECT_VERSION}-win64)
+set(_stage ${CMAKE_BINARY_DIR}/zip/${TARNAVEL_ZIP_NAME})
+set(TARNAVEL_ZIP ${CMAKE_BINARY_DIR}/${TARNAVEL_ZIP_NAME}.zip)
+add_custom_command(OUTPUT ${TARNAVEL_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/zip
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_stage}/data
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:tarnavel> ${CMAKE_SOURCE_DIR}/LICENSE ${_stage}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/data ${_stage}/data
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${_stage}/data/.generated
+  # Written by the Linux build's configuration program, the very writer of the format.
+  COMMAND ${CMAKE_COMMAND} --build ${TARNAVEL_HOST_BUILD} --target config
+  COMMAND ${CMAKE_COMMAND} -E chdir ${_stage} ${TARNAVEL_HOST_BUILD}/config
+          --resolution 1024x768 --depth 32 --refresh default
+  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
+          ${CMAKE_COMMAND} -E tar cf ${TARNAVEL_ZIP} --format=zip ${TARNAVEL_ZIP_NAME}
+  DEPENDS tarnavel game_data ${CMAKE_SOURCE_DIR}/LICENSE
+  COMMENT "Packing ${TARNAVEL_ZIP_NAME}.zip"
+  VERBATIM)
+add_custom_target(windows_zip ALL DEPENDS ${TARNAVEL_ZIP})
 
 # The tests: GoogleTest built from Debian's sources (/usr/src/googletest, beside libgtest-dev)
 # with this compiler, each test program run under Wine in a prefix of the build's own.

@@ -48,11 +48,24 @@ void wakeSleeper(const void* timer, std::atomic<uint32_t>& plan) {
   }
 }
 
+// Wine serves waitable timers through its server, to the millisecond at best: a tick would start
+// most of a period late. Its NtDelayExecution sleeps to the microsecond, so there the last stretch
+// before a deadline is slept with it. Windows' own high-resolution timer needs no such help.
+using DelayExecution = LONG(NTAPI*)(BOOLEAN alertable, PLARGE_INTEGER interval);
+constexpr int64_t PRECISE_STRETCH_NANOS = 2000000;
+
+DelayExecution preciseDelayUnderWine() {
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  if (ntdll == nullptr || GetProcAddress(ntdll, "wine_get_version") == nullptr) return nullptr;
+  return reinterpret_cast<DelayExecution>(
+      reinterpret_cast<void*>(GetProcAddress(ntdll, "NtDelayExecution")));
+}
+
 // What the timer's thread sleeps on: the waitable timer for the next deadline and the event for
 // a new plan.
 class Sleeper {
  public:
-  explicit Sleeper(const void* timer) : timer_(timer) {
+  explicit Sleeper(const void* timer) : timer_(timer), preciseDelay_(preciseDelayUnderWine()) {
     timeBeginPeriod(1);
     // High resolution where Windows has it (10, version 1803 on); otherwise the 1 ms period
     // above makes the ordinary one fine enough.
@@ -87,14 +100,22 @@ class Sleeper {
       if (plan.load() != seen) return true;
       const int64_t now = nowNanos();
       if (now >= deadline) return false;
-      // Relative, in 100 ns units, rounded up so the wake is never early.
+      if (preciseDelay_ != nullptr && deadline - now <= PRECISE_STRETCH_NANOS) {
+        // Relative, in 100 ns units, rounded up so the wake is never early. A new plan waits
+        // for the end of this short stretch.
+        LARGE_INTEGER interval{};
+        interval.QuadPart = -((deadline - now + 99) / 100);
+        preciseDelay_(FALSE, &interval);
+        continue;
+      }
+      const int64_t wakeAt = preciseDelay_ != nullptr ? deadline - PRECISE_STRETCH_NANOS : deadline;
       LARGE_INTEGER due{};
-      due.QuadPart = -((deadline - now + 99) / 100);
+      due.QuadPart = -((wakeAt - now + 99) / 100);
       const HANDLE handles[2] = {wake_, waitable_};
       if (waitable_ != nullptr && SetWaitableTimer(waitable_, &due, 0, nullptr, nullptr, FALSE)) {
         WaitForMultipleObjects(2, handles, FALSE, INFINITE);
       } else {
-        const int64_t millis = (deadline - now + 999999) / 1000000;
+        const int64_t millis = (wakeAt - now + 999999) / 1000000;
         WaitForSingleObject(wake_, DWORD(millis));
       }
       // Woken by the plan's event or the timer (or early): look at both again.
@@ -103,6 +124,7 @@ class Sleeper {
 
  private:
   const void* timer_;
+  const DelayExecution preciseDelay_;
   HANDLE waitable_ = nullptr;
   HANDLE wake_ = nullptr;
 };

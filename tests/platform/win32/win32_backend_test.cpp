@@ -1,0 +1,264 @@
+// The Win32 backend on a real (Wine) desktop: the window procedure hands the game's messages to
+// the game's procedure as Windows sends them, sent and posted alike, and what the game's does not
+// handle reaches DefWindowProc; WGL step by step; the display modes; mapped files; launching a
+// program; the Pictures folder.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/gl_context.h"
+#include "platform/pictures.h"
+#include "platform/process.h"
+#include "platform/window.h"
+
+// After the platform's headers: from here on the message names are Windows' macros.
+#include <windows.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Message;
+using platform::WindowHandle;
+
+constexpr const char* CLASS_NAME = "TarnavelBackendTest";
+constexpr const char* TITLE = "Backend test";
+
+struct Seen {
+  uint32_t number;
+  uintptr_t wParam;
+  intptr_t lParam;
+};
+std::vector<Seen> seen;
+
+// The game's procedure stand-in: records every message, handles WM_CLOSE as the game does, and
+// leaves the rest to the default.
+platform::MessageResult record(WindowHandle window, uint32_t message, uintptr_t wParam,
+                               intptr_t lParam) {
+  seen.push_back({message, wParam, lParam});
+  if (message == WM_CLOSE) {
+    platform::postQuitMessage(0);
+    return 0;
+  }
+  if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_ACTIVATE ||
+      message == WM_SIZE) {
+    return 0;
+  }
+  return platform::defaultWindowProcedure(window, message, wParam, lParam);
+}
+
+bool sawMessage(uint32_t number, uintptr_t wParam) {
+  for (const Seen& message : seen) {
+    if (message.number == number && message.wParam == wParam) return true;
+  }
+  return false;
+}
+
+// Takes every message waiting (each reaches the procedure inside peekMessage); true when the
+// queue ended with the quit the procedure posted.
+bool drain() {
+  Message message;
+  bool quit = false;
+  while (platform::peekMessage(message)) quit = quit || message.number == WM_QUIT;
+  return quit;
+}
+
+class Win32Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    seen.clear();
+    instance_ = platform::currentInstance();
+    ASSERT_TRUE(platform::registerWindowClass(CLASS_NAME, record, instance_));
+    window_ = platform::createResizableWindow(CLASS_NAME, TITLE, 320, 200, instance_);
+    ASSERT_NE(window_, nullptr);
+    native_ = FindWindowA(CLASS_NAME, TITLE);
+    ASSERT_NE(native_, nullptr);
+  }
+  void TearDown() override {
+    if (window_ != nullptr) {
+      EXPECT_TRUE(platform::destroyWindow(window_));
+    }
+    EXPECT_TRUE(platform::unregisterWindowClass(CLASS_NAME, instance_));
+    drain();
+  }
+
+  platform::InstanceHandle instance_ = nullptr;
+  WindowHandle window_ = nullptr;
+  HWND native_ = nullptr;
+};
+
+// The last WM_SIZE the game's procedure was sent, as "WxH"; empty for none.
+std::string lastSize() {
+  std::string size;
+  for (const Seen& message : seen) {
+    if (message.number == WM_SIZE) {
+      size = std::to_string(LOWORD(message.lParam)) + "x" + std::to_string(HIWORD(message.lParam));
+    }
+  }
+  return size;
+}
+
+TEST_F(Win32Window, TheClientAreaAndItsChangesReachTheGamesProcedure) {
+  platform::showWindow(window_);
+  RECT client{};
+  ASSERT_TRUE(GetClientRect(native_, &client));
+  EXPECT_EQ(client.right - client.left, 320);
+  EXPECT_EQ(client.bottom - client.top, 200);
+  EXPECT_EQ(lastSize(), "320x200");
+
+  RECT outer{};
+  ASSERT_TRUE(GetWindowRect(native_, &outer));
+  SetWindowPos(native_, nullptr, 0, 0, outer.right - outer.left + 80, outer.bottom - outer.top + 40,
+               SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(lastSize(), "400x240");
+}
+
+TEST_F(Win32Window, PostedKeysReachTheGamesProcedureAsTheyCame) {
+  const LPARAM pressed = 1 | (0x48 << 16);
+  const LPARAM released = 1 | (0x48 << 16) | (LPARAM(1) << 30) | (LPARAM(1) << 31);
+  ASSERT_TRUE(PostMessageA(native_, WM_KEYDOWN, VK_UP, pressed));
+  ASSERT_TRUE(PostMessageA(native_, WM_KEYUP, VK_UP, released));
+  seen.clear();
+  drain();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].number, uint32_t(WM_KEYDOWN));
+  EXPECT_EQ(seen[0].wParam, uintptr_t(VK_UP));
+  EXPECT_EQ(seen[0].lParam, intptr_t(pressed));
+  EXPECT_EQ(seen[1].number, uint32_t(WM_KEYUP));
+  EXPECT_EQ(seen[1].lParam, intptr_t(released));
+}
+
+TEST_F(Win32Window, AltF4GoesThroughDefWindowProcToAClose) {
+  ASSERT_TRUE(PostMessageA(native_, WM_SYSKEYDOWN, VK_F4, 1 | (LPARAM(1) << 29)));
+  seen.clear();
+  EXPECT_TRUE(drain()) << "no quit after Alt+F4";
+  EXPECT_TRUE(sawMessage(WM_SYSKEYDOWN, VK_F4));
+  EXPECT_TRUE(sawMessage(WM_SYSCOMMAND, SC_CLOSE));
+  EXPECT_TRUE(sawMessage(WM_CLOSE, 0));
+}
+
+TEST_F(Win32Window, LosingTheFocusLetsGoOfTheKeysHeld) {
+  ASSERT_TRUE(PostMessageA(native_, WM_KEYDOWN, VK_LEFT, 1));
+  drain();
+  seen.clear();
+  SendMessageA(native_, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].number, uint32_t(WM_KEYUP));
+  EXPECT_EQ(seen[0].wParam, uintptr_t(VK_LEFT));
+  EXPECT_EQ(seen[1].number, uint32_t(WM_ACTIVATE));
+}
+
+TEST_F(Win32Window, TheClassStaysWhileAWindowOfItExists) {
+  EXPECT_FALSE(platform::unregisterWindowClass(CLASS_NAME, instance_));
+  EXPECT_FALSE(platform::registerWindowClass(CLASS_NAME, record, instance_));
+}
+
+TEST_F(Win32Window, GlContextStepByStep) {
+  platform::SurfaceHandle surface = platform::acquireSurface(window_);
+  ASSERT_NE(surface, nullptr);
+  platform::PixelFormatRequest request;
+  const int format = platform::choosePixelFormat(surface, request);
+  ASSERT_GT(format, 0);
+  ASSERT_TRUE(platform::setPixelFormat(surface, format, request));
+  platform::GlContextHandle context = platform::createGlContext(surface);
+  ASSERT_NE(context, nullptr);
+  EXPECT_FALSE(platform::glContextIsCurrent());
+  ASSERT_TRUE(platform::makeGlContextCurrent(surface, context));
+  EXPECT_TRUE(platform::glContextIsCurrent());
+  EXPECT_TRUE(platform::swapBuffers(surface));
+  EXPECT_TRUE(platform::makeGlContextCurrent(nullptr, nullptr));
+  EXPECT_FALSE(platform::glContextIsCurrent());
+  EXPECT_TRUE(platform::deleteGlContext(context));
+  EXPECT_TRUE(platform::releaseSurface(window_, surface));
+  // Nothing held: each step refuses.
+  EXPECT_EQ(platform::choosePixelFormat(nullptr, request), 0);
+  EXPECT_EQ(platform::createGlContext(nullptr), nullptr);
+  EXPECT_FALSE(platform::swapBuffers(nullptr));
+  EXPECT_FALSE(platform::deleteGlContext(nullptr));
+}
+
+TEST(Win32Display, TheDesktopModeIsOfferedAndCanBeSetAndRestored) {
+  const std::vector<platform::DisplayMode> modes = platform::availableDisplayModes();
+  ASSERT_FALSE(modes.empty());
+  platform::DisplayMode desktop;
+  ASSERT_TRUE(platform::desktopDisplayMode(desktop));
+  EXPECT_TRUE(platform::displayOffersMode(modes, desktop));
+  EXPECT_TRUE(platform::changeDisplayMode(desktop));
+  EXPECT_TRUE(platform::restoreDisplayMode());
+  EXPECT_TRUE(platform::restoreDisplayMode()) << "nothing held any more";
+}
+
+TEST(Win32Display, AModeNotOfferedIsRefused) {
+  EXPECT_FALSE(platform::changeDisplayMode({123, 45, 32, 0}));
+  EXPECT_TRUE(platform::restoreDisplayMode()) << "nothing was held";
+}
+
+// A scratch folder of the test's own, removed with it.
+class Win32Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("tarnavel-win32-" + std::to_string(GetCurrentProcessId()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+  fs::path folder_;
+};
+
+TEST_F(Win32Files, MapsAWholeFileAndRefusesWhatIsNoFile) {
+  const fs::path file = folder_ / "bytes.bin";
+  std::ofstream(file, std::ios::binary) << std::string("\x01\x02\x00\xff", 4);
+  const platform::MappedFile mapped(file.string().c_str());
+  ASSERT_TRUE(mapped.isOpen());
+  ASSERT_EQ(mapped.size(), 4u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapped.data()), 4),
+            std::string("\x01\x02\x00\xff", 4));
+
+  std::ofstream(folder_ / "empty.bin").close();
+  EXPECT_FALSE(platform::MappedFile((folder_ / "empty.bin").string().c_str()).isOpen());
+  EXPECT_FALSE(platform::MappedFile((folder_ / "missing.bin").string().c_str()).isOpen());
+  EXPECT_FALSE(platform::MappedFile(folder_.string().c_str()).isOpen());
+  EXPECT_FALSE(platform::MappedFile(nullptr).isOpen());
+}
+
+TEST_F(Win32Files, WindowsNamesAreNativeNames) {
+  EXPECT_EQ(platform::nativePath("data\\Tree7.ms3d"), "data\\Tree7.ms3d");
+  EXPECT_EQ(platform::nativePath(nullptr), "");
+}
+
+TEST_F(Win32Files, LaunchesAProgramBesideTheExecutableAndWaitsForIt) {
+  // The working folder (the temporary files' folder, never this scratch folder, which a program
+  // started in it may keep a moment longer) holds no exit_helper.exe: it is found beside this
+  // test's executable.
+  const fs::path before = fs::current_path();
+  fs::current_path(fs::temp_directory_path());
+  platform::LaunchedProgram program;
+  const bool launched = platform::launchProgram("open", "exit_helper.exe", program);
+  fs::current_path(before);
+  ASSERT_TRUE(launched);
+  EXPECT_NE(program.id, 0);
+  EXPECT_TRUE(platform::waitForProgram(program));
+  EXPECT_EQ(program.id, 0);
+  EXPECT_FALSE(platform::waitForProgram(program)) << "nothing left to wait for";
+}
+
+TEST_F(Win32Files, RefusesWhatCannotBeLaunched) {
+  platform::LaunchedProgram program;
+  EXPECT_FALSE(platform::launchProgram("open", "no-such-program.exe", program));
+  EXPECT_FALSE(platform::launchProgram("edit", "exit_helper.exe", program));
+  EXPECT_FALSE(platform::launchProgram("open", nullptr, program));
+  EXPECT_EQ(program.id, 0);
+}
+
+TEST(Win32Pictures, TheKnownPicturesFolderExists) {
+  const std::string folder = platform::picturesFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_TRUE(fs::is_directory(folder)) << folder;
+}
+
+}  // namespace

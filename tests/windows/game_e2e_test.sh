@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# tarnavel.exe under Wine on an X server of its own (Xvfb), driven with xdotool:
+#  - in a desktop window: Up skis (rows are covered), Escape ends the run with the report box
+#    ("FRAMERATE TEST", its text the report line on standard output), exit status 0;
+#  - full screen with the QVX.cfg the zip comes with (1024 x 768 at the display's own rate, the
+#    desktop's size here): the window covers the screen, Alt+F4 ends the run the same way;
+#  - a missing model file: the "Error" box with its text, exit status 1.
+# The game plays from the unzipped zip, as a player has it.
+#   game_e2e_test.sh ZIP WINE_RUN PREFIX
+# ZIP is Tarnavel3D-<version>-win64.zip; WINE_RUN is scripts/wine_run.sh; PREFIX a Wine prefix of
+# the test's own, which is ended with the test.
+set -euo pipefail
+zip=$1
+wine_run=$2
+prefix=$3
+scratch=$(mktemp -d /tmp/tarnavel-wine-e2e.XXXXXX)
+xvfb=0
+game=0
+status=0
+
+cleanup() {
+  [ "$game" -ne 0 ] && kill "$game" 2>/dev/null
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  [ "$xvfb" -ne 0 ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# Records a failure of case `name`, with what the game wrote.
+fail() {
+  local name=$1
+  shift
+  echo "FAILED: $name: $*" >&2
+  for f in "$scratch/$name.out" "$scratch/$name.err"; do
+    [ -s "$f" ] && { echo "--- $(basename "$f")"; grep -v '^ALSA lib' "$f" | tail -20; } >&2
+  done
+  status=1
+}
+
+# An X server on a free display: Xvfb picks the number and writes it once it takes clients.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 200); do
+  [ -s "$scratch/display" ] && break
+  sleep 0.05
+done
+[ -s "$scratch/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$scratch/display")"
+
+# The folder the game runs in: the zip's one folder, unzipped.
+mkdir -p "$scratch/unzipped"
+(cd "$scratch/unzipped" && cmake -E tar xf "$zip")
+mv "$scratch"/unzipped/* "$scratch/game"
+[ -f "$scratch/game/tarnavel.exe" ] && [ -f "$scratch/game/QVX.cfg" ] ||
+  { echo "$zip holds no folder with tarnavel.exe and QVX.cfg" >&2; exit 1; }
+
+# Starts the game in the background with `name` for its output files.
+start() {
+  local name=$1
+  shift
+  (cd "$scratch/game" && exec "$wine_run" "$prefix" tarnavel.exe "$@" \
+     >"$scratch/$name.out" 2>"$scratch/$name.err") &
+  game=$!
+}
+
+# Waits (60 s at most) for a window whose name matches `pattern`; prints its id.
+window() {
+  timeout 60 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1
+}
+
+# Waits for the game to end, 60 s at most; its exit status in `code` ("still running" when it
+# had to be ended).
+ended() {
+  code=""
+  for _ in $(seq 600); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$game" 2>/dev/null; then
+    code="still running"
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  fi
+  local status=0
+  wait "$game" || status=$?
+  [ -n "$code" ] || code=$status
+  game=0
+}
+
+# After a case: a game the case left running (it failed before the end) is ended, so the next
+# case starts alone.
+finish() {
+  if [ "$game" -ne 0 ]; then
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    wait "$game" 2>/dev/null || true
+    game=0
+  fi
+}
+
+# The text the game wrote to `file`, without Windows' carriage returns.
+text() { tr -d '\r' <"$scratch/$1"; }
+
+REPORT='^FPS: [0-9]+\.[0-9]{6}  Offtas: [0-9]+  Distance covered: [0-9]+$'
+
+# Closes the report box and checks what the run of case `name` left: the report line (in
+# `line`), the same text in the box (its standard-error line), the exit status 0.
+check_report() {
+  local name=$1
+  line=""
+  local box
+  box=$(window '^FRAMERATE TEST$') || true
+  [ -n "$box" ] || { fail "$name" "no report box"; return; }
+  xdotool windowfocus --sync "$box" key Return
+  ended
+  [ "$code" = 0 ] || fail "$name" "exit status $code, not 0"
+  line=$(text "$name.out" | grep -E "$REPORT" || true)
+  [ -n "$line" ] || fail "$name" "no report line on standard output"
+  text "$name.err" | grep -qxF "FRAMERATE TEST: $line" ||
+    fail "$name" "the box's text is not the report line"
+}
+
+# --- A desktop window: Up skis, Escape ends the run.
+start windowed --window 640x480
+win=$(window '^Tarnavel 3D$') || true
+if [ -z "$win" ]; then
+  fail windowed "no game window"
+else
+  xdotool windowfocus --sync "$win"
+  xdotool keydown Up
+  sleep 2
+  xdotool keyup Up key Escape
+  check_report windowed
+  rows=${line##* }
+  [ -n "$rows" ] && [ "$rows" -gt 0 ] 2>/dev/null || fail windowed "Up covered no rows ($line)"
+fi
+finish
+
+# --- Full screen with the zip's QVX.cfg (1024 x 768, the display's own rate), Alt+F4 ends the run.
+start fullscreen
+win=$(window '^Tarnavel 3D$') || true
+if [ -z "$win" ]; then
+  fail fullscreen "no game window"
+else
+  geometry=$(xdotool getwindowgeometry "$win")
+  grep -q 'Position: 0,0' <<<"$geometry" && grep -q 'Geometry: 1024x768' <<<"$geometry" ||
+    fail fullscreen "the window does not cover the screen: $geometry"
+  xdotool windowfocus --sync "$win" key alt+F4
+  check_report fullscreen
+fi
+finish
+
+# --- A missing model file: the error box, exit status 1.
+rm "$scratch/game/data/Tree7.ms3d"
+start missing
+box=$(window '^Error$') || true
+if [ -z "$box" ]; then
+  fail missing "no error box"
+else
+  xdotool windowfocus --sync "$box" key Return
+  ended
+  [ "$code" = 1 ] || fail missing "exit status $code, not 1"
+  text missing.err | grep -qxF "Error: Couldn't load the model data\\model.ms3d" ||
+    fail missing "not the model error's text"
+fi
+finish
+
+exit $status
