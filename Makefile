@@ -45,9 +45,10 @@ play-build: configure
 play: play-build
 	@scripts/play.sh $(BUILD)
 
-# What the installation holds: the programs and data, the icon, the manual pages and changelog.
+# What the installation holds (the CMake target dist_programs): the programs and data, the icon,
+# the manual pages and changelog.
 dist-build: configure
-	@cmake --build --preset default -j $(JOBS) --target play_programs icon install_documents
+	@cmake --build --preset default -j $(JOBS) --target dist_programs
 
 install: dist-build
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
@@ -103,7 +104,9 @@ bench: build
 	@scripts/bench.sh $(BUILD)
 
 # Both read the compile database CMake writes at configure time; nothing needs building first.
-TIDY_SOURCES = $(CURDIR)/(app|game|model|platform|tools|tests)/
+# Every source of this checkout the build compiles, whichever folder it is in (a list of folders
+# once left sound/ out); tests/scripts/tidy_sources_test.sh checks the pattern against the database.
+TIDY_SOURCES = ^$(CURDIR)/
 tidy: configure
 	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(TIDY_SOURCES)'
 	@mkdir -p $(BUILD)/cppcheck

@@ -2,7 +2,12 @@
 
 #include <cctype>
 
+#include "game/controls.h"
+
 namespace {
+
+// The usage's widest line, in columns: it fits a terminal 80 columns wide.
+constexpr size_t USAGE_WIDTH = 79;
 
 // A decimal number of at most five digits within MIN_WINDOW_SIDE..MAX_WINDOW_SIDE.
 bool parseSide(const std::string& text, int& side) {
@@ -75,12 +80,8 @@ void printUsage(std::FILE* out) {
                "  --version              show the version and exit\n"
                "  --mute                 start without sound (M turns it on and off)\n"
                "  -h, --help             show this and exit\n"
-               "\n"
-               "Keys: Up start / get up, Left and Right turn, Down or Shift brake,\n"
-               "numeric-pad + and - camera closer and farther, A switch the skier,\n"
-               "M sound off and on, P or Pause pause and resume, F12 save a screenshot in the\n"
-               "pictures folder (Tarnavel/ inside it), Escape end the run. A game pad works too\n"
-               "(see the README).\n");
+               "\n");
+  std::fputs(helpKeysText(USAGE_WIDTH).c_str(), out);
 }
 
 void printVersion(std::FILE* out) { std::fprintf(out, "tarnavel %s\n", TARNAVEL_VERSION); }

@@ -86,12 +86,12 @@ bool writeTimerStats(const char* path, const platform::TimerStats& stats, double
   std::fprintf(file,
                "ticks %llu\nskipped_ticks %llu\ntimer_seconds %.6f\nticks_per_second %.3f\n"
                "late_p50_us %.0f\nlate_p99_us %.0f\nlate_max_us %d\nframes %ld\n"
-               "frames_per_second %.3f\n",
+               "frames_per_second %.3f\nwakes %llu\n",
                static_cast<unsigned long long>(stats.ticks),
                static_cast<unsigned long long>(stats.skippedTicks), timerSeconds,
                static_cast<double>(stats.ticks) / seconds, stats.latenessPercentile(0.5),
                stats.latenessPercentile(0.99), latest, static_cast<long>(frames),
-               static_cast<double>(frames) / seconds);
+               static_cast<double>(frames) / seconds, static_cast<unsigned long long>(stats.wakes));
   return std::fclose(file) == 0;
 }
 
@@ -188,6 +188,7 @@ LoopResult runMainLoop() {
   platform::Message message;
   while (quitRequested.load() == 0) {
     rumbleOnCrash();
+    updateSoundOutput();  // closed while minimised or paused and faded out, open otherwise
     if (platform::endingSignal() != 0) {
       quitRequested.store(1);
       break;

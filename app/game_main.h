@@ -45,7 +45,8 @@ int formatReport(char* buffer, size_t size, int32_t frames, long wholeSeconds, d
 
 // Writes the timer's statistics as "key value" lines to `path`: ticks, skipped_ticks,
 // timer_seconds (how long the timer ran), ticks_per_second, late_p50_us, late_p99_us,
-// late_max_us (the last bucket reads as "1000 or more"), frames, frames_per_second. For the
-// timing benchmark (scripts/bench_timing.sh). False when the file cannot be written.
+// late_max_us (the last bucket reads as "1000 or more"), frames, frames_per_second, wakes (the
+// timer thread's wake-ups). For the timing benchmark (scripts/bench_timing.sh) and the tests.
+// False when the file cannot be written.
 bool writeTimerStats(const char* path, const platform::TimerStats& stats, double timerSeconds,
                      int32_t frames);

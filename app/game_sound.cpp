@@ -14,13 +14,22 @@ namespace {
 
 std::atomic<bool> muted{false};
 std::atomic<bool> heldWhileMinimised{false};
+// Set by the audio thread after each buffer: the synth has faded to exact zeros.
+std::atomic<bool> renderedSilence{false};
 std::atomic<int64_t> crashHandedNanos{0};
-bool playing = false;  // main thread only
+
+// Main thread only.
+bool running = false;        // between startGameSound and stopGameSound
+bool outputOpen = false;     // the device is open and its thread calls renderSound
+bool outputRefused = false;  // opening failed: the rest of the run is silent
 
 // Touched only by the audio thread while the output is open, and by the main thread before it
 // opens and after it closes.
 sound::SkiSynth synth;
+bool firstBuffer = true;  // the synth's first buffer since the device opened
 uint32_t crashesRendered = 0;
+
+bool heldNow() { return isPaused() || heldWhileMinimised.load(std::memory_order_relaxed); }
 
 // The audio thread's callback: the tick's cues in, samples out.
 void renderSound(void*, float* stereo, int frames) {
@@ -28,8 +37,10 @@ void renderSound(void*, float* stereo, int frames) {
   const sound::SkiSoundInput input = soundInputOf(soundCues);
   synth.setMuted(muted.load(relaxed));
   // The game's own pause, read where it is kept: however the game was paused, it is not heard.
-  synth.setHeld(isPaused() || heldWhileMinimised.load(relaxed));
+  synth.setHeld(firstBuffer || heldNow());
   synth.render(input, stereo, frames);
+  firstBuffer = false;
+  renderedSilence.store(synth.silent(), relaxed);
   if (input.crashes != crashesRendered) {
     crashesRendered = input.crashes;
     crashHandedNanos.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -39,28 +50,59 @@ void renderSound(void*, float* stereo, int frames) {
   }
 }
 
+// Opens the device with a fresh synth that fades in from silence. False, with one line on
+// standard error, when there is no device; the game then plays on silently and never asks
+// again.
+bool openOutput() {
+  platform::AudioFormat format;
+  format.sampleRate = sound::DEFAULT_SAMPLE_RATE;
+  // A fresh synth: the crashes and get-ups of the time the device was closed are not played
+  // late, and nothing of an old sound is left to sound. Its first buffer is held, so it is
+  // silence and the sound fades in from there.
+  synth = sound::SkiSynth(format.sampleRate);
+  firstBuffer = true;
+  crashesRendered = soundCues.crashes.load();
+  renderedSilence.store(false);
+  char error[256] = "";
+  if (!platform::openAudioOutput(renderSound, nullptr, format, error, sizeof error)) {
+    std::fprintf(stderr, "tarnavel: no sound (%s); playing silently\n", error);
+    outputRefused = true;
+    return false;
+  }
+  outputOpen = true;
+  return true;
+}
+
+void closeOutput() {
+  platform::closeAudioOutput();
+  outputOpen = false;
+}
+
 }  // namespace
 
 bool startGameSound(bool startMuted) {
   muted.store(startMuted);
-  if (playing) return true;
-  platform::AudioFormat format;
-  format.sampleRate = sound::DEFAULT_SAMPLE_RATE;
-  synth = sound::SkiSynth(format.sampleRate);
-  crashesRendered = soundCues.crashes.load();
-  char error[256] = "";
-  if (!platform::openAudioOutput(renderSound, nullptr, format, error, sizeof error)) {
-    std::fprintf(stderr, "tarnavel: no sound (%s); playing silently\n", error);
-    return false;
-  }
-  playing = true;
-  return true;
+  if (running) return !outputRefused;
+  running = true;
+  outputRefused = false;
+  // Muted from the start, the device is opened only once M asks for the sound.
+  return startMuted || openOutput();
 }
 
 void stopGameSound() {
-  if (!playing) return;
-  platform::closeAudioOutput();
-  playing = false;
+  if (outputOpen) closeOutput();
+  running = false;
+}
+
+void updateSoundOutput() {
+  if (!running || outputRefused) return;
+  if (outputOpen) {
+    // Closed, not only paused: a paused SDL device's thread still wakes for every buffer it
+    // fills with silence.
+    if (heldNow() && renderedSilence.load()) closeOutput();
+  } else if (!heldNow() && !muted.load()) {
+    openOutput();
+  }
 }
 
 void toggleSoundMuted() { muted.store(!muted.load()); }

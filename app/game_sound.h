@@ -10,10 +10,17 @@
 #include <atomic>
 #include <cstdint>
 
-// Opens the audio output and starts the sound, muted when `muted` (--mute). Without a device,
-// sound server or usable format, writes one line to standard error and returns false; the game
+// Starts the sound and opens the audio output, or, muted (--mute), starts it muted and opens no
+// output until M asks for the sound. Without a device, sound server or usable format, writes
+// one line to standard error and returns false (when the output is first opened); the game
 // plays on silently. Main thread, once the window is open.
 bool startGameSound(bool muted);
+
+// Keeps the output open only while the sound can be heard: once the window is minimised or the
+// game paused and the sound has faded out, it closes the output, so that no audio thread wakes
+// for silence; released, it opens it again and the sound fades back in. Muted, it opens none
+// until M. Main thread, once a pass of the main loop (cheap: a few atomic loads).
+void updateSoundOutput();
 
 // Stops the sound and closes the output; nothing plays after it returns. Safe when the sound
 // never started. Main thread, before the window is destroyed.

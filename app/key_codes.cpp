@@ -13,3 +13,7 @@ static_assert(KEY_DOWN == platform::VK_DOWN, "Down arrow");
 static_assert(KEY_A == platform::VK_A, "A");
 static_assert(KEY_ADD == platform::VK_ADD, "numeric-pad +");
 static_assert(KEY_SUBTRACT == platform::VK_SUBTRACT, "numeric-pad -");
+static_assert(KEY_PAUSE == platform::VK_PAUSE, "Pause");
+static_assert(KEY_M == platform::VK_A + ('M' - 'A'), "M");
+static_assert(KEY_P == platform::VK_A + ('P' - 'A'), "P");
+static_assert(KEY_F12 == platform::VK_F1 + 11, "F12");

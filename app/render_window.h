@@ -1,6 +1,6 @@
 // The game's only window: the full-screen display mode, the window with its drawing surface and
 // pixel format, the OpenGL context, and the window procedure that turns window messages into the
-// key table, the active flag, viewport changes and quit requests.
+// shell's keys, the key table, the active flag, viewport changes and quit requests.
 //
 // Everything here runs on the main thread.
 #pragma once
@@ -39,8 +39,11 @@ bool createRenderWindow(const char* title, platform::InstanceHandle instance, in
 void destroyRenderWindow();
 
 // The window procedure of the game's window class: WM_ACTIVATE (which also holds the sound while
-// minimised), WM_SIZE, WM_CLOSE, WM_KEYDOWN (M also switches the sound), WM_KEYUP and the
-// screen-saver and monitor-power requests; everything else goes to the default handling. Called by
-// dispatchMessage in the main loop.
+// minimised), WM_SIZE, WM_CLOSE, WM_KEYDOWN, WM_KEYUP and the screen-saver and monitor-power
+// requests; everything else goes to the default handling. A WM_KEYDOWN that is a new press (not
+// an auto-repeat) goes to the shell's keys first (app/shell_keys.h: P and Pause pause, M switches
+// the sound, F12 takes a screenshot); then every key down sets its entry of the key table, and
+// a press of any key but the shell's is recorded for the next tick. Called by dispatchMessage in
+// the main loop.
 platform::MessageResult windowProc(platform::WindowHandle window, uint32_t message,
                                    uintptr_t wParam, intptr_t lParam);

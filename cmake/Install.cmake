@@ -16,6 +16,14 @@
 #                                          project's, so its changelog is changelog.gz)
 include(GNUInstallDirs)
 
+# What the installation holds, as one target: the programs and data/ (play_programs), the icon and
+# the compressed manual pages and changelog. Installing builds nothing itself: `make install` and
+# `make package` build this target first, and CPack builds it (CPACK_INSTALL_COMMANDS below)
+# rather than its default, every target of the build with the tests and benchmarks.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+add_custom_target(dist_programs)
+add_dependencies(dist_programs play_programs icon install_documents)
+
 set(TARNAVEL_APP_ID org.tarnavel.Tarnavel)
 set(TARNAVEL_LAUNCHER_DIR games)
 set(TARNAVEL_PROGRAM_DIR lib/games/tarnavel)
@@ -30,10 +38,41 @@ if(NOT _changelog_top MATCHES "^tarnavel \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog begins with \"${_changelog_top}\"; its newest entry "
                       "must be for version ${PROJECT_VERSION}, the project's version")
 endif()
+# The release's date is the one on the newest changelog entry's closing line
+# (" -- NAME <ADDRESS>  Sun, 13 Dec 2026 06:00:00 +0000"): the manual pages are configured with it
+# as TARNAVEL_RELEASE_DATE (YYYY-MM-DD), and the metainfo's newest <release> must carry it.
+file(STRINGS ${TARNAVEL_PACKAGING}/changelog _changelog_signed REGEX "^ -- " LIMIT_COUNT 1)
+set(_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+set(_month -1)
+if(_changelog_signed MATCHES
+   ">  [A-Z][a-z][a-z], ([0-9]?[0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) [0-9:]+ [-+][0-9]+$")
+  set(_day ${CMAKE_MATCH_1})
+  set(_year ${CMAKE_MATCH_3})
+  list(FIND _months "${CMAKE_MATCH_2}" _month)
+endif()
+if(_month EQUAL -1)
+  message(FATAL_ERROR "the newest entry of packaging/changelog must close with a line such as "
+                      "\" -- Name <address>  Sun, 13 Dec 2026 06:00:00 +0000\", "
+                      "not \"${_changelog_signed}\"")
+endif()
+math(EXPR _month "${_month} + 1" OUTPUT_FORMAT DECIMAL)
+string(LENGTH "${_day}" _day_digits)
+if(_day_digits EQUAL 1)
+  set(_day 0${_day})
+endif()
+if(_month LESS 10)
+  set(_month 0${_month})
+endif()
+set(TARNAVEL_RELEASE_DATE ${_year}-${_month}-${_day})
 file(READ ${TARNAVEL_PACKAGING}/${TARNAVEL_APP_ID}.metainfo.xml _metainfo)
 if(NOT _metainfo MATCHES "<releases>[ \n]*<release version=\"${PROJECT_VERSION}\"")
   message(FATAL_ERROR "the first <release> of packaging/${TARNAVEL_APP_ID}.metainfo.xml must be "
                       "version ${PROJECT_VERSION}, the project's version")
+endif()
+set(_dated "<release version=\"${PROJECT_VERSION}\" date=\"${TARNAVEL_RELEASE_DATE}\"")
+if(NOT _metainfo MATCHES "<releases>[ \n]*${_dated}")
+  message(FATAL_ERROR "the first <release> of packaging/${TARNAVEL_APP_ID}.metainfo.xml must be "
+                      "dated ${TARNAVEL_RELEASE_DATE}, the date of the newest changelog entry")
 endif()
 
 install(TARGETS tarnavel config tarnavel_mode_guardian RUNTIME DESTINATION ${TARNAVEL_PROGRAM_DIR})
@@ -47,8 +86,9 @@ install(FILES ${TARNAVEL_PACKAGING}/${TARNAVEL_APP_ID}.metainfo.xml
 install(DIRECTORY ${TARNAVEL_ICON_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${TARNAVEL_PACKAGING}/copyright DESTINATION ${TARNAVEL_DOC_DIR})
 
-# The manual pages carry the version; they and the changelog are installed compressed the way
-# Debian wants them (gzip -9, no name or time stamp inside, so the package builds reproducibly).
+# The manual pages carry the version and the release date; they and the changelog are installed
+# compressed the way Debian wants them (gzip -9, no name or time stamp inside, so the package
+# builds reproducibly).
 set(_compressed)
 foreach(page tarnavel tarnavel-config)
   configure_file(${TARNAVEL_PACKAGING}/man/${page}.6.in ${CMAKE_BINARY_DIR}/man/${page}.6 @ONLY)
@@ -114,4 +154,5 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_COMMANDS "${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target dist_programs")
 include(CPack)

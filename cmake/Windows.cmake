@@ -31,6 +31,8 @@ add_subdirectory(model)
 add_subdirectory(game)
 add_subdirectory(sound)
 add_subdirectory(app)
+# config.exe, the configuration program, beside tarnavel.exe.
+add_subdirectory(tools/config)
 
 # tarnavel.exe's resources (platform/win32/resources): the game's icon, made from the Linux
 # build's desktop icon pictures; the manifest (Windows 10 and 11, per-monitor DPI awareness); the

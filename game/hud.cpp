@@ -8,13 +8,13 @@
 #include <sstream>
 #include <vector>
 
+#include "game/controls.h"
 #include "game/font_metrics.h"
 #include "model/texture.h"
 
-const char* const START_HINT_TEXT =
-    "Up: start    Left/Right: steer    Down/Shift: brake    P: pause    Escape: end";
+const std::string START_HINT_TEXT = startKeysLine();
 const char* const PAUSED_TITLE_TEXT = "Paused";
-const char* const PAUSED_KEYS_TEXT = "P: resume    Escape: end the run";
+const std::string PAUSED_KEYS_TEXT = pausedKeysLine();
 
 namespace {
 
@@ -114,7 +114,8 @@ void drawStartHint(int width, int height) {
   const float band = size * 1.9f;
   const float bottom = static_cast<float>(height);
   drawShade(0.0f, bottom - band, static_cast<float>(width), bottom, HINT_BAND_ALPHA);
-  drawCentredLine(START_HINT_TEXT, size, bottom - band + (band - size * 1.2f) * 0.5f, width);
+  drawCentredLine(START_HINT_TEXT.c_str(), size, bottom - band + (band - size * 1.2f) * 0.5f,
+                  width);
 }
 
 void drawPauseOverlay(int width, int height) {
@@ -122,7 +123,7 @@ void drawPauseOverlay(int width, int height) {
   drawShade(0.0f, 0.0f, static_cast<float>(width), h, PAUSE_DIM_ALPHA);
   const float title = h * TITLE_TEXT_SHARE;
   drawCentredLine(PAUSED_TITLE_TEXT, title, h * 0.5f - title * 1.1f, width);
-  drawCentredLine(PAUSED_KEYS_TEXT, h * KEYS_TEXT_SHARE, h * 0.5f + title * 0.3f, width);
+  drawCentredLine(PAUSED_KEYS_TEXT.c_str(), h * KEYS_TEXT_SHARE, h * 0.5f + title * 0.3f, width);
 }
 
 }  // namespace

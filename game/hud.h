@@ -23,6 +23,6 @@ struct HudView {
 void drawHud(const HudView& view);
 
 // The texts, for the tests and the README.
-extern const char* const START_HINT_TEXT;
+extern const std::string START_HINT_TEXT;  // from the table of controls (game/controls.h)
 extern const char* const PAUSED_TITLE_TEXT;
-extern const char* const PAUSED_KEYS_TEXT;
+extern const std::string PAUSED_KEYS_TEXT;  // likewise

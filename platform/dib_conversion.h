@@ -1,5 +1,7 @@
 // The bitmap conversion engine: turns the pixels of a device-independent bitmap, described by a
-// source descriptor, into 24-bit rows. It stands in for the operating system's DIB conversion.
+// source descriptor, into 24-bit rows. On Windows it is the system's own (GDI, platform/win32);
+// elsewhere the portable engine (common/dib_conversion.cpp) stands in for it. Both take the same
+// sources: dibSourceConvertible's checks come first on either.
 //
 // Source descriptor: a 40-byte info header (little-endian fields at the offsets below) followed
 // by 4-byte colour entries (blue, green, red, unused). Accepted sources: uncompressed 1-, 4-, 8-
@@ -58,5 +60,10 @@ bool dibSourceConvertible(const uint8_t* descriptor, size_t descriptorSize, size
 // Any thread.
 int convertDibTo24(const uint8_t* descriptor, size_t descriptorSize, const uint8_t* bits,
                    size_t bitsSize, const Dib24Target& target);
+
+// The portable engine behind convertDibTo24 on every system but Windows, where it stays in the
+// program as the reference GDI is compared with. The same contract.
+int portableConvertDibTo24(const uint8_t* descriptor, size_t descriptorSize, const uint8_t* bits,
+                           size_t bitsSize, const Dib24Target& target);
 
 }  // namespace platform

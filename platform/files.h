@@ -1,4 +1,5 @@
-// Files as the game reads them: whole files mapped read-only, named the Windows way.
+// Files as the game reads them: whole files mapped read-only, named the Windows way; and small
+// files written whole, as the configuration program writes the settings.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +31,14 @@ class MappedFile {
   const uint8_t* data_ = nullptr;
   size_t size_ = 0;
 };
+
+// Writes `size` bytes as the whole content of `path`: into a new temporary file in the same
+// folder, flushed to the disk, then renamed over `path`. Whoever reads `path` meanwhile, or after a
+// crash, finds either its old content or all of the new. False when any step fails, with `error`
+// naming the step, the file and the system's reason; the temporary file is removed then and
+// `path` is untouched. Any thread.
+bool writeFileAtomically(const std::string& path, const uint8_t* bytes, size_t size,
+                         std::string& error);
 
 // The path to open for a file name written the Windows way: every backslash becomes a
 // directory separator. "data\\trees\\pine.bmp" -> "data/trees/pine.bmp". Null gives "".

@@ -13,6 +13,10 @@ struct TimerStats {
   static constexpr int BUCKETS = 1001;
   uint64_t ticks = 0;
   uint64_t skippedTicks = 0;  // ticks given up after a stall longer than the catch-up bound
+  // Times the thread woke from a sleep (its deadline came, or a new plan): one per tick at one
+  // tick a wake, one per batch when wakes are batched. A wake that finds ticks overdue runs them
+  // all, so a late one counts once for several ticks.
+  uint64_t wakes = 0;
   uint64_t latenessMicros[BUCKETS] = {};
   // Lateness in microseconds below which `fraction` (0..1) of the ticks started.
   double latenessPercentile(double fraction) const;

@@ -61,11 +61,19 @@ float rampLevel(OnePole& level, float target) {
   return level.value;
 }
 
-float decayEnvelope(float& envelope, float decay) {
-  envelope *= decay;
-  if (envelope < FLUSH) envelope = 0.0f;
-  return envelope;
-}
+// One frame's sum of the sounds, left and right.
+struct Mix {
+  float left = 0.0f;
+  float right = 0.0f;
+  void add(StereoSample sample) {
+    left += sample.left;
+    right += sample.right;
+  }
+  void add(float both) {
+    left += both;
+    right += both;
+  }
+};
 
 }  // namespace
 
@@ -84,62 +92,179 @@ void OnePole::setTime(float seconds, int sampleRate) {
   coefficient = 1.0f - std::exp(-1.0f / (seconds * static_cast<float>(sampleRate)));
 }
 
+float Noise::next() {
+  // xorshift32: fast, and enough for noise that only an ear hears.
+  uint32_t x = state;
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  state = x;
+  return static_cast<float>(static_cast<int32_t>(x)) * (1.0f / 2147483648.0f);
+}
+
+void Envelope::setUp(float attackSeconds, float fallSeconds, int sampleRate) {
+  const float perSecond = static_cast<float>(sampleRate);
+  decay = std::exp(-1.0f / (fallSeconds * perSecond));
+  attackStep = 1.0f / (attackSeconds * perSecond);
+}
+
+float Envelope::rise() { return attack = std::min(1.0f, attack + attackStep); }
+
+float Envelope::fall() {
+  level *= decay;
+  if (level < FLUSH) level = 0.0f;
+  return level;
+}
+
+// The wind.
+
+void Wind::setUp(int sampleRate) {
+  level.setTime(0.08f, sampleRate);
+  tone.setTime(0.08f, sampleRate);
+  tone.value = lowPassCoefficient(WIND_DARK_HZ, sampleRate);
+  gustCoefficient = lowPassCoefficient(GUST_HZ, sampleRate);
+  rumbleCoefficient = lowPassCoefficient(WIND_RUMBLE_HZ, sampleRate);
+}
+
+void Wind::aim(float speed, int sampleRate) {
+  toneTarget = lowPassCoefficient(WIND_DARK_HZ + (WIND_BRIGHT_HZ - WIND_DARK_HZ) * speed * speed,
+                                  sampleRate);
+  // A one-pole low-pass keeps sqrt(a / (2 - a)) of white noise's level; the wind gets that back
+  // so that its brightness and its loudness are set apart.
+  levelTarget = WIND_LEVEL * speed * std::sqrt(speed) * std::sqrt((2.0f - toneTarget) / toneTarget);
+}
+
+StereoSample Wind::step(Noise& noise) {
+  const float gain = rampLevel(level, levelTarget);
+  const float coefficient = tone.step(toneTarget);
+  const float swell = std::clamp(lowPass(gust, noise.next(), gustCoefficient) * 100.0f, -1.0f,
+                                 1.0f);
+  const float l = lowPass(lowLeft, noise.next(), coefficient);
+  const float r = lowPass(lowRight, noise.next(), coefficient);
+  const float lowL = l - lowPass(rumbleLeft, l, rumbleCoefficient);
+  const float lowR = r - lowPass(rumbleRight, r, rumbleCoefficient);
+  const float swollen = gain * (1.0f + GUST_DEPTH * swell);
+  return {swollen * lowL, swollen * lowR};
+}
+
+// The carve.
+
+void Carve::setUp(int sampleRate) {
+  level.setTime(0.03f, sampleRate);
+  side.setTime(0.06f, sampleRate);
+  highCoefficient = lowPassCoefficient(CARVE_LOW_HZ, sampleRate);
+  topCoefficient = lowPassCoefficient(CARVE_TOP_HZ, sampleRate);
+}
+
+void Carve::aim(float speed, float turn) {
+  levelTarget = speed > 0.0f ? CARVE_LEVEL * speed *
+                                   (CARVE_STRAIGHT + (1.0f - CARVE_STRAIGHT) * std::fabs(turn))
+                             : 0.0f;
+  sideTarget = turn;
+}
+
+StereoSample Carve::step(Noise& noise) {
+  const float gain = rampLevel(level, levelTarget);
+  const float lean = side.step(sideTarget);
+  const float l = noise.next();
+  const float r = noise.next();
+  const float highL = l - lowPass(lowLeft, l, highCoefficient);
+  const float highR = r - lowPass(lowRight, r, highCoefficient);
+  return {gain * (1.0f + CARVE_SPREAD * lean) * lowPass(topLeft, highL, topCoefficient),
+          gain * (1.0f - CARVE_SPREAD * lean) * lowPass(topRight, highR, topCoefficient)};
+}
+
+// The scrape.
+
+void Scrape::setUp(int sampleRate) {
+  level.setTime(0.02f, sampleRate);
+  lowCoefficient = lowPassCoefficient(BRAKE_LOW_HZ, sampleRate);
+  topCoefficient = lowPassCoefficient(BRAKE_TOP_HZ, sampleRate);
+  grainCoefficient = lowPassCoefficient(GRAIN_HZ, sampleRate);
+}
+
+void Scrape::aim(float speed, bool braking) {
+  levelTarget = braking ? BRAKE_LEVEL * std::sqrt(speed) : 0.0f;
+}
+
+float Scrape::step(Noise& noise) {
+  const float gain = rampLevel(level, levelTarget);
+  const float n = noise.next();
+  const float high = n - lowPass(low, n, lowCoefficient);
+  const float scrape = lowPass(top, high, topCoefficient);
+  const float rough = std::fabs(lowPass(grain, noise.next(), grainCoefficient)) * 8.0f;
+  return gain * scrape * (0.4f + std::min(rough, 1.6f));
+}
+
+// The crash: a thud falling in pitch and a burst of snow, both faded in over a few milliseconds
+// so that their start does not click.
+
+void Thud::setUp(int sampleRate) {
+  envelope.setUp(CRASH_ATTACK, THUD_TIME, sampleRate);
+  rate = static_cast<float>(sampleRate);
+  glide = std::pow(THUD_END_RATIO, 1.0f / (THUD_TIME * rate));
+}
+
+void Thud::start() {
+  envelope.start();
+  frequency = THUD_START_HZ;
+  phase = 0.0f;
+}
+
+float Thud::step() {
+  const float attack = envelope.rise();
+  const float value = THUD_LEVEL * attack * envelope.fall() * std::sin(TWO_PI * phase);
+  phase += frequency / rate;
+  if (phase >= 1.0f) phase -= 1.0f;
+  frequency *= glide;
+  return value;
+}
+
+void Burst::setUp(int sampleRate) {
+  envelope.setUp(CRASH_ATTACK, BURST_TIME, sampleRate);
+  lowCoefficient = lowPassCoefficient(BURST_HZ, sampleRate);
+}
+
+float Burst::step(Noise& noise) {
+  const float attack = envelope.rise();
+  const float snow = lowPass(low, noise.next(), lowCoefficient);
+  return BURST_LEVEL * attack * envelope.fall() * snow;
+}
+
+// Getting up.
+
+void Brush::setUp(int sampleRate) {
+  envelope.setUp(BRUSH_ATTACK, BRUSH_TIME, sampleRate);
+  lowCoefficient = lowPassCoefficient(BRUSH_LOW_HZ, sampleRate);
+  highCoefficient = lowPassCoefficient(BRUSH_TOP_HZ, sampleRate);
+}
+
+float Brush::step(Noise& noise) {
+  const float attack = envelope.rise();
+  const float n = noise.next();
+  const float band = lowPass(high, n, highCoefficient) - lowPass(low, n, lowCoefficient);
+  return BRUSH_LEVEL * attack * envelope.fall() * band;
+}
+
+// The synth.
+
 SkiSynth::SkiSynth(int sampleRate) : sampleRate_(std::clamp(sampleRate, 8000, 192000)) {
   const int rate = sampleRate_;
-  windLevel_.setTime(0.08f, rate);
-  windTone_.setTime(0.08f, rate);
-  carveLevel_.setTime(0.03f, rate);
-  carveSide_.setTime(0.06f, rate);
-  brakeLevel_.setTime(0.02f, rate);
   masterFallCoefficient_ = lowPassCoefficient(1.0f / (TWO_PI * MUTE_TIME), rate);
   masterHoldCoefficient_ = lowPassCoefficient(1.0f / (TWO_PI * HOLD_TIME), rate);
   master_.coefficient = masterFallCoefficient_;
   master_.value = 1.0f;
-  windTone_.value = lowPassCoefficient(WIND_DARK_HZ, rate);
-  gustCoefficient_ = lowPassCoefficient(GUST_HZ, rate);
-  rumbleCoefficient_ = lowPassCoefficient(WIND_RUMBLE_HZ, rate);
-  carveHighCoefficient_ = lowPassCoefficient(CARVE_LOW_HZ, rate);
-  carveTopCoefficient_ = lowPassCoefficient(CARVE_TOP_HZ, rate);
-  brakeLowCoefficient_ = lowPassCoefficient(BRAKE_LOW_HZ, rate);
-  brakeTopCoefficient_ = lowPassCoefficient(BRAKE_TOP_HZ, rate);
-  grainCoefficient_ = lowPassCoefficient(GRAIN_HZ, rate);
-  burstLowCoefficient_ = lowPassCoefficient(BURST_HZ, rate);
-  brushLowCoefficient_ = lowPassCoefficient(BRUSH_LOW_HZ, rate);
-  brushHighCoefficient_ = lowPassCoefficient(BRUSH_TOP_HZ, rate);
-  const float perSecond = static_cast<float>(rate);
-  thudDecay_ = std::exp(-1.0f / (THUD_TIME * perSecond));
-  thudGlide_ = std::pow(THUD_END_RATIO, 1.0f / (THUD_TIME * perSecond));
-  burstDecay_ = std::exp(-1.0f / (BURST_TIME * perSecond));
-  brushDecay_ = std::exp(-1.0f / (BRUSH_TIME * perSecond));
-  attackStep_ = 1.0f / (CRASH_ATTACK * perSecond);
-  brushAttackStep_ = 1.0f / (BRUSH_ATTACK * perSecond);
+  wind_.setUp(rate);
+  carve_.setUp(rate);
+  scrape_.setUp(rate);
+  thud_.setUp(rate);
+  burst_.setUp(rate);
+  brush_.setUp(rate);
 }
 
-float SkiSynth::noise() {
-  // xorshift32: fast, and enough for noise that only an ear hears.
-  uint32_t x = noiseState_;
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  noiseState_ = x;
-  return static_cast<float>(static_cast<int32_t>(x)) * (1.0f / 2147483648.0f);
-}
-
-void SkiSynth::startCrash() {
-  thudEnvelope_ = 1.0f;
-  thudAttack_ = 0.0f;
-  thudFrequency_ = THUD_START_HZ;
-  thudPhase_ = 0.0f;
-  burstEnvelope_ = 1.0f;
-  burstAttack_ = 0.0f;
-}
-
-void SkiSynth::startGetUp() {
-  brushEnvelope_ = 1.0f;
-  brushAttack_ = 0.0f;
-}
-
-void SkiSynth::render(const SkiSoundInput& input, float* out, int frames) {
+// Flattened: every sound's step inlines into the loop, which keeps the mix as quick as one long
+// loop would be (GCC and Clang; other compilers ignore the attribute).
+[[gnu::flatten]] void SkiSynth::render(const SkiSoundInput& input, float* out, int frames) {
   if (frames <= 0 || out == nullptr) return;
   if (!started_) {
     // The first buffer starts where the switches are: a synth muted from the start never
@@ -149,26 +274,22 @@ void SkiSynth::render(const SkiSoundInput& input, float* out, int frames) {
     master_.value = fadeTarget();
     started_ = true;
   }
-  if (input.crashes != crashesSeen_) startCrash();
-  if (input.getUps != getUpsSeen_) startGetUp();
+  if (input.crashes != crashesSeen_) {
+    thud_.start();
+    burst_.start();
+  }
+  if (input.getUps != getUpsSeen_) brush_.start();
   crashesSeen_ = input.crashes;
   getUpsSeen_ = input.getUps;
 
-  // Targets for this buffer, from the state of the moment.
+  // The state of the moment, for this whole buffer.
   const float speed = std::clamp(std::isfinite(input.speedShare) ? input.speedShare : 0.0f, 0.0f,
                                  1.0f);
   const float turn = std::clamp(std::isfinite(input.turnShare) ? input.turnShare : 0.0f, -1.0f,
                                 1.0f);
-  const float tone = lowPassCoefficient(
-      WIND_DARK_HZ + (WIND_BRIGHT_HZ - WIND_DARK_HZ) * speed * speed, sampleRate_);
-  // A one-pole low-pass keeps sqrt(a / (2 - a)) of white noise's level; the wind gets that back
-  // so that its brightness and its loudness are set apart.
-  const float windTarget = WIND_LEVEL * speed * std::sqrt(speed) * std::sqrt((2.0f - tone) / tone);
-  const float carveTarget = speed > 0.0f
-                                ? CARVE_LEVEL * speed *
-                                      (CARVE_STRAIGHT + (1.0f - CARVE_STRAIGHT) * std::fabs(turn))
-                                : 0.0f;
-  const float brakeTarget = input.braking ? BRAKE_LEVEL * std::sqrt(speed) : 0.0f;
+  wind_.aim(speed, sampleRate_);
+  carve_.aim(speed, turn);
+  scrape_.aim(speed, input.braking);
   const float masterTarget = fadeTarget();
   master_.coefficient = held_ ? masterHoldCoefficient_ : masterFallCoefficient_;
 
@@ -176,91 +297,25 @@ void SkiSynth::render(const SkiSoundInput& input, float* out, int frames) {
     float* const frame = out + static_cast<ptrdiff_t>(CHANNELS) * i;
     const float master = rampLevel(master_, masterTarget);
     if (master == 0.0f) {
-      // Silent: the output is exact zeros, and the sounds of the moment run on unheard.
-      decayEnvelope(thudEnvelope_, thudDecay_);
-      decayEnvelope(burstEnvelope_, burstDecay_);
-      decayEnvelope(brushEnvelope_, brushDecay_);
+      // Silent: the output is exact zeros, and the one-shots of the moment run on unheard.
+      thud_.passUnheard();
+      burst_.passUnheard();
+      brush_.passUnheard();
       frame[0] = 0.0f;
       frame[1] = 0.0f;
       continue;
     }
-    float left = 0.0f;
-    float right = 0.0f;
-
-    // Wind: low-passed noise, brighter and louder with speed, slowly swelling, each ear its own.
-    const float windLevel = rampLevel(windLevel_, windTarget);
-    const float windTone = windTone_.step(tone);
-    const float gust = std::clamp(lowPass(gust_, noise(), gustCoefficient_) * 100.0f, -1.0f, 1.0f);
-    {
-      const float l = lowPass(windLowL_[0], noise(), windTone);
-      const float r = lowPass(windLowR_[0], noise(), windTone);
-      const float lowL = l - lowPass(windRumbleL_, l, rumbleCoefficient_);
-      const float lowR = r - lowPass(windRumbleR_, r, rumbleCoefficient_);
-      const float level = windLevel * (1.0f + GUST_DEPTH * gust);
-      left += level * lowL;
-      right += level * lowR;
-    }
-
-    // Skis on snow: a high hiss, louder in a turn and leaning to its side.
-    const float carveLevel = rampLevel(carveLevel_, carveTarget);
-    const float side = carveSide_.step(turn);
-    {
-      const float l = noise();
-      const float r = noise();
-      const float highL = l - lowPass(carveLowL_, l, carveHighCoefficient_);
-      const float highR = r - lowPass(carveLowR_, r, carveHighCoefficient_);
-      left += carveLevel * (1.0f + CARVE_SPREAD * side) *
-              lowPass(carveTopL_, highL, carveTopCoefficient_);
-      right += carveLevel * (1.0f - CARVE_SPREAD * side) *
-               lowPass(carveTopR_, highR, carveTopCoefficient_);
-    }
-
-    // Braking: a rough high scrape, the roughness a slow random grain.
-    const float brakeLevel = rampLevel(brakeLevel_, brakeTarget);
-    {
-      const float n = noise();
-      const float high = n - lowPass(brakeLow_, n, brakeLowCoefficient_);
-      const float scrape = lowPass(brakeTop_, high, brakeTopCoefficient_);
-      const float grain = std::fabs(lowPass(brakeGrain_, noise(), grainCoefficient_)) * 8.0f;
-      const float value = brakeLevel * scrape * (0.4f + std::min(grain, 1.6f));
-      left += value;
-      right += value;
-    }
-
-    // The crash: a thud falling in pitch and a burst of snow, both faded in over a few
-    // milliseconds so their start does not click.
-    if (thudEnvelope_ > 0.0f) {
-      thudAttack_ = std::min(1.0f, thudAttack_ + attackStep_);
-      const float value = THUD_LEVEL * thudAttack_ * decayEnvelope(thudEnvelope_, thudDecay_) *
-                          std::sin(TWO_PI * thudPhase_);
-      thudPhase_ += thudFrequency_ / static_cast<float>(sampleRate_);
-      if (thudPhase_ >= 1.0f) thudPhase_ -= 1.0f;
-      thudFrequency_ *= thudGlide_;
-      left += value;
-      right += value;
-    }
-    if (burstEnvelope_ > 0.0f) {
-      burstAttack_ = std::min(1.0f, burstAttack_ + attackStep_);
-      const float burst = lowPass(burstLow_, noise(), burstLowCoefficient_);
-      const float value = BURST_LEVEL * burstAttack_ * decayEnvelope(burstEnvelope_, burstDecay_) *
-                          burst;
-      left += value;
-      right += value;
-    }
-    // Getting up: a short soft brush of snow.
-    if (brushEnvelope_ > 0.0f) {
-      brushAttack_ = std::min(1.0f, brushAttack_ + brushAttackStep_);
-      const float n = noise();
-      const float band = lowPass(brushHigh_, n, brushHighCoefficient_) -
-                         lowPass(brushLow_, n, brushLowCoefficient_);
-      const float value = BRUSH_LEVEL * brushAttack_ * decayEnvelope(brushEnvelope_, brushDecay_) *
-                          band;
-      left += value;
-      right += value;
-    }
-
-    frame[0] = softLimit(master * left);
-    frame[1] = softLimit(master * right);
+    // Each sound adds its sample, in a fixed order (they share the noise); a one-shot only
+    // while it sounds.
+    Mix mix;
+    mix.add(wind_.step(noise_));
+    mix.add(carve_.step(noise_));
+    mix.add(scrape_.step(noise_));
+    if (thud_.sounding()) mix.add(thud_.step());
+    if (burst_.sounding()) mix.add(burst_.step(noise_));
+    if (brush_.sounding()) mix.add(brush_.step(noise_));
+    frame[0] = softLimit(master * mix.left);
+    frame[1] = softLimit(master * mix.right);
   }
 }
 

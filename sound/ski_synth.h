@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "sound/ski_sounds.h"
+
 namespace sound {
 
 constexpr int CHANNELS = 2;                 // interleaved left, right
@@ -33,15 +35,6 @@ struct SkiSoundInput {
   bool braking = false;     // a moving skier brakes
   uint32_t crashes = 0;     // a counter: each step up starts the crash sound
   uint32_t getUps = 0;      // a counter: each step up starts the get-up cue
-};
-
-// One first-order smoother: moves toward its target by a fixed share per sample.
-struct OnePole {
-  float value = 0.0f;
-  float coefficient = 1.0f;  // share of the distance covered per sample, 0..1
-  // Time constant in seconds at `sampleRate` frames per second.
-  void setTime(float seconds, int sampleRate);
-  float step(float target) { return value += coefficient * (target - value); }
 };
 
 class SkiSynth {
@@ -69,39 +62,27 @@ class SkiSynth {
 
  private:
   float fadeTarget() const { return muted_ || held_ ? 0.0f : 1.0f; }
-  float noise();  // white noise in -1..1, from the synth's own generator
-  void startCrash();
-  void startGetUp();
 
   int sampleRate_;
-  uint32_t noiseState_ = 0x9E3779B9u;
+  Noise noise_;
   bool started_ = false;  // render has run once
   uint32_t crashesSeen_ = 0;
   uint32_t getUpsSeen_ = 0;
   bool muted_ = false;
   bool held_ = false;
 
-  // Parameter ramps.
-  OnePole windLevel_, windTone_, carveLevel_, carveSide_, brakeLevel_, master_;
-  float masterFallCoefficient_ = 1.0f;  // muting is quicker than holding
+  // The master fade of mute and hold: quicker for muting than for holding.
+  OnePole master_;
+  float masterFallCoefficient_ = 1.0f;
   float masterHoldCoefficient_ = 1.0f;
 
-  // Filter states (coefficients are worked out per sample from the ramps, or fixed).
-  float windLowL_[2] = {}, windLowR_[2] = {}, windRumbleL_ = 0.0f, windRumbleR_ = 0.0f;
-  float gust_ = 0.0f, gustCoefficient_ = 0.0f;
-  float carveLowL_ = 0.0f, carveLowR_ = 0.0f, carveTopL_ = 0.0f, carveTopR_ = 0.0f;
-  float carveHighCoefficient_ = 0.0f, carveTopCoefficient_ = 0.0f;
-  float brakeLow_ = 0.0f, brakeTop_ = 0.0f, brakeGrain_ = 0.0f;
-  float brakeLowCoefficient_ = 0.0f, brakeTopCoefficient_ = 0.0f, grainCoefficient_ = 0.0f;
-  float rumbleCoefficient_ = 0.0f;
-
-  // The crash: a falling thud and a burst of snow. The get-up: a short soft brush.
-  float thudPhase_ = 0.0f, thudFrequency_ = 0.0f, thudEnvelope_ = 0.0f, thudAttack_ = 0.0f;
-  float burstEnvelope_ = 0.0f, burstAttack_ = 0.0f, burstLow_ = 0.0f;
-  float brushEnvelope_ = 0.0f, brushAttack_ = 0.0f, brushLow_ = 0.0f, brushHigh_ = 0.0f;
-  float thudDecay_ = 0.0f, burstDecay_ = 0.0f, brushDecay_ = 0.0f, attackStep_ = 0.0f;
-  float brushAttackStep_ = 0.0f, thudGlide_ = 0.0f, burstLowCoefficient_ = 0.0f;
-  float brushLowCoefficient_ = 0.0f, brushHighCoefficient_ = 0.0f;
+  // The sounds, mixed in this order.
+  Wind wind_;
+  Carve carve_;
+  Scrape scrape_;
+  Thud thud_;
+  Burst burst_;
+  Brush brush_;
 };
 
 }  // namespace sound

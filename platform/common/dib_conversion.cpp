@@ -258,8 +258,8 @@ bool dibSourceConvertible(const uint8_t* descriptor, size_t descriptorSize, size
   return source.compression != DIB_COMPRESSION_NONE || bitsSize >= source.needed;
 }
 
-int convertDibTo24(const uint8_t* descriptor, size_t descriptorSize, const uint8_t* bits,
-                   size_t bitsSize, const Dib24Target& target) {
+int portableConvertDibTo24(const uint8_t* descriptor, size_t descriptorSize, const uint8_t* bits,
+                           size_t bitsSize, const Dib24Target& target) {
   Source source;
   if (!readSource(descriptor, descriptorSize, source) || !targetHolds(source, target)) return 0;
   readPalette(descriptor, descriptorSize, target.redFirst, source);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -40,11 +41,17 @@ headless::WindowSystemState state;
 std::vector<std::string> callLog;
 std::vector<WindowStep> failures;
 std::vector<DisplayMode> offeredModes;
-std::deque<Message> desktopInput;
-// A wake for the wait in progress or the next one; the only state another thread touches.
+// What another thread may touch, under wakeLock: the desktop's input not yet pumped, a wake for
+// the wait in progress or the next one, whether a wait is in progress, and whether waits hold
+// past their time-out.
 std::mutex wakeLock;
 std::condition_variable wakeSignal;
+std::deque<Message> desktopInput;
 bool wakeRequested = false;
+bool waiting = false;
+bool waitsHeld = false;
+// How long a held wait lasts at most: only keeps a game that never wakes it from hanging a test.
+constexpr auto HELD_WAIT_LIMIT = std::chrono::seconds(60);
 
 void log(const std::string& line, bool ok = true) {
   callLog.push_back(ok ? line : line + " failed");
@@ -78,10 +85,11 @@ void resetWindowSystem() {
   callLog.clear();
   failures.clear();
   offeredModes.clear();
-  desktopInput.clear();
   {
     std::lock_guard<std::mutex> lock(wakeLock);
+    desktopInput.clear();
     wakeRequested = false;
+    waitsHeld = false;
   }
   Message discard;
   while (peekMessage(discard)) {
@@ -90,16 +98,35 @@ void resetWindowSystem() {
 
 void setOfferedDisplayModes(const std::vector<DisplayMode>& modes) { offeredModes = modes; }
 
-void queueDesktopMessage(const Message& message) { desktopInput.push_back(message); }
+void queueDesktopMessage(const Message& message) {
+  {
+    std::lock_guard<std::mutex> lock(wakeLock);
+    desktopInput.push_back(message);
+  }
+  wakeSignal.notify_one();
+}
+
+void holdMessageWaits(bool hold) {
+  std::lock_guard<std::mutex> lock(wakeLock);
+  waitsHeld = hold;
+}
+
+bool messageWaitInProgress() {
+  std::lock_guard<std::mutex> lock(wakeLock);
+  return waiting;
+}
 
 }  // namespace headless
 
 namespace backend {
 
 void pumpEvents(std::deque<Message>& queue) {
-  while (!desktopInput.empty()) {
-    Message message = desktopInput.front();
-    desktopInput.pop_front();
+  std::deque<Message> arrived;
+  {
+    std::lock_guard<std::mutex> lock(wakeLock);
+    arrived.swap(desktopInput);
+  }
+  for (Message& message : arrived) {
     if (message.window == nullptr) message.window = currentWindow();
     queue.push_back(message);
   }
@@ -107,12 +134,17 @@ void pumpEvents(std::deque<Message>& queue) {
 
 bool waitForEvents(int timeoutMillis) {
   ++state.messageWaits;
-  if (!desktopInput.empty()) return true;
-  // Desktop input is queued by the caller's own thread, so nothing arrives while waiting but a
-  // wake from another thread. Rest for the time-out, or until woken, as a real queue would.
+  // Rest for the time-out (held waits: until something comes), or until woken or desktop input
+  // arrives, as a real queue would.
   std::unique_lock<std::mutex> lock(wakeLock);
-  const bool woken = wakeSignal.wait_for(lock, std::chrono::milliseconds(timeoutMillis),
-                                         [] { return wakeRequested; });
+  if (!desktopInput.empty()) return true;
+  waiting = true;
+  const auto limit = waitsHeld
+                         ? std::chrono::duration_cast<std::chrono::milliseconds>(HELD_WAIT_LIMIT)
+                         : std::chrono::milliseconds(timeoutMillis);
+  wakeSignal.wait_for(lock, limit, [] { return wakeRequested || !desktopInput.empty(); });
+  waiting = false;
+  const bool woken = wakeRequested;
   if (woken) {
     wakeRequested = false;
     ++state.messageWaitsWoken;

@@ -56,7 +56,7 @@ struct WindowSystemState {
   bool contextCurrent = false;
   int swapCount = 0;
   int messageWaits = 0;       // calls of waitMessage that reached the backend (queue empty)
-  int messageWaitsWoken = 0;  // of those, the ones wakeMessageWait ended before their time-out
+  int messageWaitsWoken = 0;  // of those, the ones wakeMessageWait ended (before their time-out)
   int cursorX = -1;
   int cursorY = -1;
 };
@@ -73,8 +73,18 @@ void resetWindowSystem();
 // The modes the headless display offers; empty (the default) offers every mode.
 void setOfferedDisplayModes(const std::vector<DisplayMode>& modes);
 
-// Queues a message as if it came from the desktop; peekMessage returns it. A null window means
-// the current window.
+// Queues a message as if it came from the desktop; peekMessage returns it, and it ends a wait
+// for messages in progress. A null window means the current window. Any thread (a test's player
+// thread minimises and restores a running game).
 void queueDesktopMessage(const Message& message);
+
+// While on, a wait for messages lasts until it is woken (wakeMessageWait) or desktop input
+// comes, whatever its time-out, as on a desktop that sends nothing meanwhile: a test can then
+// tell a wait the game woke from one that ran out. A minute at most, so that a game that never
+// wakes it does not hang the test. Off after resetWindowSystem. Any thread.
+void holdMessageWaits(bool hold);
+
+// Whether a wait for messages is in progress now. Any thread.
+bool messageWaitInProgress();
 
 }  // namespace platform::headless

@@ -3,7 +3,10 @@
 // game opened.
 #include "app/game_main.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,12 +24,15 @@
 
 #include "app/render_window.h"
 #include "game/game_state.h"
+#include "game/pause.h"
 #include "game/scene.h"
+#include "game/virtual_keys.h"
 #include "model/mesh_model.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/window_headless.h"
 #include "platform/virtual_keys.h"
 #include "tests/support/files.h"
+#include "tests/support/polling.h"
 
 namespace fs = std::filesystem;
 using platform::headless::RecordedMessage;
@@ -351,11 +357,98 @@ TEST_F(GameRun, WhileMinimisedTheLoopRestsAndCountsNoFrame) {
   ASSERT_GT(seconds, 0.0);
   EXPECT_LE(state.messageWaits, static_cast<int>(seconds / 0.25) + 1) << seconds << " s";
   EXPECT_GE(state.messageWaits, static_cast<int>(seconds / 0.5)) << seconds << " s";
-  // The Escape the tick saw woke the wait in progress: the loop spends all but a few
-  // microseconds of each 250 ms waiting, and a wake that comes before the next wait begins ends
-  // it at once all the same. (Only a quit seen in the microseconds between a wait's time-out
-  // and the loop's look at the quit flag would need no wake.)
-  EXPECT_EQ(state.messageWaitsWoken, 1);
+}
+
+// Minimises the running game: the message the desktop sends. Any thread.
+void minimise() {
+  platform::headless::queueDesktopMessage({nullptr, platform::WM_ACTIVATE,
+                                           platform::makeActivateParam(platform::WA_INACTIVE, true),
+                                           0});
+}
+
+// Restores it again, with the focus.
+void restore() {
+  platform::headless::queueDesktopMessage(
+      {nullptr, platform::WM_ACTIVATE, platform::makeActivateParam(platform::WA_ACTIVE, false), 0});
+}
+
+// Waits until the game's loop rests, waiting for messages; false if it never did.
+bool waitUntilTheLoopRests() {
+  return testsupport::eventually([] { return platform::headless::messageWaitInProgress(); });
+}
+
+// The end of the run wakes the loop resting while minimised. Its waits here last until woken
+// (holdMessageWaits), so the run can end only through that wake: Escape, pressed while the loop
+// rests, ends the one wait there is, woken.
+TEST_F(GameRun, TheEndOfTheRunWakesTheRestingLoop) {
+  writeSettings(0);
+  minimise();  // before the loop's first pass
+  platform::headless::holdMessageWaits(true);
+  std::atomic<bool> rested{false};
+  std::thread player([&rested] {
+    rested = waitUntilTheLoopRests();
+    keys[platform::VK_ESCAPE].store(1);
+  });
+  EXPECT_EQ(runGame(), 0);
+  player.join();
+  EXPECT_TRUE(rested.load()) << "the minimised loop never waited for messages";
+  const platform::headless::WindowSystemState state = platform::headless::windowSystemState();
+  EXPECT_EQ(state.messageWaits, 1);
+  EXPECT_EQ(state.messageWaitsWoken, 1) << "the wait ran out instead of being woken";
+}
+
+// A run minimised once and restored goes back to a tick a wake, for the rest of the run: the
+// timer wakes for each tick again, not once a hundred ticks. Minimised here for a third of a
+// second (three batches; the loop rests until the restore comes), then restored and drawing
+// for a second and a half. One wake a tick there makes the run's wakes well over a tenth of
+// its ticks, also when many wakes are late enough to find two ticks due; batches of a hundred
+// left in force after the restore make them about a hundredth.
+TEST_F(GameRun, AfterARestoreTheTimerWakesForEachTickAgain) {
+  writeSettings(0);
+  const fs::path statsPath = dir_ / "stats.txt";
+  setenv("TARNAVEL_TIMER_STATS", statsPath.c_str(), 1);
+  minimise();
+  platform::headless::holdMessageWaits(true);
+  std::atomic<bool> rested{false};
+  std::thread player([&rested] {
+    rested = waitUntilTheLoopRests();
+    testsupport::pause(300);
+    restore();
+    testsupport::pause(1500);
+    keys[platform::VK_ESCAPE].store(1);
+  });
+  EXPECT_EQ(runGame(), 0);
+  player.join();
+  EXPECT_TRUE(rested.load()) << "the minimised loop never waited for messages";
+  const platform::headless::WindowSystemState state = platform::headless::windowSystemState();
+  EXPECT_EQ(state.messageWaits, 1);  // minimised once
+  EXPECT_GT(state.swapCount, 0);     // restored, drawing
+  const double ticks = statsValue(statsPath, "ticks");
+  const double wakes = statsValue(statsPath, "wakes");
+  ASSERT_GE(ticks, 1500.0);
+  EXPECT_GT(wakes, ticks / 10) << wakes << " wakes for " << ticks << " ticks";
+}
+
+// Frames drawn while paused are frames the player saw (the still slope under the pause
+// overlay): counted like any other, so the report's rate is the rate of the whole run.
+TEST_F(GameRun, FramesDrawnWhilePausedAreCountedInTheReportsRate) {
+  writeSettings(0);
+  const fs::path statsPath = dir_ / "stats.txt";
+  setenv("TARNAVEL_TIMER_STATS", statsPath.c_str(), 1);
+  // P, before the loop's first pass: paused for the whole run, which Escape still ends.
+  platform::headless::queueDesktopMessage({nullptr, platform::WM_KEYDOWN, KEY_P, 1});
+  std::thread player(pressEscapeSoon, std::chrono::milliseconds(800));
+  EXPECT_EQ(runGame(), 0);
+  player.join();
+  EXPECT_TRUE(isPaused()) << "the run was not paused";
+  const int swaps = platform::headless::windowSystemState().swapCount;
+  EXPECT_GT(swaps, 0);
+  EXPECT_EQ(framesInStats(statsPath), swaps);
+  const auto reports = messagesTitled("FRAMERATE TEST");
+  ASSERT_EQ(reports.size(), 1u);
+  double fps = -1;
+  ASSERT_EQ(std::sscanf(reports[0].text.c_str(), "FPS: %lf", &fps), 1) << reports[0].text;
+  EXPECT_GT(fps, 0.0) << reports[0].text;
 }
 
 TEST_F(GameRun, EveryFrameCountedIsAFrameDrawnAndShown) {
@@ -436,6 +529,97 @@ TEST_F(GameRun, WhenTheTimerCannotStartTheWindowClosesAndTheGameEndsWithCodeThre
   EXPECT_EQ(platform::headless::windowSystemState().swapCount, 0);
 }
 
+// --- Ending signals while they are held back ----------------------------------------------
+
+// What a game run in a child process left: its output and how it ended (as waitpid gives it).
+struct ChildRun {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+// Runs gameMain in a child process, whose end may be a signal; message boxes show on its
+// standard error as "TITLE: TEXT". A child still running after a minute is ended by SIGALRM.
+ChildRun runGameInChild(const fs::path& folder) {
+  const fs::path outPath = folder / "child.out";
+  const fs::path errPath = folder / "child.err";
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0) _exit(120);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    platform::headless::setMessagesQuiet(false);
+    alarm(60);
+    char name[] = "tarnavel";
+    char* argv[] = {name, nullptr};
+    const int code = gameMain(platform::currentInstance(), 1, argv);
+    std::fflush(stdout);
+    _exit(code);
+  }
+  ChildRun run;
+  EXPECT_GT(child, 0);
+  if (child > 0) waitpid(child, &run.status, 0);
+  run.out = readWhole(outPath.string());
+  run.err = readWhole(errPath.string());
+  return run;
+}
+
+struct HeldSignalCase {
+  const char* name;
+  const char* signalName;  // as `kill -s` names it
+  int signalNumber;
+  bool fails;  // whether `failing` fails
+  WindowStep failing;
+  bool reported;    // the report line comes out before the end
+  const char* box;  // a box shown before the end, or nullptr
+};
+
+// The signal comes while the configuration program runs: the game holds ending signals back
+// from before it reads the settings, since it may change the display mode next.
+const HeldSignalCase HELD_SIGNAL_CASES[] = {
+    {"the window opens: the run ends at once, reported", "TERM", SIGTERM, false,
+     WindowStep::StartTimer, true, nullptr},
+    {"the display mode is refused", "INT", SIGINT, true, WindowStep::ChangeDisplayMode, false,
+     "SHUTDOWN ERROR: AHH... It blew up creating the window!"},
+    {"the configuration program cannot be waited for", "HUP", SIGHUP, true,
+     WindowStep::WaitForProgram, false, "WAIT FOR CONFIG ERROR: Error waiting for program"},
+    {"the timer cannot start", "TERM", SIGTERM, true, WindowStep::StartTimer, false, nullptr},
+};
+
+// An ending signal that comes while the game holds them back is not lost: it ends the run as
+// soon as they are let through again, with the report when a run was played and never with
+// the report's box, and the process ends by that signal.
+TEST_F(GameRun, AnEndingSignalHeldBackEndsTheRunOnceLetThrough) {
+  for (const HeldSignalCase& c : HELD_SIGNAL_CASES) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "QVX.cfg");
+    // The configuration program signals the game, its parent, and leaves the settings unwritten
+    // (the game then plays in its default mode).
+    const fs::path script = dir_ / "config.exe";
+    std::ofstream(script) << "#!/bin/sh\nkill -s " << c.signalName << " $PPID\n";
+    fs::permissions(script, fs::perms::owner_all);
+    platform::headless::resetWindowSystem();
+    if (c.fails) platform::headless::failStep(c.failing);
+    const ChildRun run = runGameInChild(dir_.path());
+    platform::headless::clearStepFailures();
+
+    EXPECT_TRUE(WIFSIGNALED(run.status))
+        << "status " << run.status << " (exit " << WEXITSTATUS(run.status) << ")\n"
+        << run.out << run.err;
+    if (!WIFSIGNALED(run.status)) continue;
+    EXPECT_EQ(WTERMSIG(run.status), c.signalNumber) << run.out << run.err;
+    EXPECT_EQ(run.out.find("FPS: ") != std::string::npos, c.reported) << run.out;
+    EXPECT_EQ(run.err.find("FRAMERATE TEST"), std::string::npos) << run.err;
+    if (c.box != nullptr) {
+      EXPECT_NE(run.err.find(c.box), std::string::npos) << run.err;
+    }
+  }
+}
+
 // The simulation keeps wall-clock time: a thousand ticks a second. Over a run of three seconds
 // with the frame drawn flat out beside it, measured 993 to 999.9 ticks a second (the start and
 // the stop cut a tick or two; a wake late by a few milliseconds is made up). This machine, a
@@ -481,7 +665,7 @@ TEST_F(GameRun, TheTimerStatisticsGoWhereTheEnvironmentSays) {
   }
   for (const char* expected :
        {"ticks", "skipped_ticks", "timer_seconds", "ticks_per_second", "late_p50_us", "late_p99_us",
-        "late_max_us", "frames", "frames_per_second"}) {
+        "late_max_us", "frames", "frames_per_second", "wakes"}) {
     EXPECT_EQ(keysSeen.count(expected), 1u) << expected;
   }
   EXPECT_GT(ticks, 0);

@@ -21,6 +21,7 @@
 #include "tests/support/game_run.h"
 #include "tests/support/polling.h"
 #include "tests/support/programs.h"
+#include "tests/support/sound_recording.h"
 #include "tests/support/x_server.h"
 
 namespace {
@@ -93,6 +94,7 @@ class DisplayModes : public ::testing::Test {
 
   void TearDown() override {
     game_.kill();
+    unsetenv("SDL_AUDIODRIVER");
     if (HasFailure()) game_.keep();
   }
 
@@ -349,17 +351,28 @@ TEST_F(DisplayModes, TheConfigurationListOffersExactlyTheTableModesTheDisplayHas
 
 TEST_F(DisplayModes, MinimisedTheGameRestsAndDrawsAgainOnceRestored) {
   configure("--resolution 1024x768 --depth 32 --refresh 75");
+  // The sound plays to a PulseAudio server of the test's own, as on a desktop.
+  testsupport::PulseServer pulse;
+  ASSERT_TRUE(pulse.start()) << pulse.failure();
+  setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
   // The timer's own count of its ticks, written when the run ends.
   const std::string stats = (game_ / "timer_stats.txt").string();
   setenv("TARNAVEL_TIMER_STATS", stats.c_str(), 1);
   startGame();
   unsetenv("TARNAVEL_TIMER_STATS");
+  unsetenv("SDL_AUDIODRIVER");
   waitUntilPlaying();
   if (HasFatalFailure()) return;
+  ASSERT_TRUE(eventually([&] { return pulse.streamsPlaying() == 1; }, GAME_SECONDS))
+      << "the game plays no sound to the server\n"
+      << game_.errors();
 
   // Minimised, as a window manager marks it: SDL gives the desktop its mode back meanwhile.
   shell("xprop -id " + window_ + " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN");
   EXPECT_TRUE(eventually([&] { return currentMode() == DESKTOP_MODE; }, 10)) << currentMode();
+  // Once the sound has faded out the game closes its sound device.
+  EXPECT_TRUE(eventually([&] { return pulse.streamsPlaying() == 0; }, 10))
+      << "the sound device stays open while minimised";
   pause(500);
   const testsupport::ProcessUsage usage = testsupport::usageOver(game_.pid(), 3000);
   ASSERT_GE(usage.cpuShare, 0.0);
@@ -369,7 +382,8 @@ TEST_F(DisplayModes, MinimisedTheGameRestsAndDrawsAgainOnceRestored) {
   EXPECT_LT(usage.cpuShare, 0.05);
   // The loop's rests (250 ms at most: 4 a second) and the tick's batches (10 a second): 14 a
   // second measured. The bound leaves 11 for the odd wake of SDL's threads and the X
-  // connection; a loop that woke every 50 ms, or a tick every 10, already passes it.
+  // connection; a loop that woke every 50 ms, or a tick every 10, already passes it, and so
+  // does a sound device left running (its thread wakes for every buffer, ~94 a second).
   EXPECT_LT(usage.wakeUpsPerSecond, 25.0);
 
   // Restored: the game's mode and the drawing come back. The skier's head looks around by
@@ -387,6 +401,8 @@ TEST_F(DisplayModes, MinimisedTheGameRestsAndDrawsAgainOnceRestored) {
       },
       20))
       << "nothing drawn after the window came back";
+  EXPECT_TRUE(eventually([&] { return pulse.streamsPlaying() == 1; }, 10))
+      << "the sound does not come back once restored";
 
   ASSERT_TRUE(testsupport::giveFocus(window_)) << "the game window never got the focus back";
   holdKey("Escape");

@@ -1,16 +1,21 @@
 // The Debian package as a distribution receives it, built as `make package` builds it
 // (cpack in the build folder): lintian, appstreamcli, desktop-file-validate and groff find
 // nothing to report; every version is the project's. As root, the real .deb is installed with
-// apt-get, played by a throwaway user and purged without a trace. Also scripts/deps.sh: its Debian
+// apt-get, played by a throwaway user and purged without a trace, after whatever an earlier run
+// cut short left of the package and its user has been cleared. Also scripts/deps.sh: its Debian
 // list names the package of every library the build finds, and its one command for systems
 // without apt-get.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -190,6 +195,84 @@ TEST_F(Package, EveryVersionIsTheProjectVersion) {
   }
 }
 
+// The targets a build command went through ("Built target NAME" lines of the Makefile build).
+std::vector<std::string> targetsBuilt(const std::string& output) {
+  std::vector<std::string> names;
+  const std::regex built(R"(Built target (\S+))");
+  for (std::sregex_iterator at(output.begin(), output.end(), built), end; at != end; ++at) {
+    names.push_back((*at)[1].str());
+  }
+  return names;
+}
+
+// CPack builds before it installs into its staging folder: the commands CPACK_INSTALL_COMMANDS
+// names, then the build's preinstall target. Together they go through what the package holds and
+// no test program or benchmark (which CPack used to build first, every one of them).
+TEST_F(Package, CpackBuildsOnlyWhatThePackageHolds) {
+  std::vector<std::string> built;
+  const std::string config = readWhole(BUILD / "CPackConfig.cmake");
+  std::smatch commands;
+  if (std::regex_search(config, commands,
+                        std::regex(R"re(\nset\(CPACK_INSTALL_COMMANDS "([^"]*)"\))re"))) {
+    const CommandResult run = runCommand(commands[1].str() + " 2>&1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    built = targetsBuilt(run.output);
+  }
+  const CommandResult preinstall = runCommand("cmake --build " + quoted(BUILD) +
+                                              " --target preinstall 2>&1");
+  ASSERT_EQ(preinstall.status, 0) << preinstall.output;
+  for (const std::string& target : targetsBuilt(preinstall.output)) built.push_back(target);
+  for (const char* needed :
+       {"tarnavel", "config", "tarnavel_mode_guardian", "game_data", "icon", "install_documents"}) {
+    EXPECT_TRUE(std::count(built.begin(), built.end(), needed) > 0) << needed << " not built";
+  }
+  // The test programs, as CTest runs them.
+  const std::string tests =
+      runCommand("cd " + quoted(BUILD) + " && ctest --show-only=json-v1").output;
+  const std::regex command(R"xx("command"\s*:\s*\[\s*"[^"]*/([^"/]+)")xx");
+  int testPrograms = 0;
+  for (std::sregex_iterator at(tests.begin(), tests.end(), command), end; at != end; ++at) {
+    ++testPrograms;
+    const std::string program = (*at)[1].str();
+    EXPECT_EQ(std::count(built.begin(), built.end(), program), 0) << program << " built";
+  }
+  EXPECT_GT(testPrograms, 10);
+  for (const std::string& target : built) {
+    EXPECT_EQ(target.find("bench"), std::string::npos) << target;
+  }
+}
+
+// The release's date as the newest changelog entry gives it (its closing line, " -- NAME
+// <ADDRESS>  Sun, 13 Dec 2026 06:00:00 +0000"), as YYYY-MM-DD; empty when there is none.
+std::string newestChangelogDate(const std::string& changelog) {
+  std::smatch found;
+  if (!std::regex_search(changelog, found,
+                         std::regex(R"(\n -- [^\n]*>  [A-Z][a-z]{2}, ([0-9]{1,2} [A-Z][a-z]{2} )"
+                                    R"([0-9]{4}) [0-9:]+ [-+][0-9]{4}\n)"))) {
+    return "";
+  }
+  const std::string date = testsupport::shell("LC_ALL=C date -d '" + found[1].str() + "' +%F");
+  return date.substr(0, date.find('\n'));
+}
+
+TEST_F(Package, EveryDateIsTheNewestChangelogEntrys) {
+  const std::string changelog = testsupport::shell(
+      "zcat " + quoted(file("usr/share/doc/tarnavel/changelog.gz")));
+  const std::string date = newestChangelogDate(changelog);
+  ASSERT_EQ(date.size(), 10u) << "no date on the newest entry:\n" << changelog;
+  const std::string metainfo = readWhole(file("usr/share/metainfo/" + APP_ID + ".metainfo.xml"));
+  EXPECT_NE(metainfo.find("<release version=\"" + VERSION + "\" date=\"" + date + "\""),
+            std::string::npos)
+      << date;
+  for (const ManualPage& page : MANUAL_PAGES) {
+    const std::string text = testsupport::shell(
+        "zcat " + quoted(file(std::string("usr/share/man/man6/") + page.name + ".6.gz")));
+    std::smatch header;
+    ASSERT_TRUE(std::regex_search(text, header, std::regex(R"(\n\.TH \S+ 6 (\S+) )"))) << page.name;
+    EXPECT_EQ(header[1].str(), date) << page.name;
+  }
+}
+
 TEST_F(Package, NamesItsDependenciesAndItsMaintainer) {
   const std::string depends = testsupport::shell("dpkg-deb -f " + quoted(deb) + " Depends");
   // Read from the programs (libOpenGL is what they link for gl*), and libGL, which SDL opens.
@@ -213,20 +296,47 @@ TEST_F(Package, NamesItsDependenciesAndItsMaintainer) {
 
 // ---- As root: the real package installed, played by a new user, purged. ----
 
+// The comment of the users ThrowawayUser makes, by which a run finds those an earlier one left.
+constexpr const char* THROWAWAY_USER_COMMENT = "Tarnavel package test";
+
+// One user of the system's user database, as `getent passwd` lists it.
+struct UserEntry {
+  std::string name, comment, home;
+};
+
+std::vector<UserEntry> systemUsers() {
+  std::vector<UserEntry> users;
+  std::istringstream lines(testsupport::shell("getent passwd"));
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> fields;  // name:password:uid:gid:comment:home:shell
+    std::istringstream parts(line);
+    for (std::string field; std::getline(parts, field, ':');) fields.push_back(field);
+    if (fields.size() >= 6) users.push_back({fields[0], fields[4], fields[5]});
+  }
+  return users;
+}
+
+// The home folder of the user `name`; empty when there is no such user.
+fs::path homeOf(const std::string& name) {
+  for (const UserEntry& user : systemUsers()) {
+    if (user.name == name) return user.home;
+  }
+  return {};
+}
+
 // A user made for one test and removed with its home when the test ends, however it ends.
 class ThrowawayUser {
  public:
   ThrowawayUser() : name_("tarnavel" + std::to_string(getpid())) {
-    if (runCommand("useradd --create-home --shell /bin/sh --comment 'Tarnavel package test' " +
-                   name_)
+    if (runCommand("useradd --create-home --shell /bin/sh --comment '" +
+                   std::string(THROWAWAY_USER_COMMENT) + "' " + name_)
             .status != 0) {
       return;
     }
-    const passwd* entry = getpwnam(name_.c_str());
-    if (entry != nullptr) home_ = entry->pw_dir;
+    home_ = homeOf(name_);
   }
   ~ThrowawayUser() {
-    if (!home_.empty() || getpwnam(name_.c_str()) != nullptr) {
+    if (!home_.empty() || !homeOf(name_).empty()) {
       runCommand("userdel --force --remove " + name_);
     }
   }
@@ -244,14 +354,12 @@ class ThrowawayUser {
 // The package installed with apt-get, purged when the test ends, however it ends.
 class AptInstallation {
  public:
-  explicit AptInstallation(const fs::path& deb) {
-    // Another apt-get on the machine holds the lock for a while; wait for it rather than fail.
-    result_ = runCommand(
-        "DEBIAN_FRONTEND=noninteractive apt-get install -y "
-        "-o DPkg::Lock::Timeout=600 " +
-        quoted(deb));
-    installed_ = true;
-  }
+  // Another apt-get on the machine holds the lock for a while; wait for it rather than fail.
+  explicit AptInstallation(const fs::path& deb)
+      : result_(runCommand("DEBIAN_FRONTEND=noninteractive apt-get install -y "
+                           "-o DPkg::Lock::Timeout=600 " +
+                           quoted(deb))),
+        installed_(true) {}
   ~AptInstallation() {
     if (installed_) purge();
   }
@@ -270,19 +378,181 @@ class AptInstallation {
   bool installed_ = false;
 };
 
+// What dpkg says of the package ("install ok installed", "install ok unpacked",
+// "deinstall ok config-files", "install reinstreq half-installed", ...); empty when it knows none.
+std::string packageStatus() {
+  const CommandResult status = runCommand("dpkg-query -W -f='${Status}' tarnavel 2>/dev/null");
+  return status.status == 0 ? status.output : std::string();
+}
+
 // Whether dpkg holds anything of the package: installed, half installed, or removed with its
 // configuration files left (what `apt-get remove` without purge leaves).
 bool packageKnown() {
-  const std::string status = runCommand("dpkg-query -W -f='${Status}' tarnavel").output;
+  const std::string status = packageStatus();
   for (const char* state : {" installed", "half-", "config-files", "unpacked", "triggers-"}) {
     if (status.find(state) != std::string::npos) return true;
   }
   return false;
 }
 
-TEST(InstalledPackage, ANewUserPlaysItAndPurgingLeavesNothing) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root: it installs the package and makes a user";
-  if (packageKnown()) GTEST_SKIP() << "a tarnavel package is installed here already; left alone";
+// Purges whatever dpkg holds of the package. apt-get waits for another apt-get's lock but refuses
+// a package dpkg marked as needing a reinstall (an unpack cut short), which dpkg itself removes.
+CommandResult purgePackage() {
+  if (packageStatus().find("reinstreq") != std::string::npos) {
+    return runCommand("dpkg --purge --force-remove-reinstreq tarnavel");
+  }
+  return runCommand(
+      "DEBIAN_FRONTEND=noninteractive apt-get purge -y -o DPkg::Lock::Timeout=600 tarnavel");
+}
+
+// The users ThrowawayUser makes, by their comment.
+std::vector<std::string> throwawayUsers() {
+  std::vector<std::string> names;
+  for (const UserEntry& user : systemUsers()) {
+    if (user.comment == THROWAWAY_USER_COMMENT) names.push_back(user.name);
+  }
+  return names;
+}
+
+// Installing the package is this machine's business for one test at a time, whichever build
+// folder it runs from: a lock on a file in /run/lock, held from before the test looks at dpkg
+// until it has purged the package, and let go by the kernel however the run ends.
+class MachineLock {
+ public:
+  MachineLock()
+      : fd_(open("/run/lock/tarnavel-package-test.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    held_ = fd_ >= 0 && flock(fd_, LOCK_EX) == 0;
+  }
+  ~MachineLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  MachineLock(const MachineLock&) = delete;
+  MachineLock& operator=(const MachineLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  int fd_;
+  bool held_ = false;
+};
+
+// As root, with the machine to itself: every test here starts from a machine without the package.
+// A run killed before it purged (a timeout, Ctrl+C, a lost session) leaves the package installed,
+// unpacked or half configured, and its throwaway user; both are cleared here, so that such a run
+// costs nothing but its own result. Not root: skipped, or failed under TARNAVEL_REQUIRE_ALL.
+class InstalledPackage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) {
+      if (testsupport::everySuiteMustRun()) {
+        FAIL() << "not root, and TARNAVEL_REQUIRE_ALL asks every suite to run: installing the "
+                  "package needs root";
+      }
+      GTEST_SKIP() << "needs root: it installs the package and makes a user";
+    }
+    lock_ = std::make_unique<MachineLock>();
+    ASSERT_TRUE(lock_->held()) << "cannot lock /run/lock/tarnavel-package-test.lock";
+    clearLeftovers();
+  }
+  void TearDown() override { lock_.reset(); }
+
+  // Purges a package an earlier run left and removes its users; the test fails when that fails.
+  static void clearLeftovers() {
+    if (packageKnown()) {
+      std::printf("purging the tarnavel package an earlier run left (%s)\n",
+                  packageStatus().c_str());
+      const CommandResult purged = purgePackage();
+      ASSERT_FALSE(packageKnown())
+          << "the package left by an earlier run (" << packageStatus() << ") could not be purged:\n"
+          << purged.output;
+    }
+    for (const std::string& name : throwawayUsers()) {
+      std::printf("removing the user %s an earlier run left\n", name.c_str());
+      const CommandResult removed = runCommand("userdel --force --remove " + name);
+      EXPECT_EQ(removed.status, 0) << removed.output;
+    }
+  }
+
+ private:
+  std::unique_ptr<MachineLock> lock_;
+};
+
+// A stand-in package named tarnavel whose maintainer scripts fail where dpkg would leave the
+// real one half done: `failing` is "postinst" (left half configured) or "preinst" (the unpack
+// undone, and its undoing failing too: left half installed, needing a reinstall). Built with
+// dpkg-deb into `folder` as `name`.deb; empty when that fails.
+fs::path brokenPackage(const testsupport::ScratchFolder& folder, const std::string& name,
+                       const std::string& failing) {
+  const fs::path tree = folder / name;
+  fs::create_directories(tree / "DEBIAN");
+  std::ofstream(tree / "DEBIAN" / "control")
+      << "Package: tarnavel\nVersion: 0.0.1\nArchitecture: all\n"
+         "Maintainer: The Tarnavel 3D authors <tarnavel@example.org>\n"
+         "Description: a package test's stand-in that dpkg cannot finish\n";
+  const std::string postinst = failing == "postinst" ? "exit 1" : "exit 0";
+  const std::string preinst = failing == "preinst" ? "exit 1" : "exit 0";
+  std::ofstream(tree / "DEBIAN" / "postinst") << "#!/bin/sh\n" << postinst << "\n";
+  std::ofstream(tree / "DEBIAN" / "preinst") << "#!/bin/sh\n" << preinst << "\n";
+  // Undoing a failed unpack fails; removing and purging succeed.
+  std::ofstream(tree / "DEBIAN" / "postrm")
+      << "#!/bin/sh\n[ \"$1\" = abort-install ] && exit 1\nexit 0\n";
+  for (const char* script : {"postinst", "preinst", "postrm"}) {
+    fs::permissions(tree / "DEBIAN" / script, fs::perms(0755));
+  }
+  const fs::path deb = folder / (name + ".deb");
+  const CommandResult built = runCommand("dpkg-deb --root-owner-group --build " + quoted(tree) +
+                                         " " + quoted(deb));
+  return built.status == 0 ? deb : fs::path();
+}
+
+// What a killed run leaves behind, made on purpose.
+struct Leftover {
+  const char* name;
+  const char* commands;  // run with DEB set to the real package, BROKEN to the stand-in
+  const char* failing;   // the stand-in's failing script; null: none is needed
+  const char* status;    // dpkg's status of the package afterwards
+};
+const Leftover LEFTOVERS[] = {
+    // Killed after apt-get installed it and before the purge.
+    {"Installed", "dpkg --install \"$DEB\"", nullptr, "install ok installed"},
+    // Killed between unpacking and configuring.
+    {"Unpacked", "dpkg --unpack \"$DEB\"", nullptr, "install ok unpacked"},
+    // Configuring went wrong.
+    {"HalfConfigured", "dpkg --install \"$BROKEN\" || true", "postinst",
+     "install ok half-configured"},
+    // Unpacking went wrong, and so did undoing it.
+    {"HalfInstalled", "dpkg --install \"$BROKEN\" || true", "preinst",
+     "install reinstreq half-installed"},
+    // Removed, not purged.
+    {"ConfigFiles", "dpkg --install \"$BROKEN\" || true; dpkg --remove tarnavel", "postinst",
+     "deinstall ok config-files"},
+    // A user whose run never reached its end.
+    {"ThrowawayUser", "useradd --comment 'Tarnavel package test' tarnavel1", nullptr, ""},
+};
+
+TEST_F(InstalledPackage, ALeftoverOfAKilledRunIsClearedNotSkipped) {
+  std::string log;
+  const fs::path deb = debianPackage(log);
+  ASSERT_FALSE(deb.empty()) << log;
+  testsupport::ScratchFolder folder("leftover");
+  for (const Leftover& leftover : LEFTOVERS) {
+    SCOPED_TRACE(leftover.name);
+    fs::path broken;
+    if (leftover.failing != nullptr) {
+      broken = brokenPackage(folder, leftover.name, leftover.failing);
+      ASSERT_FALSE(broken.empty());
+    }
+    const CommandResult made = runCommand("DEB=" + quoted(deb) + " BROKEN=" + quoted(broken) +
+                                          "; export DEB BROKEN; " + leftover.commands + " 2>&1");
+    ASSERT_EQ(packageStatus(), leftover.status) << made.output;
+    clearLeftovers();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(packageKnown()) << packageStatus();
+    EXPECT_EQ(throwawayUsers(), std::vector<std::string>());
+    EXPECT_FALSE(fs::exists("/usr/lib/games/tarnavel"));
+  }
+}
+
+TEST_F(InstalledPackage, ANewUserPlaysItAndPurgingLeavesNothing) {
   std::string log;
   const fs::path deb = debianPackage(log);
   ASSERT_FALSE(deb.empty()) << log;
@@ -430,7 +700,8 @@ TEST(DepsScriptDebian, NamesThePackageOfEveryLibraryTheBuildFinds) {
     bool named = false;
     for (std::string owner; std::getline(names, owner, ',');) {
       owner.erase(0, owner.find_first_not_of(' '));
-      owner = owner.substr(0, owner.find(':'));
+      const size_t colon = owner.find(':');
+      if (colon != std::string::npos) owner.resize(colon);
       named = named || packages.find("\n" + owner + "\n") != std::string::npos;
     }
     EXPECT_TRUE(named) << file << " comes from " << owners << "which deps.sh does not name";

@@ -14,6 +14,7 @@
 #include "tests/support/game_run.h"
 #include "tests/support/polling.h"
 #include "tests/support/programs.h"
+#include "tests/support/sound_recording.h"
 #include "tests/support/x_server.h"
 
 namespace {
@@ -44,6 +45,7 @@ class PadEndToEnd : public ::testing::Test {
 
   void TearDown() override {
     game_.kill();
+    pulse_.stop();
     if (HasFailure()) game_.keep();
   }
 
@@ -60,12 +62,17 @@ class PadEndToEnd : public ::testing::Test {
   }
 
   GameFolder game_{"e2e_pad"};
+  testsupport::PulseServer pulse_;
 };
 
 TEST_F(PadEndToEnd, APadPluggedInMidRunStartsSteersAndEndsTheRunWithItsReport) {
+  // The sound plays to a PulseAudio server of the test's own, as on a desktop.
+  ASSERT_TRUE(pulse_.start()) << pulse_.failure();
+  setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
   setenv("TARNAVEL_TEST_PAD", script().c_str(), 1);
   const bool started = game_.start({GAME_PATH});
   unsetenv("TARNAVEL_TEST_PAD");
+  unsetenv("SDL_AUDIODRIVER");
   ASSERT_TRUE(started);
 
   const std::string window = waitForWindow("Tarnavel 3D");
@@ -97,8 +104,13 @@ TEST_F(PadEndToEnd, APadPluggedInMidRunStartsSteersAndEndsTheRunWithItsReport) {
 
   // Minimised, as a window manager marks it, with the pad still plugged in: the game rests.
   // (SDL's own event wait would read the pad every millisecond.)
+  ASSERT_EQ(pulse_.streamsPlaying(), 1) << "the game plays no sound to the server\n"
+                                        << game_.errors();
   testsupport::shell("xprop -id " + window +
                      " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN");
+  // Once the sound has faded out the game closes its sound device.
+  EXPECT_TRUE(eventually([&] { return pulse_.streamsPlaying() == 0; }, 10))
+      << "the sound device stays open while minimised";
   pause(500);
   const testsupport::ProcessUsage usage = testsupport::usageOver(game_.pid(), 3000);
   ASSERT_GE(usage.wakeUpsPerSecond, 0.0);
@@ -108,7 +120,8 @@ TEST_F(PadEndToEnd, APadPluggedInMidRunStartsSteersAndEndsTheRunWithItsReport) {
       100.0 * usage.cpuShare, usage.wakeUpsPerSecond);
   // The loop's 50 ms rests (20 a second) and the tick's batches (10 a second): 29 a second
   // measured. The bound leaves 16 for the odd wake of SDL's threads and the X connection;
-  // SDL's own wait reads the pad a thousand times a second, and 25 ms rests would pass it.
+  // SDL's own wait reads the pad a thousand times a second, 25 ms rests would pass it, and so
+  // would a sound device left running (its thread wakes for every buffer, ~94 a second).
   EXPECT_LT(usage.wakeUpsPerSecond, 45.0);
 
   // Start ends the run like Escape, minimised too: pad input counts in the background.

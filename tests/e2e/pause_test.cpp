@@ -36,25 +36,39 @@ using testsupport::pause;
 using testsupport::pictureDistance;
 using testsupport::readWhole;
 using testsupport::screenshot;
-using testsupport::shell;
 using testsupport::waitForWindow;
 
 testsupport::XServer xServer({"-br"});
 
-// The brightest grey (0..1) in a part of a picture; -1 when it cannot be read.
+// The brightest grey (0..1) in a part of a picture; -1 (and a failure, naming the command and
+// what it said) when it cannot be read.
 double brightest(const std::string& picture, int x, int y, int width, int height) {
-  const std::string text = shell("convert '" + picture + "' -crop " + std::to_string(width) + "x" +
-                                 std::to_string(height) + "+" + std::to_string(x) + "+" +
-                                 std::to_string(y) +
-                                 " +repage -colorspace Gray -format '%[fx:maxima]' info:");
-  return text.empty() ? -1.0 : std::atof(text.c_str());
+  const std::string command = "convert '" + picture + "' -crop " + std::to_string(width) + "x" +
+                              std::to_string(height) + "+" + std::to_string(x) + "+" +
+                              std::to_string(y) +
+                              " +repage -colorspace Gray -format '%[fx:maxima]' info:";
+  const testsupport::CommandResult ran = testsupport::runCommand(command);
+  char* end = nullptr;
+  const double value = std::strtod(ran.output.c_str(), &end);
+  if (ran.status != 0 || end == ran.output.c_str() || value < 0.0 || value > 1.0) {
+    ADD_FAILURE() << "`" << command << "` failed (exit " << ran.status << "): " << ran.output;
+    return -1.0;
+  }
+  return value;
 }
 
-// A picture's size as "WIDTHxHEIGHT".
+// A picture's size as "WIDTHxHEIGHT"; empty (and a failure) when it cannot be read.
 std::string sizeOf(const std::string& picture) {
-  std::string text = shell("identify -format '%wx%h' '" + picture + "'");
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
+  const std::string command = "identify -format '%wx%h' '" + picture + "'";
+  const testsupport::CommandResult ran = testsupport::runCommand(command);
+  int width = 0;
+  int height = 0;
+  char rest = 0;
+  if (ran.status != 0 || std::sscanf(ran.output.c_str(), "%dx%d %c", &width, &height, &rest) != 2) {
+    ADD_FAILURE() << "`" << command << "` failed (exit " << ran.status << "): " << ran.output;
+    return {};
+  }
+  return std::to_string(width) + "x" + std::to_string(height);
 }
 
 class PauseEndToEnd : public ::testing::Test {
@@ -183,9 +197,9 @@ TEST_F(PauseEndToEnd, KeysAtTheStartPauseFreezesTheSlopeAndEscapeEndsThePausedRu
   // F12 full screen, while the picture stands still.
   screenshotMatchesTheWindow(1024, 768);
 
-  // P again: the overlay goes and the slope moves on from where it stood: the first picture
-  // without the overlay and one a third of a second later differ widely (taken at once, before
-  // the skier, who skis straight on, meets a tree). The line of keys is gone.
+  // P again: the overlay goes and the slope moves on from where it stood: pictures taken after
+  // the first one without the overlay soon differ from it widely (the skier, who skis straight
+  // on, is still far from any tree). The line of keys is gone.
   holdKey("p");
   std::string resumed;
   ASSERT_TRUE(eventually(
@@ -195,10 +209,16 @@ TEST_F(PauseEndToEnd, KeysAtTheStartPauseFreezesTheSlopeAndEscapeEndsThePausedRu
       },
       20))
       << "the overlay stayed";
-  pause(300);
-  const std::string later = shot("resumed_b");
-  EXPECT_GT(differingPixels(resumed, later), testsupport::SLOPE_MOVED_PIXELS)
-      << "the slope stood still";
+  std::string later;
+  long moved = -1;
+  eventually(
+      [&] {
+        later = shot("resumed_b");
+        moved = differingPixels(resumed, later);
+        return moved < 0 || moved > testsupport::SLOPE_MOVED_PIXELS;
+      },
+      20);
+  EXPECT_GT(moved, testsupport::SLOPE_MOVED_PIXELS) << "the slope stood still";
   EXPECT_GT(brightest(later, 0, 763, 1024, 5), 0.75) << "the line of keys stayed";
 
   // Paused once more, Escape ends the run with its report.

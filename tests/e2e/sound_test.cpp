@@ -110,7 +110,30 @@ class SoundEndToEnd : public ::testing::Test {
   // marked next are the first seconds of the run, before any tree is in the way.
   void startSkiingHeard() {
     holdKey("Up");
-    const bool heard = eventually(
+    ASSERT_TRUE(soonHeard()) << "the press of Up was not taken: the skier is not heard";
+  }
+
+  // Waits until the last `millis` milliseconds of the recording are exact silence and returns
+  // where that silent stretch starts; fails the test when no such stretch comes within a few
+  // seconds.
+  size_t silenceFrom(int millis) {
+    const size_t span = size_t(testsupport::RECORDING_RATE) * size_t(millis) / 1000;
+    size_t from = 0;
+    const bool silent = eventually(
+        [&] {
+          const size_t now = recordedFrames(recording());
+          if (now <= span) return false;
+          from = now - span;
+          return testsupport::peakOf(recordedMono(recording(), from, now)) == 0.0f;
+        },
+        10);
+    EXPECT_TRUE(silent) << "the sound never fell silent: the press of M was not taken";
+    return from;
+  }
+
+  // Whether the last 50 ms of the recording sound within a few seconds.
+  bool soonHeard() {
+    return eventually(
         [&] {
           const size_t now = recordedFrames(recording());
           const size_t span = testsupport::RECORDING_RATE / 20;
@@ -118,7 +141,6 @@ class SoundEndToEnd : public ::testing::Test {
                  testsupport::peakOf(recordedMono(recording(), now - span, now)) > 0.0f;
         },
         10);
-    ASSERT_TRUE(heard) << "the press of Up was not taken: the skier is not heard";
   }
 
   // One press of Up, then the slope must move (waitForSlopeToMove) within a few seconds. For
@@ -153,8 +175,11 @@ class SoundEndToEnd : public ::testing::Test {
     marks.skiingTo = recordedFrames(recording());
     if (pressM) {
       holdKey("m");
-      pause(300);  // the quick fade, and a buffer or two on its way
-      marks.mutedFrom = recordedFrames(recording());
+      marks.mutedFrom = silenceFrom(100);
+      // Still skiing straight on, not yet crashed (the pad would have felt it): so the silence
+      // is the press of M, not a skier come to a stop.
+      EXPECT_EQ(game_.errors().find("test pad: rumble 49152"), std::string::npos)
+          << "the skier crashed before the sound fell silent";
     }
     marks.turningFrom = recordedFrames(recording());
     holdKey("Left", 3000);
@@ -193,12 +218,13 @@ class SoundEndToEnd : public ::testing::Test {
     const auto turning = recordedMono(recording(), marks.skiingFrom, marks.turningTo);
     ASSERT_GT(standing.size(), size_t(testsupport::RECORDING_RATE / 2)) << "no recording";
     ASSERT_GT(skiing.size(), size_t(testsupport::RECORDING_RATE / 2));
-    const double standingLevel = testsupport::rmsOf(standing);
+    const float standingPeak = testsupport::peakOf(standing);
     const double skiingLevel = testsupport::rmsOf(skiing);
-    std::printf("standing RMS %.6f, skiing RMS %.4f\n", standingLevel, skiingLevel);
-    EXPECT_LT(standingLevel, 1e-4) << "standing is not near silent";
+    std::printf("standing peak %g, skiing RMS %.4f\n", standingPeak, skiingLevel);
+    // Standing, the wind and the skis have nothing to play: exact zeros, as the synth makes
+    // them, reach the recording.
+    EXPECT_EQ(standingPeak, 0.0f) << "standing is not silent";
     EXPECT_GT(skiingLevel, 0.01) << "skiing is not heard";
-    EXPECT_GT(skiingLevel, 100.0 * standingLevel);
 
     ASSERT_GE(report.crashes, 1) << "the run had no crash to hear";
     const double bed = testsupport::medianOf(testsupport::windowLevels(skiing, 5));
@@ -240,16 +266,21 @@ TEST_F(SoundEndToEnd, DiskDriverRecordsStandingSkiingAndTheCrash) {
   playAndHearAWholeRun();
 }
 
-TEST_F(SoundEndToEnd, WithMuteTheRecordingIsSilent) {
+// Muted from the start, the game opens no sound device at all (SDL's disk driver makes its
+// file when the device opens; the game opens it before its first frame when not muted) until M
+// asks for the sound; then the skier is heard.
+TEST_F(SoundEndToEnd, WithMuteNoSoundDeviceIsOpenedUntilM) {
   useDiskAudio();
   startGame({"--mute"});
-  playRun(false, false);
+  waitUntilPlaying();
   ASSERT_FALSE(HasFatalFailure());
-  const testsupport::GameReport report = endRun();
-  EXPECT_GT(report.rows, 0);
-  const size_t frames = recordedFrames(recording());
-  ASSERT_GT(frames, size_t(testsupport::RECORDING_RATE)) << "no recording";
-  EXPECT_EQ(testsupport::peakOf(recordedMono(recording(), 0, frames)), 0.0f);
+  EXPECT_FALSE(fs::exists(recording())) << "muted from the start, and a sound device is open";
+  holdKey("m");
+  ASSERT_TRUE(eventually([&] { return fs::exists(recording()); }, 10))
+      << "no sound device opened with M";
+  startSkiingHeard();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(endRun().found);
 }
 
 TEST_F(SoundEndToEnd, AfterMTheRecordingIsSilent) {

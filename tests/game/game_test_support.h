@@ -1,5 +1,6 @@
-// Helpers shared by the game core tests: a clean state, key presses, an independent copy of the
-// random stream, and running replay scripts in-process.
+// Helpers shared by the game core tests: a clean state, key presses, a fixture that drives real
+// ticks on an open slope, an independent copy of the random stream, and running replay scripts
+// in-process.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +9,12 @@
 #include <sstream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "game/game_state.h"
 #include "game/random.h"
+#include "game/run_state.h"
+#include "game/simulation.h"
 #include "tools/replay/replay_script.h"
 
 // Every game-state variable back to zero, every key up, as at program start.
@@ -44,6 +49,26 @@ inline void clearTrees() {
   for (auto& column : tileTree)
     for (auto& cell : column) cell = 0;
 }
+
+// A reset run on a slope without trees, the piste edges put where getting up starts the skier
+// at column 20 (skierX 0): the fixture of the tests that drive real ticks.
+class OpenSlopeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clearGameState();
+    seedRandom(1);
+    resetRunState();
+    clearTrees();
+    for (auto& edge : pisteEdge) edge = 16;
+  }
+  static void tick(int n = 1) {
+    for (int i = 0; i < n; ++i) simulationTick();
+  }
+  static void skiAtTopSpeed() {
+    skiing = 1;
+    speed = TOP_SPEED;
+  }
+};
 
 // The generator written out again from its definition, to predict draws without touching
 // the game's own state.

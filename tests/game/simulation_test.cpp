@@ -13,22 +13,8 @@
 
 namespace {
 
-class TickTest : public ::testing::Test {
+class TickTest : public OpenSlopeTest {
  protected:
-  void SetUp() override {
-    clearGameState();
-    seedRandom(1);
-    resetRunState();
-    clearTrees();
-    for (auto& edge : pisteEdge) edge = 16;  // get-up starts at column 20, skierX 0
-  }
-  static void tick(int n = 1) {
-    for (int i = 0; i < n; ++i) simulationTick();
-  }
-  static void skiAtTopSpeed() {
-    skiing = 1;
-    speed = 0.125f;
-  }
   static void blockColumn(int column, int row = SKIER_ROW - 2) { tileTree[column][row] = 3; }
 };
 

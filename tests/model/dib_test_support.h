@@ -1,4 +1,5 @@
-// Small helpers for the bitmap tests: pictures as lists of 0xRRGGBB colours, stored rows.
+// Small helpers for the bitmap tests: pictures as lists of 0xRRGGBB colours, stored rows, and
+// the decoder's fixtures (dib_fixtures.cpp).
 #pragma once
 
 #include <cstdint>
@@ -53,6 +54,27 @@ inline Decoded decode(const std::vector<uint8_t>& file) {
   }
   return out;
 }
+
+// A file the decoder accepts, with the picture it gives (RGB, bottom row first).
+struct GoodCase {
+  const char* name;
+  std::vector<uint8_t> file;
+  int32_t width;
+  int32_t height;
+  std::vector<uint8_t> expected;
+};
+std::vector<GoodCase> goodCases();
+
+// A broken file, with the reason the decoder gives for it.
+struct BadCase {
+  const char* name;
+  std::vector<uint8_t> file;
+  DibError error;
+};
+std::vector<BadCase> badCases();
+
+// Good files whose every prefix must be refused or decoded, never read past.
+std::vector<std::vector<uint8_t>> prefixSourceFiles();
 
 inline const char* errorName(DibError e) {
   switch (e) {

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "tests/support/sound_recording.h"
@@ -134,6 +136,23 @@ TEST(SkiSynth, TheWindGrowsLouderWithSpeed) {
   }
 }
 
+// The wind's tone: of what is under 1.2 kHz (the carve's hiss is above), the part from 500 Hz up
+// grows against the part under 300 Hz as the skier speeds up.
+TEST(SkiSynth, TheWindGrowsBrighterWithSpeed) {
+  const float speeds[] = {0.1f, 0.3f, 0.5f, 0.75f, 1.0f};
+  double slowest = 0.0, last = 0.0;
+  for (float speed : speeds) {
+    const std::vector<float> wind = filtered(filtered(settled(skiing(speed)).mono(), 1200.0, false),
+                                             1200.0, false);
+    const double brightness = testsupport::rmsOf(filtered(wind, 500.0, true)) /
+                              testsupport::rmsOf(filtered(wind, 300.0, false));
+    EXPECT_GT(brightness, last * 1.05) << "speed " << speed;
+    if (slowest == 0.0) slowest = brightness;
+    last = brightness;
+  }
+  EXPECT_GT(last, 1.8 * slowest) << "top speed is hardly brighter than a crawl";
+}
+
 // The carve: louder turning than running straight, and louder on the turning side.
 struct CarveCase {
   const char* name;
@@ -173,6 +192,31 @@ TEST(SkiSynth, BrakingAddsEnergyAboveTwoKilohertz) {
         filtered(settled(skiing(speed, 0.0f, true)).mono(), 2000.0, true));
     EXPECT_GT(decibels(braking / gliding), 6.0);
   }
+}
+
+// Braking while the skier slows (the tick brakes from top speed to a stop in about a second):
+// the scrape fades with the speed, step by step, and is gone once the skier stands.
+TEST(SkiSynth, TheScrapeFadesAsTheSkierSlows) {
+  const float speeds[] = {1.0f, 0.8f, 0.6f, 0.4f, 0.2f, 0.1f};
+  SkiSynth synth;
+  double fastest = 0.0, last = 0.0;
+  for (float speed : speeds) {
+    Stereo out;
+    render(synth, skiing(speed, 0.0f, true), 300, out);
+    const double scrape = testsupport::rmsOf(filtered(out.mono(RATE / 10), 2000.0, true));
+    if (fastest == 0.0) {
+      fastest = scrape;
+    } else {
+      EXPECT_LT(scrape, last) << "speed " << speed;
+    }
+    last = scrape;
+  }
+  EXPECT_LT(decibels(last / fastest), -9.0) << "the scrape hardly fades";
+  // Standing: the tick no longer brakes, and the scrape dies away with the rest.
+  Stereo stopped;
+  render(synth, SkiSoundInput{}, 300, stopped);
+  const double after = testsupport::rmsOf(filtered(stopped.mono(RATE / 10), 2000.0, true));
+  EXPECT_LT(decibels(after / fastest), -40.0) << "the scrape goes on after the stop";
 }
 
 // A crash stands out of the bed of a run at speed within 30 ms of the tick that counts it.
@@ -271,6 +315,122 @@ TEST(SkiSynth, TwoRendersOfOneSequenceAreIdentical) {
   const std::vector<float> b = run();
   ASSERT_EQ(a.size(), b.size());
   EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+}
+
+// What the synth plays, pinned down: a few samples of a scripted moment for each sound, as this
+// synth renders them. A change to what it plays (a sound's tuning, the order its parts draw
+// their noise, the mix) moves them; a change to how the code is laid out must not. Within 1e-4
+// (-80 dB) and 0.1 %, so another maths library's last bits pass. Retuning a sound means
+// renewing a row: a failure prints the row as rendered.
+constexpr int PINNED_RATE = 48000;  // the rows' own rate, kept if the game's should change
+
+struct Moment {
+  const char* name;
+  void (*play)(SkiSynth& synth, Stereo& out);
+  int rate;
+  int millis[5];  // the samples taken: the first frame of these milliseconds
+  float left[5];
+  float right[5];
+};
+
+const Moment MOMENTS[] = {
+    {"skiing straight",
+     [](SkiSynth& s, Stereo& o) { render(s, skiing(0.6f), 300, o); },
+     PINNED_RATE,
+     {20, 80, 150, 220, 299},
+     {-0.0005709717f, -0.00536024f, -0.01935012f, 0.003464703f, 0.02757646f},
+     {0.008487359f, 0.003025176f, -0.02545872f, 0.004907095f, -0.05196163f}},
+    {"turning left",
+     [](SkiSynth& s, Stereo& o) { render(s, skiing(0.8f, 1.0f), 300, o); },
+     PINNED_RATE,
+     {20, 80, 150, 220, 299},
+     {0.0211177f, -0.07840645f, -0.06562121f, -0.05325912f, 0.1125521f},
+     {0.04555304f, -0.01155729f, -0.02825561f, -0.02288105f, -0.09811141f}},
+    {"turning right",
+     [](SkiSynth& s, Stereo& o) { render(s, skiing(0.8f, -1.0f), 300, o); },
+     PINNED_RATE,
+     {20, 80, 150, 220, 299},
+     {0.013273f, -0.02470558f, -0.04030842f, 0.003292991f, 0.04391776f},
+     {0.06401325f, -0.06737539f, 0.02741246f, -0.1253946f, -0.2086448f}},
+    {"braking and slowing",
+     [](SkiSynth& s, Stereo& o) {
+       render(s, skiing(0.9f, 0.0f, true), 150, o);
+       render(s, skiing(0.3f, 0.0f, true), 150, o);
+     },
+     PINNED_RATE,
+     {20, 80, 149, 220, 299},
+     {0.05722224f, 0.06234829f, -0.125775f, -0.01260472f, 0.04812626f},
+     {0.07160088f, 0.07711795f, -0.05757589f, -0.009250407f, 0.005152829f}},
+    {"a crash",
+     [](SkiSynth& s, Stereo& o) {
+       render(s, skiing(0.7f), 100, o);
+       render(s, {0.7f, 0.0f, false, 1, 0}, 60, o);
+     },
+     PINNED_RATE,
+     {100, 101, 103, 110, 125},
+     {-0.01173929f, 0.1341033f, 0.5323302f, -0.175599f, 0.06207359f},
+     {0.02570213f, 0.1296253f, 0.5008187f, -0.2115681f, 0.02441093f}},
+    {"getting up",
+     [](SkiSynth& s, Stereo& o) {
+       render(s, SkiSoundInput{}, 20, o);
+       render(s, {0.0f, 0.0f, false, 0, 1}, 80, o);
+     },
+     PINNED_RATE,
+     {21, 30, 45, 60, 99},
+     {0.004297203f, 0.01228563f, 0.0003444994f, 0.05745962f, -0.02143343f},
+     {0.004297203f, 0.01228563f, 0.0003444994f, 0.05745962f, -0.02143343f}},
+    {"muted",
+     [](SkiSynth& s, Stereo& o) {
+       render(s, skiing(0.8f), 100, o);
+       s.setMuted(true);
+       render(s, skiing(0.8f), 30, o);
+     },
+     PINNED_RATE,
+     {99, 101, 104, 108, 115},
+     {0.01586195f, 0.02937882f, 0.0182267f, 0.007376498f, 0.01813528f},
+     {-0.05089619f, -0.002541405f, 0.01279837f, -0.01817862f, 0.01135895f}},
+    {"held",
+     [](SkiSynth& s, Stereo& o) {
+       render(s, skiing(0.8f), 100, o);
+       s.setHeld(true);
+       render(s, skiing(0.8f), 300, o);
+     },
+     PINNED_RATE,
+     {99, 110, 150, 250, 399},
+     {0.01586195f, -0.02420091f, -0.02279416f, 0.006402627f, -0.004455375f},
+     {-0.05089619f, -0.02383129f, -0.02692897f, -0.00699089f, -0.0001230145f}},
+    {"skiing at 44.1 kHz",
+     [](SkiSynth& s, Stereo& o) { render(s, skiing(0.6f, 0.5f, true), 300, o); },
+     44100,
+     {20, 80, 150, 220, 299},
+     {0.0207828f, -0.005443622f, 0.01719345f, 0.07038868f, -0.0615157f},
+     {0.01553131f, -0.06276543f, -0.0003076642f, 0.008973755f, -0.1478206f}},
+};
+
+TEST(SkiSynth, EachSoundRendersAsPinnedDown) {
+  for (const Moment& m : MOMENTS) {
+    SCOPED_TRACE(m.name);
+    SkiSynth synth(m.rate);
+    Stereo out;
+    m.play(synth, out);
+    bool same = true;
+    std::string row = "{";
+    for (int c = 0; c < 2; ++c) {
+      row += c == 0 ? "{" : ", {";
+      for (int i = 0; i < 5; ++i) {
+        const size_t frame = size_t(m.rate) * size_t(m.millis[i]) / 1000;
+        ASSERT_LT(frame, out.frames());
+        const float value = out.samples[2 * frame + size_t(c)];
+        const float pinned = c == 0 ? m.left[i] : m.right[i];
+        same = same && std::fabs(value - pinned) <= 1e-4f + 1e-3f * std::fabs(pinned);
+        char text[32];
+        std::snprintf(text, sizeof text, "%s%.7gf", i == 0 ? "" : ", ", double(value));
+        row += text;
+      }
+      row += "}";
+    }
+    EXPECT_TRUE(same) << "rendered: " << row << "}";
+  }
 }
 
 // A jump in the state is followed, not jumped: the level rises over tens of milliseconds rather

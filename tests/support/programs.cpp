@@ -29,12 +29,26 @@ int exitCodeOf(int waitStatus) {
   return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
 }
 
-// What every thread of a process has used so far: time on a CPU and voluntary context
-// switches. -1 where unreadable.
+// What every thread of a process has used so far: time on a CPU and context switches. -1 where
+// unreadable.
 struct ThreadTotals {
   long long runNanos = -1;
-  long wakeUps = -1;
+  long switches = -1;
 };
+
+// The numbers after `keys` in a thread's status file, added up; -1 when none is there.
+long threadStatusSum(pid_t pid, pid_t thread, const std::vector<std::string>& keys) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/task/" + std::to_string(thread) +
+                       "/status");
+  std::string line;
+  long sum = -1;
+  while (std::getline(status, line)) {
+    for (const std::string& key : keys) {
+      if (line.rfind(key, 0) == 0) sum = std::max(sum, 0L) + std::atol(line.c_str() + key.size());
+    }
+  }
+  return sum;
+}
 
 // The time a thread has spent on a CPU, in nanoseconds: the first field of its schedstat, the
 // scheduler's exact count. (The utime and stime of /proc/PID/stat are sampled at the kernel's
@@ -58,7 +72,7 @@ ThreadTotals processTotals(pid_t pid) {
        std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
     const auto thread = static_cast<pid_t>(std::atol(task.path().filename().c_str()));
     add(totals.runNanos, threadRunNanos(pid, thread));
-    add(totals.wakeUps, threadWakeUps(pid, thread));
+    add(totals.switches, threadContextSwitches(pid, thread));
   }
   return totals;
 }
@@ -66,14 +80,11 @@ ThreadTotals processTotals(pid_t pid) {
 }  // namespace
 
 long threadWakeUps(pid_t pid, pid_t thread) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/task/" + std::to_string(thread) +
-                       "/status");
-  std::string line;
-  const std::string key = "voluntary_ctxt_switches:";
-  while (std::getline(status, line)) {
-    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
-  }
-  return -1;
+  return threadStatusSum(pid, thread, {"voluntary_ctxt_switches:"});
+}
+
+long threadContextSwitches(pid_t pid, pid_t thread) {
+  return threadStatusSum(pid, thread, {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"});
 }
 
 bool readProcessStat(pid_t pid, pid_t thread, ProcessStat& stat) {
@@ -126,8 +137,8 @@ ProcessUsage usageOver(pid_t pid, int millis) {
   if (before.runNanos >= 0 && after.runNanos >= 0) {
     usage.cpuShare = double(std::max(0LL, after.runNanos - before.runNanos)) / 1e9 / seconds;
   }
-  if (before.wakeUps >= 0 && after.wakeUps >= 0) {
-    usage.wakeUpsPerSecond = double(std::max(0L, after.wakeUps - before.wakeUps)) / seconds;
+  if (before.switches >= 0 && after.switches >= 0) {
+    usage.wakeUpsPerSecond = double(std::max(0L, after.switches - before.switches)) / seconds;
   }
   return usage;
 }

@@ -55,8 +55,10 @@ struct ProcessUsage {
   // The share of one core (0.1 is 10 %) its threads spent running, from the scheduler's own
   // count (/proc/PID/task/TID/schedstat).
   double cpuShare = -1.0;
-  // Times per second its threads went to sleep of their own accord (the kernel's voluntary
-  // context switches): its wake-ups, near enough, and unlike CPU time the same on any machine.
+  // Times per second its threads were switched out, all of them together: those that went to
+  // sleep of their own accord (the kernel's voluntary context switches), which are its
+  // wake-ups, and those taken off a core while running (the involuntary ones), which a busy
+  // thread adds. Unlike CPU time, near enough the same on any machine.
   double wakeUpsPerSecond = -1.0;
 };
 // The usage of the process `pid` over the next `millis` milliseconds.
@@ -64,6 +66,9 @@ ProcessUsage usageOver(pid_t pid, int millis);
 
 // The voluntary context switches of one thread of `pid` so far; -1 when unreadable.
 long threadWakeUps(pid_t pid, pid_t thread);
+// All the context switches of one thread of `pid` so far, voluntary and involuntary; -1 when
+// unreadable.
+long threadContextSwitches(pid_t pid, pid_t thread);
 
 // What /proc/PID/task/TID/stat tells of one thread of a process.
 struct ProcessStat {

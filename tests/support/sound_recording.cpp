@@ -118,6 +118,12 @@ bool PulseServer::startRecording(const std::filesystem::path& path) {
   return eventually([] { return !shell("pactl list short source-outputs").empty(); }, 20);
 }
 
+int PulseServer::streamsPlaying() const {
+  const CommandResult listed = runCommand("pactl list short sink-inputs");
+  if (listed.status != 0) return -1;
+  return int(std::count(listed.output.begin(), listed.output.end(), '\n'));
+}
+
 void PulseServer::stop() {
   if (recorder_ > 0) stopProgram(recorder_, 5);
   if (server_ > 0) stopProgram(server_, 5);

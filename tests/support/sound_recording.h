@@ -47,6 +47,9 @@ class PulseServer {
   bool start();
   // Starts parec on the sink's monitor writing `path`; false when it does not run.
   bool startRecording(const std::filesystem::path& path);
+  // How many streams play to the server now (its sink inputs): 0 while no program has a sound
+  // device open on it, -1 when the server does not answer. parec's recording is not one of them.
+  int streamsPlaying() const;
   // Stops parec, then the server, and takes back the environment.
   void stop();
   const std::string& failure() const { return failure_; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "tools/config/dialog_choices.h"
 #include "tools/config/settings_writer.h"
 #include "tools/config/text_renderer.h"
 #include "tools/fonts/font_file.h"
@@ -40,20 +41,13 @@ constexpr SDL_Color CHIP_HOVER = {232, 240, 252, 255};
 constexpr SDL_Color BORDER = {196, 207, 221, 255};
 constexpr SDL_Color FOCUS_RING = {140, 182, 245, 255};
 
-struct Option {
-  std::string label;
-  int index;  // into the table of its group
-  SDL_Rect box{};
-};
-
-struct Group {
-  std::string title;
-  std::vector<Option> options;
-  int selected = 0;  // position in options
+// Where a group and its options are drawn (the choices themselves are DialogChoices').
+struct GroupLayout {
   int labelY = 0;
+  std::vector<SDL_Rect> boxes;  // one per option of the group
 };
 
-enum GroupId { RESOLUTION = 0, DEPTH = 1, RATE = 2, GROUP_COUNT = 3 };
+constexpr int GROUP_COUNT = CHOICE_GROUP_COUNT;
 
 bool inside(const SDL_Rect& box, int x, int y) {
   return x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
@@ -88,103 +82,27 @@ void borderedRounded(SDL_Renderer* renderer, SDL_Rect box, int radius, SDL_Color
   fillRounded(renderer, {box.x + 1, box.y + 1, box.w - 2, box.h - 2}, radius - 1, fill);
 }
 
-std::string resolutionLabel(int index) {
-  return std::to_string(RESOLUTIONS[index].width) + " \xC3\x97 " +
-         std::to_string(RESOLUTIONS[index].height);
-}
-
 class Dialog {
  public:
   Dialog(const DisplaySettings* current, const std::vector<platform::DisplayMode>& offered,
-         const platform::DisplayMode& desktop, bool haveDesktop)
-      : offered_(offered), desktop_(desktop), haveDesktop_(haveDesktop) {
-    groups_[RESOLUTION].title = "Resolution";
-    groups_[DEPTH].title = "Colour depth";
-    groups_[RATE].title = "Refresh rate";
-
-    noneOffered_ = noResolutionOffered(offered_);
-    for (int i : dialogResolutions(offered_)) {
-      groups_[RESOLUTION].options.push_back({resolutionLabel(i), i});
-    }
-    for (int i = 0; i < COLOUR_DEPTH_COUNT; ++i) {
-      groups_[DEPTH].options.push_back({std::to_string(COLOUR_DEPTHS[i]) + "-bit colour", i});
-    }
-
-    // Preselect the current settings, or else the display's own mode.
-    int resolution = -1, depth = 1, rate = DEFAULT_RATE_INDEX;
-    if (current != nullptr) {
-      resolution = current->resolutionIndex;
-      if (current->colourDepthIndex >= 0 && current->colourDepthIndex < COLOUR_DEPTH_COUNT)
-        depth = current->colourDepthIndex;
-      if (current->refreshIndex >= 0 && current->refreshIndex < REFRESH_RATE_COUNT)
-        rate = current->refreshIndex;
-    } else if (haveDesktop_) {
-      for (int i = 0; i < RESOLUTION_COUNT; ++i) {
-        if (RESOLUTIONS[i].width == desktop_.width && RESOLUTIONS[i].height == desktop_.height)
-          resolution = i;
-      }
-      depth = desktop_.colourBits > 16 ? 1 : 0;
-      for (int i = 0; i < REFRESH_RATE_COUNT; ++i) {
-        if (REFRESH_RATES[i] != 0 && REFRESH_RATES[i] == desktop_.refreshRate) rate = i;
-      }
-    }
-    select(RESOLUTION, resolution, /*fallbackToLast=*/true);
-    select(DEPTH, depth, false);
-    wantedRate_ = rate;
-    rebuildRates();
-  }
-
-  // The resolution's rates: those the display reports for it, the wanted one if the display
-  // takes it, and always the display's default.
-  void rebuildRates() {
-    Group& rates = groups_[RATE];
-    const int resolution = selectedIndex(RESOLUTION);
-    rates.options.clear();
-    for (int i : dialogRates(offered_, resolution, wantedRate_)) {
-      rates.options.push_back({i == DEFAULT_RATE_INDEX ? std::string("Display default")
-                                                       : std::to_string(REFRESH_RATES[i]) + " Hz",
-                               i});
-    }
-    select(RATE, wantedRate_, true);
-  }
-
-  int selectedIndex(int group) const {
-    const Group& g = groups_[group];
-    return g.options.empty() ? -1 : g.options[size_t(g.selected)].index;
-  }
-
-  void select(int group, int tableIndex, bool fallbackToLast) {
-    Group& g = groups_[group];
-    for (size_t i = 0; i < g.options.size(); ++i) {
-      if (g.options[i].index == tableIndex) {
-        g.selected = int(i);
-        return;
-      }
-    }
-    g.selected = fallbackToLast ? int(g.options.size()) - 1 : 0;
-  }
-
-  void choose(int group, int position) {
-    Group& g = groups_[group];
-    if (position < 0 || position >= int(g.options.size())) return;
-    g.selected = position;
-    if (group == RATE) wantedRate_ = g.options[size_t(position)].index;
-    if (group == RESOLUTION) rebuildRates();
-  }
+         const platform::DisplayMode* desktop)
+      : choices_(current, offered, desktop) {}
 
   void layout(const TextRenderer& text) {
     int y = HEADER_HEIGHT + 20;
-    for (Group& g : groups_) {
+    for (int gi = 0; gi < GROUP_COUNT; ++gi) {
+      GroupLayout& g = layout_[gi];
       g.labelY = y;
+      g.boxes.clear();
       y += text.lineHeight() + 10;
       int x = MARGIN;
-      for (Option& option : g.options) {
+      for (const Choice& option : choices_.group(gi).options) {
         const int w = text.width(option.label) + 30;
         if (x + w > WIDTH - MARGIN) {
           x = MARGIN;
           y += CHIP_HEIGHT + CHIP_GAP;
         }
-        option.box = {x, y, w, CHIP_HEIGHT};
+        g.boxes.push_back({x, y, w, CHIP_HEIGHT});
         x += w + CHIP_GAP;
       }
       y += CHIP_HEIGHT + 22;
@@ -214,45 +132,36 @@ class Dialog {
                HEADER_SUBTEXT);
 
     for (int gi = 0; gi < GROUP_COUNT; ++gi) {
-      const Group& g = groups_[gi];
+      const ChoiceGroup& g = choices_.group(gi);
+      const GroupLayout& where = layout_[gi];
       const bool focused = gi == focus_;
       if (focused) {
-        SDL_Rect bar{MARGIN - 12, g.labelY + 2, 4, text.lineHeight() - 2};
+        SDL_Rect bar{MARGIN - 12, where.labelY + 2, 4, text.lineHeight() - 2};
         setColour(renderer, ACCENT);
         SDL_RenderFillRect(renderer, &bar);
       }
-      text.draw(g.title, MARGIN, g.labelY, focused ? ACCENT : TEXT);
-      for (size_t i = 0; i < g.options.size(); ++i) {
-        const Option& option = g.options[i];
+      text.draw(g.title, MARGIN, where.labelY, focused ? ACCENT : TEXT);
+      for (size_t i = 0; i < g.options.size() && i < where.boxes.size(); ++i) {
+        const Choice& option = g.options[i];
+        const SDL_Rect& box = where.boxes[i];
         const bool selected = int(i) == g.selected;
-        const bool hover = inside(option.box, mouseX, mouseY);
+        const bool hover = inside(box, mouseX, mouseY);
         if (selected && focused) {
-          fillRounded(renderer,
-                      {option.box.x - 3, option.box.y - 3, option.box.w + 6, option.box.h + 6}, 10,
-                      FOCUS_RING);
+          fillRounded(renderer, {box.x - 3, box.y - 3, box.w + 6, box.h + 6}, 10, FOCUS_RING);
         }
         if (selected) {
-          fillRounded(renderer, option.box, 8, hover ? ACCENT_HOVER : ACCENT);
+          fillRounded(renderer, box, 8, hover ? ACCENT_HOVER : ACCENT);
         } else {
-          borderedRounded(renderer, option.box, 8, hover ? CHIP_HOVER : CHIP, BORDER);
+          borderedRounded(renderer, box, 8, hover ? CHIP_HOVER : CHIP, BORDER);
         }
-        const int tx = option.box.x + (option.box.w - text.width(option.label)) / 2;
-        const int ty = option.box.y + (option.box.h - text.lineHeight()) / 2 - 1;
+        const int tx = box.x + (box.w - text.width(option.label)) / 2;
+        const int ty = box.y + (box.h - text.lineHeight()) / 2 - 1;
         text.draw(option.label, tx, ty, selected ? HEADER_TEXT : TEXT);
       }
     }
 
     // What the display is, so the choices make sense.
-    std::string note;
-    if (noneOffered_) {
-      note = "This display offers none of the game's resolutions.";
-    } else if (haveDesktop_) {
-      note = "This display: " + std::to_string(desktop_.width) + " \xC3\x97 " +
-             std::to_string(desktop_.height) + ", " +
-             (desktop_.refreshRate == 0 ? std::string("no refresh rate reported")
-                                        : std::to_string(desktop_.refreshRate) + " Hz");
-    }
-    small.draw(note, MARGIN, noteY_, MUTED);
+    small.draw(choices_.displayNote(), MARGIN, noteY_, MUTED);
     small.draw(
         "Tab: next setting  \xC2\xB7  Arrow keys: choose  \xC2\xB7  Enter: OK  \xC2\xB7  "
         "Esc: cancel",
@@ -280,7 +189,7 @@ class Dialog {
     if (event.type == SDL_KEYDOWN) {
       const SDL_Keycode key = event.key.keysym.sym;
       const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
-      Group& g = groups_[focus_];
+      const ChoiceGroup& g = choices_.group(focus_);
       switch (key) {
         case SDLK_ESCAPE: return DialogResult::Cancelled;
         case SDLK_RETURN:
@@ -288,10 +197,10 @@ class Dialog {
         case SDLK_TAB: focus_ = (focus_ + (shift ? GROUP_COUNT - 1 : 1)) % GROUP_COUNT; break;
         case SDLK_UP: focus_ = (focus_ + GROUP_COUNT - 1) % GROUP_COUNT; break;
         case SDLK_DOWN: focus_ = (focus_ + 1) % GROUP_COUNT; break;
-        case SDLK_LEFT: choose(focus_, g.selected - 1); break;
-        case SDLK_RIGHT: choose(focus_, g.selected + 1); break;
-        case SDLK_HOME: choose(focus_, 0); break;
-        case SDLK_END: choose(focus_, int(g.options.size()) - 1); break;
+        case SDLK_LEFT: choices_.choose(focus_, g.selected - 1); break;
+        case SDLK_RIGHT: choices_.choose(focus_, g.selected + 1); break;
+        case SDLK_HOME: choices_.choose(focus_, 0); break;
+        case SDLK_END: choices_.choose(focus_, int(g.options.size()) - 1); break;
         default: break;
       }
     }
@@ -300,10 +209,11 @@ class Dialog {
       if (inside(ok_, x, y)) return DialogResult::Ok;
       if (inside(cancel_, x, y)) return DialogResult::Cancelled;
       for (int gi = 0; gi < GROUP_COUNT; ++gi) {
-        for (size_t i = 0; i < groups_[gi].options.size(); ++i) {
-          if (inside(groups_[gi].options[i].box, x, y)) {
+        const std::vector<SDL_Rect> boxes = layout_[gi].boxes;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+          if (inside(boxes[i], x, y)) {
             focus_ = gi;
-            choose(gi, int(i));
+            choices_.choose(gi, int(i));
           }
         }
       }
@@ -311,22 +221,12 @@ class Dialog {
     return std::nullopt;
   }
 
-  DisplaySettings settings() const {
-    DisplaySettings s = defaultSettings();
-    s.resolutionIndex = selectedIndex(RESOLUTION);
-    s.colourDepthIndex = selectedIndex(DEPTH);
-    s.refreshIndex = selectedIndex(RATE);
-    return s;
-  }
+  DisplaySettings settings() const { return choices_.settings(); }
 
  private:
-  std::vector<platform::DisplayMode> offered_;
-  platform::DisplayMode desktop_;
-  bool haveDesktop_;
-  bool noneOffered_ = false;
-  Group groups_[GROUP_COUNT];
-  int focus_ = RESOLUTION;
-  int wantedRate_ = DEFAULT_RATE_INDEX;
+  DialogChoices choices_;
+  GroupLayout layout_[GROUP_COUNT];
+  int focus_ = RESOLUTION_GROUP;
   SDL_Rect ok_{};
   SDL_Rect cancel_{};
   int noteY_ = 0;
@@ -369,7 +269,7 @@ DialogResult showConfigDialog(const DisplaySettings* current, DisplaySettings& c
   }
   platform::DisplayMode desktop;
   const bool haveDesktop = platform::desktopDisplayMode(desktop);
-  Dialog dialog(current, platform::availableDisplayModes(), desktop, haveDesktop);
+  Dialog dialog(current, platform::availableDisplayModes(), haveDesktop ? &desktop : nullptr);
 
   DialogResult result = DialogResult::Failed;
   SDL_Window* window = SDL_CreateWindow(configDialogTitle(characterSetIsUtf8()),

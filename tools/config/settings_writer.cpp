@@ -1,12 +1,8 @@
 #include "tools/config/settings_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+
+#include "platform/files.h"
 
 bool readCurrentSettings(const std::string& path, DisplaySettings& settings) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -32,37 +28,7 @@ bool writeSettingsAtomically(const std::string& path, const DisplaySettings& set
                              std::string& error) {
   uint8_t bytes[SETTINGS_FILE_SIZE];
   encodeSettings(settings, bytes);
-
-  std::string temporary = path + ".XXXXXX";
-  int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0) {
-    error = "cannot create a temporary file beside " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  fchmod(descriptor, 0644);
-  size_t written = 0;
-  while (written < sizeof bytes) {
-    const ssize_t n = write(descriptor, bytes + written, sizeof bytes - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = "cannot write " + temporary + ": " + std::strerror(errno);
-      close(descriptor);
-      unlink(temporary.c_str());
-      return false;
-    }
-    written += size_t(n);
-  }
-  if (fsync(descriptor) != 0 || close(descriptor) != 0) {
-    error = "cannot finish writing " + temporary + ": " + std::strerror(errno);
-    unlink(temporary.c_str());
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = "cannot replace " + path + ": " + std::strerror(errno);
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  return platform::writeFileAtomically(path, bytes, sizeof bytes, error);
 }
 
 int resolutionIndexOf(const std::string& text) {

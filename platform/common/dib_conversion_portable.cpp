@@ -1,0 +1,12 @@
+// Every system but Windows converts bitmaps with the portable engine. The Windows build leaves
+// this file out and converts through GDI (win32/dib_conversion_win32.cpp).
+#include "platform/dib_conversion.h"
+
+namespace platform {
+
+int convertDibTo24(const uint8_t* descriptor, size_t descriptorSize, const uint8_t* bits,
+                   size_t bitsSize, const Dib24Target& target) {
+  return portableConvertDibTo24(descriptor, descriptorSize, bits, bitsSize, target);
+}
+
+}  // namespace platform

@@ -1,0 +1,153 @@
+#include "tools/config/config_command_line.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/config/settings_writer.h"
+
+namespace {
+
+void printUsage(std::FILE* out) {
+  std::fprintf(out,
+               "Usage: config                     choose the display mode in a dialog\n"
+               "       config --resolution WxH --depth 16|32 --refresh HZ|default\n"
+               "                                  write the settings without a dialog\n"
+               "       config --list              list the game's modes for this display\n"
+               "       config --version           show the version and exit\n"
+               "Writes %s in the working directory.\n"
+               "Resolutions: 640x480 800x600 1024x768 1152x864 1280x1024 1600x1200\n"
+               "Refresh rates: 60 70 72 75 85 100 120 default\n",
+               SETTINGS_FILE_NAME);
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "config: %s\n", message.c_str());
+  return CONFIG_EXIT_BAD_USE;
+}
+
+int listModes(bool displayPresent) {
+  std::vector<platform::DisplayMode> offered;
+  platform::DisplayMode desktop;
+  const bool display = displayPresent && platform::desktopDisplayMode(desktop);
+  if (display) offered = platform::availableDisplayModes();
+
+  std::printf("Resolutions (--resolution):\n");
+  for (int i = 0; i < RESOLUTION_COUNT; ++i) {
+    const char* state = !display ? "" : resolutionOffered(offered, i) ? "offered" : "not offered";
+    std::printf("  %d  %dx%-6d %s\n", i, RESOLUTIONS[i].width, RESOLUTIONS[i].height, state);
+  }
+  std::printf("Colour depths (--depth), shown in the display's own depth:\n");
+  for (int i = 0; i < COLOUR_DEPTH_COUNT; ++i) std::printf("  %d  %d\n", i, COLOUR_DEPTHS[i]);
+  std::printf("Refresh rates (--refresh), and the resolutions this display offers them at:\n");
+  for (int i = 0; i < REFRESH_RATE_COUNT; ++i) {
+    std::string name = REFRESH_RATES[i] == 0 ? "default" : std::to_string(REFRESH_RATES[i]);
+    std::string where;
+    if (display) {
+      for (int r = 0; r < RESOLUTION_COUNT; ++r) {
+        if (resolutionOffered(offered, r) && rateOffered(offered, r, i)) {
+          where += " " + std::to_string(RESOLUTIONS[r].width) + "x" +
+                   std::to_string(RESOLUTIONS[r].height);
+        }
+      }
+      if (where.empty()) where = " none";
+    }
+    std::printf("  %d  %-8s%s\n", i, name.c_str(), where.c_str());
+  }
+  if (display) {
+    std::printf("This display runs at %dx%d, %d bits, %s.\n", desktop.width, desktop.height,
+                desktop.colourBits,
+                desktop.refreshRate == 0 ? "reporting no refresh rate"
+                                         : (std::to_string(desktop.refreshRate) + " Hz").c_str());
+  } else {
+    std::printf("No display: which modes it offers cannot be told.\n");
+  }
+  DisplaySettings current;
+  if (readCurrentSettings(SETTINGS_FILE_NAME, current)) {
+    std::printf("%s now asks for %s.\n", SETTINGS_FILE_NAME, describeSettings(current).c_str());
+  }
+  return CONFIG_EXIT_WRITTEN;
+}
+
+int writeFromArguments(int argc, char** argv, bool displayPresent) {
+  DisplaySettings settings = defaultSettings();
+  DisplaySettings current;
+  if (readCurrentSettings(SETTINGS_FILE_NAME, current)) {
+    // Keep what the file had where it named a table entry.
+    if (current.resolutionIndex >= 0 && current.resolutionIndex < RESOLUTION_COUNT)
+      settings.resolutionIndex = current.resolutionIndex;
+    if (current.colourDepthIndex >= 0 && current.colourDepthIndex < COLOUR_DEPTH_COUNT)
+      settings.colourDepthIndex = current.colourDepthIndex;
+    if (current.refreshIndex >= 0 && current.refreshIndex < REFRESH_RATE_COUNT)
+      settings.refreshIndex = current.refreshIndex;
+  }
+
+  for (int i = 1; i < argc; ++i) {
+    std::string option = argv[i];
+    std::string value;
+    const size_t equals = option.find('=');
+    if (option.rfind("--", 0) == 0 && equals != std::string::npos) {
+      value = option.substr(equals + 1);
+      option.erase(equals);
+    } else if (option == "--resolution" || option == "--depth" || option == "--refresh") {
+      if (i + 1 >= argc) return fail(option + " needs a value (see --help)");
+      value = argv[++i];
+    }
+    if (option == "--resolution") {
+      const int index = resolutionIndexOf(value);
+      if (index < 0) {
+        return fail("unknown resolution '" + value +
+                    "': use one of 640x480 800x600 1024x768 1152x864 1280x1024 1600x1200");
+      }
+      settings.resolutionIndex = index;
+    } else if (option == "--depth") {
+      const int index = colourDepthIndexOf(value);
+      if (index < 0) return fail("unknown colour depth '" + value + "': use 16 or 32");
+      settings.colourDepthIndex = index;
+    } else if (option == "--refresh") {
+      const int index = refreshIndexOf(value);
+      if (index < 0) {
+        return fail("unknown refresh rate '" + value +
+                    "': use one of 60 70 72 75 85 100 120 default");
+      }
+      settings.refreshIndex = index;
+    } else {
+      printUsage(stderr);
+      return fail("unknown argument '" + std::string(argv[i]) + "'");
+    }
+  }
+
+  // Not an error: the settings may be meant for another screen. The game says so if not.
+  if (displayPresent) {
+    const std::vector<platform::DisplayMode> offered = platform::availableDisplayModes();
+    if (!offered.empty() &&
+        !rateOffered(offered, settings.resolutionIndex, settings.refreshIndex)) {
+      std::fprintf(stderr, "config: note: this display does not offer %s\n",
+                   describeSettings(settings).c_str());
+    }
+  }
+  return writeChosenSettings(settings);
+}
+
+}  // namespace
+
+int writeChosenSettings(const DisplaySettings& settings) {
+  std::string error;
+  if (!writeSettingsAtomically(SETTINGS_FILE_NAME, settings, error)) return fail(error);
+  std::printf("Wrote %s: %s\n", SETTINGS_FILE_NAME, describeSettings(settings).c_str());
+  return CONFIG_EXIT_WRITTEN;
+}
+
+int runConfigCommandLine(int argc, char** argv, bool displayPresent) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    printUsage(stdout);
+    return CONFIG_EXIT_WRITTEN;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("config %s\n", TARNAVEL_VERSION);
+    return CONFIG_EXIT_WRITTEN;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--list") == 0) return listModes(displayPresent);
+  return writeFromArguments(argc, argv, displayPresent);
+}

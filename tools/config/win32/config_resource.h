@@ -1,0 +1,10 @@
+// The configuration dialog's resource numbers, shared by config.rc and config_win32.cpp.
+#pragma once
+
+#define IDD_CONFIG 100
+#define IDC_HEADING 101
+#define IDC_SUBHEADING 102
+#define IDC_RESOLUTION 110
+#define IDC_DEPTH 111
+#define IDC_RATE 112
+#define IDC_NOTE 120

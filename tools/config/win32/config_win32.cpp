@@ -1,0 +1,153 @@
+// The configuration program on Windows: chooses the game's display mode in a dialog box (the
+// resource IDD_CONFIG in config.rc) and writes "QVX.cfg" in the working directory. The game
+// launches it, with no arguments, through ShellExecuteEx when that file is missing.
+//
+//   config.exe                     the dialog (OK writes the file, Cancel does not)
+//   config.exe --resolution ... / --list / --version / --help
+//                                  the command line of every system (config_command_line.h)
+//
+// A program of the Windows subsystem, so the game's launch opens no console window; run from a
+// console, it writes its output there.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "tools/config/config_command_line.h"
+#include "tools/config/dialog_choices.h"
+#include "tools/config/settings_writer.h"
+#include "tools/config/win32/config_resource.h"
+
+namespace {
+
+// The dialog's state, owned by runDialog and reached from the dialog procedure.
+struct DialogState {
+  DialogChoices choices;
+  HFONT headingFont = nullptr;
+};
+
+// The choices' labels are UTF-8 ("1024 × 768"); the controls take UTF-16.
+std::wstring wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+  std::wstring text(size_t(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), text.data(), length);
+  return text;
+}
+
+constexpr int GROUP_CONTROLS[CHOICE_GROUP_COUNT] = {IDC_RESOLUTION, IDC_DEPTH, IDC_RATE};
+
+// Lists a group's options in its drop-down list and selects the chosen one.
+void fillGroup(HWND dialog, const DialogChoices& choices, int group) {
+  const HWND list = GetDlgItem(dialog, GROUP_CONTROLS[group]);
+  SendMessageW(list, CB_RESETCONTENT, 0, 0);
+  const ChoiceGroup& g = choices.group(group);
+  for (const Choice& option : g.options) {
+    SendMessageW(list, CB_ADDSTRING, 0, LPARAM(wide(option.label).c_str()));
+  }
+  SendMessageW(list, CB_SETCURSEL, WPARAM(g.selected), 0);
+}
+
+// The game's name in the dialog's own font, bold and larger.
+HFONT makeHeadingFont(HWND dialog) {
+  const HFONT dialogFont = HFONT(SendMessageW(dialog, WM_GETFONT, 0, 0));
+  LOGFONTW font{};
+  if (dialogFont == nullptr || GetObjectW(dialogFont, sizeof font, &font) == 0) return nullptr;
+  font.lfHeight = font.lfHeight * 7 / 4;
+  font.lfWeight = FW_BOLD;
+  return CreateFontIndirectW(&font);
+}
+
+INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* state = reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG: {
+      state = reinterpret_cast<DialogState*>(lParam);
+      SetWindowLongPtrW(dialog, DWLP_USER, LONG_PTR(state));
+      for (int group = 0; group < CHOICE_GROUP_COUNT; ++group) {
+        fillGroup(dialog, state->choices, group);
+      }
+      SetDlgItemTextW(dialog, IDC_NOTE, wide(state->choices.displayNote()).c_str());
+      state->headingFont = makeHeadingFont(dialog);
+      if (state->headingFont != nullptr) {
+        SendDlgItemMessageW(dialog, IDC_HEADING, WM_SETFONT, WPARAM(state->headingFont), FALSE);
+      }
+      // Started by the game before its window exists, the dialog is what the player sees.
+      SetForegroundWindow(dialog);
+      return TRUE;  // the focus goes to the first control, the resolutions
+    }
+    case WM_COMMAND: {
+      const int control = LOWORD(wParam);
+      if (HIWORD(wParam) == CBN_SELCHANGE && state != nullptr) {
+        for (int group = 0; group < CHOICE_GROUP_COUNT; ++group) {
+          if (GROUP_CONTROLS[group] != control) continue;
+          const LRESULT position = SendDlgItemMessageW(dialog, control, CB_GETCURSEL, 0, 0);
+          if (position != CB_ERR) state->choices.choose(group, int(position));
+          // A new resolution has rates of its own.
+          if (group == RESOLUTION_GROUP) fillGroup(dialog, state->choices, RATE_GROUP);
+        }
+        return TRUE;
+      }
+      // Enter presses OK, the default button; Escape and the close box give IDCANCEL.
+      if (control == IDOK || control == IDCANCEL) {
+        EndDialog(dialog, control);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_DESTROY:
+      if (state != nullptr && state->headingFont != nullptr) {
+        DeleteObject(state->headingFont);
+        state->headingFont = nullptr;
+      }
+      return FALSE;
+    default: return FALSE;
+  }
+}
+
+int runDialog() {
+  DisplaySettings current;
+  const bool haveCurrent = readCurrentSettings(SETTINGS_FILE_NAME, current);
+  platform::DisplayMode desktop;
+  const bool haveDesktop = platform::desktopDisplayMode(desktop);
+  DialogState state{DialogChoices(haveCurrent ? &current : nullptr,
+                                  platform::availableDisplayModes(),
+                                  haveDesktop ? &desktop : nullptr)};
+  const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_CONFIG),
+                                         nullptr, dialogProcedure, LPARAM(&state));
+  if (result == IDCANCEL) return CONFIG_EXIT_CANCELLED;
+  if (result != IDOK) {
+    std::fprintf(stderr,
+                 "config: cannot show the dialog (error %lu); use --resolution, --depth and "
+                 "--refresh (see --help)\n",
+                 GetLastError());
+    return CONFIG_EXIT_NO_DIALOG;
+  }
+  return writeChosenSettings(state.choices.settings());
+}
+
+// A Windows-subsystem program started from a console has no standard output of its own unless
+// it was redirected: it writes to its parent's console then.
+void useParentConsole() {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out != nullptr && out != INVALID_HANDLE_VALUE) return;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  std::FILE* ignored = nullptr;
+  ignored = std::freopen("CONOUT$", "w", stdout);
+  ignored = std::freopen("CONOUT$", "w", stderr);
+  (void)ignored;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 1) return runDialog();
+  useParentConsole();
+  // Windows always has a desktop whose modes EnumDisplaySettings can tell.
+  const int status = runConfigCommandLine(argc, argv, true);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  return status;
+}
