@@ -188,7 +188,9 @@ void PeriodicTimer::run() {
       const uint32_t plan = planChanges_.load();
       const int batch = ticksPerWake_.load(std::memory_order_relaxed);
       wakeDue = deadline + (batch - 1) * periodNanos_;
-      if (sleeper.sleepUntil(wakeDue, planChanges_, plan)) {
+      const bool newPlan = sleeper.sleepUntil(wakeDue, planChanges_, plan);
+      ++stats_.wakes;
+      if (newPlan) {
         // A new plan (or stop): the ticks owed so far are due now, the rest by the new plan.
         now = nowNanos();
         if (wakeDue > now) wakeDue = now;
