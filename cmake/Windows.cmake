@@ -31,8 +31,6 @@ add_subdirectory(model)
 add_subdirectory(game)
 add_subdirectory(sound)
 add_subdirectory(app)
-# config.exe, the configuration program, beside tarnavel.exe.
-add_subdirectory(tools/config)
 
 # tarnavel.exe's resources (platform/win32/resources): the game's icon, made from the Linux
 # build's desktop icon pictures; the manifest (Windows 10 and 11, per-monitor DPI awareness); the
@@ -61,6 +59,9 @@ target_sources(tarnavel PRIVATE ${CMAKE_BINARY_DIR}/tarnavel.rc)
 set_source_files_properties(${CMAKE_BINARY_DIR}/tarnavel.rc TARGET_DIRECTORY tarnavel
   PROPERTIES OBJECT_DEPENDS "${TARNAVEL_ICON_FILE};${TARNAVEL_MANIFEST_FILE}")
 add_dependencies(tarnavel windows_icon)
+
+# config.exe, the configuration program, beside tarnavel.exe, with the same icon.
+add_subdirectory(tools/config)
 
 # data/: the asset generator is a host program, so the models and textures are made by the
 # Linux build (TARNAVEL_HOST_BUILD, `build/` by default, configured by `make windows`) and

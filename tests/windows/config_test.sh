@@ -1,30 +1,44 @@
 #!/usr/bin/env bash
 # config.exe under Wine against the Linux `config`: for the same choice, the same QVX.cfg, byte
 # for byte, and the same exit status.
-#   config_test.sh command-line|dialog WINE_RUN PREFIX CONFIG_EXE LINUX_CONFIG
+#   config_test.sh command-line|dialog|dialog-modes WINE_RUN PREFIX CONFIG_EXE LINUX_CONFIG
 # command-line: the command line of both programs, case by case (tables below).
 # dialog:       the dialog box driven with xdotool, keys by case; the Linux `config` writes the
 #               expected file from the same choice given on its command line.
-# Both run on an Xvfb of their own (1024x768, 24 bits) in a Wine prefix of their own (PREFIX),
-# whose server is ended before the X server, so nothing outlives the test.
+# dialog-modes: the same on an X server with real modes (Xorg's dummy driver), where the dialog
+#               offers several resolutions, each with rates of its own.
+# Each runs on an X server of its own (Xvfb at 1024x768, 24 bits, or the dummy Xorg) in a Wine
+# prefix of its own (PREFIX), whose server is ended before the X server, so nothing outlives the
+# test. Xorg's dummy driver needs root: without it dialog-modes is skipped (exit 77), or fails
+# when TARNAVEL_REQUIRE_ALL asks every suite to run.
 set -euo pipefail
 mode=$1
 wine_run=$2
 prefix=$3
 config_exe=$4
 linux_config=$5
+case $mode in
+  command-line | dialog | dialog-modes) ;;
+  *)
+    echo "usage: $0 command-line|dialog|dialog-modes WINE_RUN PREFIX CONFIG_EXE LINUX_CONFIG" >&2
+    exit 2
+    ;;
+esac
 
-for program in Xvfb xdotool; do
+for program in Xvfb xdotool xxd; do
   command -v "$program" >/dev/null || { echo "$program is not installed" >&2; exit 1; }
 done
 [ -x "$linux_config" ] || { echo "no Linux config at $linux_config" >&2; exit 1; }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/config_test.XXXXXX")
-xvfb_pid=""
+server_pid=""
 failures=0
 finish() {
   WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
   if [ "$failures" -eq 0 ]; then rm -rf "$scratch"; else echo "kept $scratch" >&2; fi
 }
 trap finish EXIT
@@ -40,10 +54,73 @@ within() {
   done
 }
 
+# A screen of the dummy driver: a 1920x1080 desktop (no size of the game's) and the sizes of the
+# game's table at their standard timings; Xorg adds standard modes of its own that fit. What
+# Wine reports of it: 640x480, 800x600 and 1024x768 at 60 and 75 Hz, 1152x864 at 75 Hz,
+# 1280x1024 at 60 Hz, never 1600x1200; the desktop at 60 Hz.
+xorg_dummy_config() {
+  cat <<'CONF'
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0 - 1000.0
+  VertRefresh 5.0 - 200.0
+  Option "DefaultModes" "false"
+  Modeline "1920x1080" 148.50 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync
+  Modeline "1280x1024" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync
+  Modeline "1280x720" 74.25 1280 1390 1430 1650 720 725 730 750 +hsync +vsync
+  Modeline "1024x768_75" 78.75 1024 1040 1136 1312 768 769 772 800 +hsync +vsync
+  Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
+  Modeline "800x600_75" 49.50 800 816 896 1056 600 601 604 625 +hsync +vsync
+  Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
+  Modeline "640x480_75" 31.50 640 656 720 840 480 481 484 500 -hsync -vsync
+  Modeline "640x480" 25.175 640 656 752 800 480 490 492 525 -hsync -vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 1920 1080
+    Modes "1920x1080" "1280x1024" "1280x720" "1024x768_75" "1024x768" "800x600_75" "800x600" "640x480_75" "640x480"
+  EndSubSection
+EndSection
+CONF
+}
+
 # The X server picks a free display itself and writes its number when it is ready for clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-within 30 test -s "$scratch/display" || { echo "Xvfb did not start" >&2; exit 1; }
+if [ "$mode" = dialog-modes ]; then
+  xorg_dummy_config >"$scratch/xorg.conf"
+  Xorg -config "$scratch/xorg.conf" -logfile "$scratch/xorg.log" -displayfd 3 -nolisten tcp \
+    -noreset 3>"$scratch/display" >/dev/null 2>&1 &
+else
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+fi
+server_pid=$!
+# Ready, or ended without a display (Xorg refuses a -config path but from root).
+server_started() { test -s "$scratch/display" || ! kill -0 "$server_pid" 2>/dev/null; }
+within 30 server_started || true
+if ! test -s "$scratch/display"; then
+  if [ "$mode" = dialog-modes ] &&
+     { [ -z "${TARNAVEL_REQUIRE_ALL:-}" ] || [ "${TARNAVEL_REQUIRE_ALL}" = 0 ]; }; then
+    echo "skipped: Xorg with the dummy driver did not start (it needs root and" \
+         "xserver-xorg-video-dummy)"
+    exit 77
+  fi
+  echo "the X server did not start" >&2
+  exit 1
+fi
 export DISPLAY=":$(head -n1 "$scratch/display")"
 
 fail() {
@@ -153,7 +230,7 @@ elif [ "$mode" = dialog ]; then
   # and a rate only where the file asked for it (the display may take it), beside the default.
   # Tab order: resolution, colour depth, refresh rate, OK, Cancel.
   # name | starting file | keys | the same choice on the Linux program's command line | status
-  cases=(
+  dialog_cases=(
     "no file: the display's mode, 16 bits chosen||Tab Up Return|--resolution 1024x768 --depth 16 --refresh default|0"
     "an unoffered resolution falls to an offered one, the file's rate kept|--resolution 640x480 --depth 16 --refresh 75|Return|--resolution 1024x768 --depth 16 --refresh 75|0"
     "the rate list: the file's rate, then the default|--resolution 1024x768 --depth 32 --refresh 100|Tab Tab Down Return|--resolution 1024x768 --depth 32 --refresh default|0"
@@ -161,7 +238,22 @@ elif [ "$mode" = dialog ]; then
     "Escape cancels and leaves the file|--resolution 800x600 --depth 16 --refresh 60|Tab Up Escape|--resolution 800x600 --depth 16 --refresh 60|1"
     "Escape with no file writes none||Tab Up Escape||1"
   )
-  for entry in "${cases[@]}"; do
+elif [ "$mode" = dialog-modes ]; then
+  # The dialog lists 640x480, 800x600, 1024x768, 1152x864 and 1280x1024; the desktop's
+  # 1920x1080 is none of them, so with no file the largest is chosen, at the desktop's 60 Hz.
+  # A resolution's rates are those the display has for it and the default.
+  dialog_cases=(
+    "no file: the largest resolution at the desktop's rate||Return|--resolution 1280x1024 --depth 32 --refresh 60|0"
+    "the smallest resolution keeps 60 Hz, 75 Hz chosen||Home Tab Tab Down Return|--resolution 640x480 --depth 32 --refresh 75|0"
+    "the rate list follows the resolution: 640x480's last is the default||Home Tab Tab End Return|--resolution 640x480 --depth 32 --refresh default|0"
+    "a resolution without the chosen rate takes the default||Up Return|--resolution 1152x864 --depth 32 --refresh default|0"
+    "the file's choice preselected, its rate kept at the next resolution|--resolution 1024x768 --depth 16 --refresh 75|Down Return|--resolution 1152x864 --depth 16 --refresh 75|0"
+    "the rate chosen last comes back where offered||Home Tab Tab Down shift+Tab shift+Tab End Home Return|--resolution 640x480 --depth 32 --refresh 75|0"
+  )
+fi
+
+if [[ $mode == dialog* ]]; then
+  for entry in "${dialog_cases[@]}"; do
     IFS='|' read -r name start keys expected status <<<"$entry"
     failed_before=$failures
     case_dir="$scratch/$(echo "$name" | tr -c 'a-zA-Z0-9\n' '_')"
@@ -173,7 +265,8 @@ elif [ "$mode" = dialog ]; then
     (cd "$case_dir/windows" && exec timeout 120 "$wine_run" "$prefix" "$config_exe" \
       >"$case_dir/windows.out" 2>"$case_dir/windows.err") &
     runner=$!
-    window=$(timeout 60 xdotool search --sync --name "Display settings" | head -n1) || true
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "Display settings" |
+      head -n1) || true
     if [ -z "$window" ]; then
       fail "$name: no dialog appeared: $(cat "$case_dir/windows.err")"
       kill "$runner" 2>/dev/null || true
@@ -197,9 +290,6 @@ elif [ "$mode" = dialog ]; then
       fail "$name: config.exe left $(leftovers "$case_dir/windows")beside QVX.cfg"
     [ "$failures" -ne "$failed_before" ] || echo "ok: $name"
   done
-else
-  echo "usage: $0 command-line|dialog WINE_RUN PREFIX CONFIG_EXE LINUX_CONFIG" >&2
-  exit 2
 fi
 
 if [ "$failures" -ne 0 ]; then
