@@ -7,9 +7,106 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own under the system's temporary folder, removed with what it holds.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::random_device random;
+    path_ = fs::temp_directory_path() / ("tarnavel_settings_" + std::to_string(random()));
+    fs::create_directories(path_);
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+  // The names it holds, sorted.
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path_)) {
+      found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+ private:
+  fs::path path_;
+};
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+DisplaySettings choice(int resolution, int depth, int rate) {
+  DisplaySettings settings = defaultSettings();
+  settings.resolutionIndex = resolution;
+  settings.colourDepthIndex = depth;
+  settings.refreshIndex = rate;
+  return settings;
+}
+
+TEST(WriteSettings, WritesTheThirteenBytesAndReplacesAnOldFileLeavingNothingElse) {
+  TemporaryFolder folder;
+  const std::string path = (folder.path() / "QVX.cfg").string();
+  std::string error;
+  ASSERT_TRUE(writeSettingsAtomically(path, choice(1, 0, 0), error)) << error;
+  EXPECT_EQ(readBytes(path), std::string("\x01\x01\0\0\0\0\0\0\0\0\0\0\0", 13));
+
+  // Over a longer file: the new one is whole, and nothing of the old one stays.
+  { std::ofstream(path, std::ios::binary) << std::string(40, 'x'); }
+  ASSERT_TRUE(writeSettingsAtomically(path, choice(5, 1, 7), error)) << error;
+  EXPECT_EQ(readBytes(path), std::string("\x01\x05\0\0\0\x01\0\0\0\x07\0\0\0", 13));
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"QVX.cfg"});
+
+  DisplaySettings read;
+  ASSERT_TRUE(readCurrentSettings(path, read));
+  EXPECT_EQ(read.resolutionIndex, 5);
+  EXPECT_EQ(read.colourDepthIndex, 1);
+  EXPECT_EQ(read.refreshIndex, 7);
+}
+
+TEST(WriteSettings, FailsWithTheReasonAndLeavesNothingWhenTheFileCannotBeWritten) {
+  TemporaryFolder folder;
+  struct Case {
+    const char* name;
+    fs::path path;
+  };
+  fs::create_directories(folder.path() / "QVX.cfg");
+  const Case cases[] = {
+      {"a folder that does not exist", folder.path() / "missing" / "QVX.cfg"},
+      {"a folder in the file's place", folder.path() / "QVX.cfg"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(writeSettingsAtomically(c.path.string(), choice(2, 1, 3), error)) << c.name;
+    EXPECT_NE(error.find("QVX.cfg"), std::string::npos) << c.name << ": " << error;
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"QVX.cfg"}) << c.name;
+    EXPECT_TRUE(fs::is_directory(folder.path() / "QVX.cfg")) << c.name;
+  }
+}
+
+TEST(ReadSettings, TakesOnlyAWholeFile) {
+  TemporaryFolder folder;
+  const fs::path path = folder.path() / "QVX.cfg";
+  DisplaySettings read;
+  EXPECT_FALSE(readCurrentSettings(path.string(), read)) << "no file";
+  { std::ofstream(path, std::ios::binary) << std::string(12, '\0'); }
+  EXPECT_FALSE(readCurrentSettings(path.string(), read)) << "12 bytes";
+}
 
 using Modes = std::vector<platform::DisplayMode>;
 
