@@ -31,8 +31,6 @@ add_subdirectory(model)
 add_subdirectory(game)
 add_subdirectory(sound)
 add_subdirectory(app)
-# config.exe, the configuration program, beside tarnavel.exe.
-add_subdirectory(tools/config)
 
 # tarnavel.exe's resources (platform/win32/resources): the game's icon, made from the Linux
 # build's desktop icon pictures; the manifest (Windows 10 and 11, per-monitor DPI awareness); the
@@ -62,6 +60,9 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/tarnavel.rc TARGET_DIRECTORY tar
   PROPERTIES OBJECT_DEPENDS "${TARNAVEL_ICON_FILE};${TARNAVEL_MANIFEST_FILE}")
 add_dependencies(tarnavel windows_icon)
 
+# config.exe, the configuration program, beside tarnavel.exe, with the same icon.
+add_subdirectory(tools/config)
+
 # data/: the asset generator is a host program, so the models and textures are made by the
 # Linux build (TARNAVEL_HOST_BUILD, `build/` by default, configured by `make windows`) and
 # copied beside tarnavel.exe. They are the same bytes on both systems.
@@ -71,9 +72,9 @@ add_custom_target(game_data ALL
   COMMENT "Copying the game's models and textures from ${TARNAVEL_HOST_BUILD}/data"
   VERBATIM)
 
-# The zip a player downloads: Tarnavel3D-<version>-win64/ with tarnavel.exe, config.exe, data/
-# and the licence. The first start finds no QVX.cfg and runs config.exe, as the game does
-# everywhere.
+# The zip a player downloads: Tarnavel3D-<version>-win64/ with tarnavel.exe, config.exe (to
+# choose another mode), data/, the licence and a QVX.cfg for 1024 x 768 at the display's own
+# rate, which every display offers.
 set(TARNAVEL_ZIP_NAME Tarnavel3D-${PROJECT_VERSION}-win64)
 set(_stage ${CMAKE_BINARY_DIR}/zip/${TARNAVEL_ZIP_NAME})
 set(TARNAVEL_ZIP ${CMAKE_BINARY_DIR}/${TARNAVEL_ZIP_NAME}.zip)
@@ -84,6 +85,10 @@ add_custom_command(OUTPUT ${TARNAVEL_ZIP}
           ${CMAKE_SOURCE_DIR}/LICENSE ${_stage}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/data ${_stage}/data
   COMMAND ${CMAKE_COMMAND} -E rm -f ${_stage}/data/.generated
+  # Written by the Linux build's configuration program, the very writer of the format.
+  COMMAND ${CMAKE_COMMAND} --build ${TARNAVEL_HOST_BUILD} --target config
+  COMMAND ${CMAKE_COMMAND} -E chdir ${_stage} ${TARNAVEL_HOST_BUILD}/config
+          --resolution 1024x768 --depth 32 --refresh default
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
           ${CMAKE_COMMAND} -E tar cf ${TARNAVEL_ZIP} --format=zip ${TARNAVEL_ZIP_NAME}
   DEPENDS tarnavel config game_data ${CMAKE_SOURCE_DIR}/LICENSE

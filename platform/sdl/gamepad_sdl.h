@@ -15,6 +15,7 @@
 
 #include <deque>
 
+#include "platform/common/pad_rule.h"  // the dead zone and trigger threshold
 #include "platform/window.h"
 
 namespace platform::sdl {
@@ -38,13 +39,5 @@ bool isPadEvent(const SDL_Event& event);
 // button or axis change into WM_KEYDOWN / WM_KEYUP messages for `window`. Main thread, from
 // the event pump.
 void translatePadEvent(const SDL_Event& event, WindowHandle window, std::deque<Message>& queue);
-
-// The stick's dead zone and the left trigger's threshold, in SDL's axis units (stick
-// -32768..32767, trigger 0..32767). A control counts as pressed past PRESS and as let go again
-// below RELEASE, so a stick resting near the edge does not chatter.
-constexpr int STICK_PRESS = 12000;
-constexpr int STICK_RELEASE = 9000;
-constexpr int TRIGGER_PRESS = 10000;
-constexpr int TRIGGER_RELEASE = 7000;
 
 }  // namespace platform::sdl

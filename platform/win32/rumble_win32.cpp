@@ -1,8 +1,12 @@
 #include "platform/rumble.h"
 
+#include "platform/win32/gamepad_win32.h"
+
 namespace platform {
 
-// Pads are not read on Windows yet, so there is none to rumble.
-void rumblePads(uint16_t, uint16_t, uint32_t) {}
+// XInput has no duration: the pad code stops the motors when the time is up.
+void rumblePads(uint16_t low, uint16_t high, uint32_t millis) {
+  win32::rumbleConnectedPads(low, high, millis);
+}
 
 }  // namespace platform

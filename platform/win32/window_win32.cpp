@@ -15,6 +15,7 @@
 
 // After the platform's headers, whose message and key names <windows.h> defines as macros (of the
 // same values): from here on those names are Windows' own.
+#include "platform/win32/gamepad_win32.h"
 #include "platform/win32/win32_internal.h"
 
 namespace platform {
@@ -189,7 +190,8 @@ const char* errorText(DWORD code, char* buffer, size_t size) {
 
 namespace backend {
 
-void pumpEvents(std::deque<Message>&) {
+void pumpEvents(std::deque<Message>& queue) {
+  win32::pollPads(queue);  // the pads' key messages, ahead of Windows' own
   MSG native;
   while (PeekMessageA(&native, nullptr, 0, 0, PM_REMOVE)) {
     if (native.message == WM_QUIT) {

@@ -233,21 +233,40 @@ TEST(GdiBitmapConversion, FiveBitLevels) {
   EXPECT_EQ(apart, (std::set<unsigned>{3, 7, 24, 28}));
 }
 
-TEST(GdiBitmapConversionCorpus, AgreesWithThePortableEngineOnTheCorpora) {
-  SKIP_WITHOUT_CORPUS(CORPORA);
+// Every .bmp file under `folder`, by path below it, in name order.
+std::vector<NamedFile> bitmapsUnder(const std::string& folder) {
   std::vector<NamedFile> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(CORPORA)) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".bmp") continue;
     std::ifstream in(entry.path(), std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
     files.push_back(
-        {std::filesystem::relative(entry.path(), CORPORA).generic_string(), std::move(bytes)});
+        {std::filesystem::relative(entry.path(), folder).generic_string(), std::move(bytes)});
   }
   std::sort(files.begin(), files.end(),
             [](const NamedFile& a, const NamedFile& b) { return a.name < b.name; });
+  return files;
+}
+
+TEST(GdiBitmapConversionCorpus, AgreesWithThePortableEngineOnTheCorpora) {
+  SKIP_WITHOUT_CORPUS(CORPORA);
+  const std::vector<NamedFile> files = bitmapsUnder(CORPORA);
   ASSERT_FALSE(files.empty()) << "no .bmp file under " << CORPORA;
   expectPinned(differingFiles(files), CORPUS_DIFFERENCES);
+}
+
+// The game's own textures, as the build made them beside tarnavel.exe: GDI must draw them
+// exactly as every other system does. Skipped, with the reason, before data/ is made.
+TEST(GdiBitmapConversionGameData, AgreesWithThePortableEngineOnTheGameTextures) {
+  const std::string data = GAME_DATA;
+  std::error_code error;
+  if (!std::filesystem::is_directory(data, error)) {
+    GTEST_SKIP() << data << " is not there yet (the game_data target makes it)";
+  }
+  const std::vector<NamedFile> files = bitmapsUnder(data);
+  ASSERT_FALSE(files.empty()) << "no .bmp file under " << data;
+  expectPinned(differingFiles(files), {});
 }
 
 // Bytes placed right before a page that may not be read: a read past them is an access

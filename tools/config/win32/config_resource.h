@@ -1,6 +1,7 @@
 // The configuration dialog's resource numbers, shared by config.rc and config_win32.cpp.
 #pragma once
 
+#define IDI_GAME 1
 #define IDD_CONFIG 100
 #define IDC_HEADING 101
 #define IDC_SUBHEADING 102

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/display.h"
@@ -73,6 +74,15 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
       state->headingFont = makeHeadingFont(dialog);
       if (state->headingFont != nullptr) {
         SendDlgItemMessageW(dialog, IDC_HEADING, WM_SETFONT, WPARAM(state->headingFont), FALSE);
+      }
+      // The game's icon on the dialog's title bar and task-bar button (shared: never freed).
+      const HINSTANCE instance = GetModuleHandleW(nullptr);
+      for (const auto& [which, metric] :
+           {std::pair{ICON_BIG, SM_CXICON}, {ICON_SMALL, SM_CXSMICON}}) {
+        const int size = GetSystemMetrics(metric);
+        const HANDLE icon = LoadImageW(instance, MAKEINTRESOURCEW(IDI_GAME), IMAGE_ICON, size, size,
+                                       LR_SHARED);
+        if (icon != nullptr) SendMessageW(dialog, WM_SETICON, which, LPARAM(icon));
       }
       // Started by the game before its window exists, the dialog is what the player sees.
       SetForegroundWindow(dialog);

@@ -1,0 +1,298 @@
+#!/usr/bin/env bash
+# config.exe under Wine against the Linux `config`: for the same choice, the same QVX.cfg, byte
+# for byte, and the same exit status.
+#   config_test.sh command-line|dialog|dialog-modes WINE_RUN PREFIX CONFIG_EXE LINUX_CONFIG
+# command-line: the command line of both programs, case by case (tables below).
+# dialog:       the dialog box driven with xdotool, keys by case; the Linux `config` writes the
+#               expected file from the same choice given on its command line.
+# dialog-modes: the same on an X server with real modes (Xorg's dummy driver), where the dialog
+#               offers several resolutions, each with rates of its own.
+# Each runs on an X server of its own (Xvfb at 1024x768, 24 bits, or the dummy Xorg) in a Wine
+# prefix of its own (PREFIX), whose server is ended before the X server, so nothing outlives the
+# test. Xorg's dummy driver needs root: without it dialog-modes is skipped (exit 77), or fails
+# when TARNAVEL_REQUIRE_ALL asks every suite to run.
+set -euo pipefail
+mode=$1
+wine_run=$2
+prefix=$3
+config_exe=$4
+linux_config=$5
+case $mode in
+  command-line | dialog | dialog-modes) ;;
+  *)
+    echo "usage: $0 command-line|dialog|dialog-modes WINE_RUN PREFIX CONFIG_EXE LINUX_CONFIG" >&2
+    exit 2
+    ;;
+esac
+
+for program in Xvfb xdotool xxd; do
+  command -v "$program" >/dev/null || { echo "$program is not installed" >&2; exit 1; }
+done
+[ -x "$linux_config" ] || { echo "no Linux config at $linux_config" >&2; exit 1; }
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/config_test.XXXXXX")
+server_pid=""
+failures=0
+finish() {
+  WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  if [ "$failures" -eq 0 ]; then rm -rf "$scratch"; else echo "kept $scratch" >&2; fi
+}
+trap finish EXIT
+
+# Polls `$@` every 50 ms until it succeeds; false after `seconds`.
+within() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ $SECONDS -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+# A screen of the dummy driver: a 1920x1080 desktop (no size of the game's) and the sizes of the
+# game's table at their standard timings; Xorg adds standard modes of its own that fit. What
+# Wine reports of it: 640x480, 800x600 and 1024x768 at 60 and 75 Hz, 1152x864 at 75 Hz,
+# 1280x1024 at 60 Hz, never 1600x1200; the desktop at 60 Hz.
+xorg_dummy_config() {
+  cat <<'CONF'
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0 - 1000.0
+  VertRefresh 5.0 - 200.0
+  Option "DefaultModes" "false"
+  Modeline "1920x1080" 148.50 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync
+  Modeline "1280x1024" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync
+  Modeline "1280x720" 74.25 1280 1390 1430 1650 720 725 730 750 +hsync +vsync
+  Modeline "1024x768_75" 78.75 1024 1040 1136 1312 768 769 772 800 +hsync +vsync
+  Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
+  Modeline "800x600_75" 49.50 800 816 896 1056 600 601 604 625 +hsync +vsync
+  Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
+  Modeline "640x480_75" 31.50 640 656 720 840 480 481 484 500 -hsync -vsync
+  Modeline "640x480" 25.175 640 656 752 800 480 490 492 525 -hsync -vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 1920 1080
+    Modes "1920x1080" "1280x1024" "1280x720" "1024x768_75" "1024x768" "800x600_75" "800x600" "640x480_75" "640x480"
+  EndSubSection
+EndSection
+CONF
+}
+
+# The X server picks a free display itself and writes its number when it is ready for clients.
+if [ "$mode" = dialog-modes ]; then
+  xorg_dummy_config >"$scratch/xorg.conf"
+  Xorg -config "$scratch/xorg.conf" -logfile "$scratch/xorg.log" -displayfd 3 -nolisten tcp \
+    -noreset 3>"$scratch/display" >/dev/null 2>&1 &
+else
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+fi
+server_pid=$!
+# Ready, or ended without a display (Xorg refuses a -config path but from root).
+server_started() { test -s "$scratch/display" || ! kill -0 "$server_pid" 2>/dev/null; }
+within 30 server_started || true
+if ! test -s "$scratch/display"; then
+  if [ "$mode" = dialog-modes ] &&
+     { [ -z "${TARNAVEL_REQUIRE_ALL:-}" ] || [ "${TARNAVEL_REQUIRE_ALL}" = 0 ]; }; then
+    echo "skipped: Xorg with the dummy driver did not start (it needs root and" \
+         "xserver-xorg-video-dummy)"
+    exit 77
+  fi
+  echo "the X server did not start" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n1 "$scratch/display")"
+
+fail() {
+  echo "FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+
+# The Linux program as the reference: no display, so nothing it writes depends on one.
+linux() { env -u DISPLAY -u WAYLAND_DISPLAY "$linux_config" "$@"; }
+# A folder holding the file the Linux program writes for ARGS, or the bytes of "raw:HEX", or no
+# file for "".
+make_folder() {
+  local folder=$1 arguments=$2
+  mkdir -p "$folder"
+  if [[ $arguments == raw:* ]]; then
+    xxd -r -p <<<"${arguments#raw:}" >"$folder/QVX.cfg"
+  elif [ -n "$arguments" ]; then
+    # shellcheck disable=SC2086
+    (cd "$folder" && linux $arguments >/dev/null)
+  fi
+}
+# "missing" or the file's bytes in hex.
+bytes_of() { if [ -f "$1" ]; then xxd -p "$1" | tr -d '\n'; else echo missing; fi; }
+# What a folder holds beside QVX.cfg: a temporary file left behind by the writer.
+leftovers() { find "$1" -mindepth 1 -maxdepth 1 ! -name QVX.cfg -printf '%f '; }
+
+# The bytes both must write for the plainest choice: full screen, 800x600 (1), 16 bits (0),
+# 60 Hz (0), little-endian.
+known=01010000000000000000000000
+
+if [ "$mode" = command-line ]; then
+  # name | starting file (the Linux program's arguments) | arguments | compare: out (standard
+  # output), err (standard error), last (output's last line) | exit status
+  cases=(
+    "all three given||--resolution 800x600 --depth 16 --refresh 60|out|0"
+    "given with =, the rest the defaults||--resolution=1600x1200 --refresh=default|out|0"
+    "the file's values kept where not given|--resolution 640x480 --depth 16 --refresh 85|--refresh 100|out|0"
+    "a file beyond the tables: the defaults|raw:0009000000ffffffff08000000|--depth 16|out|0"
+    "an unknown resolution||--resolution 999x1|err|2"
+    "a rate not in the table||--refresh 59|err|2"
+    "a missing value||--depth|err|2"
+    "an unknown argument|--resolution 800x600|--fullscreen|err|2"
+    "the list names the file's choice|--resolution 1152x864 --depth 16 --refresh default|--list|last|0"
+    "the version||--version|out|0"
+    "the usage||--help|out|0"
+  )
+  for entry in "${cases[@]}"; do
+    IFS='|' read -r name start arguments compare status <<<"$entry"
+    failed_before=$failures
+    case_dir="$scratch/$(echo "$name" | tr -c 'a-zA-Z0-9\n' '_')"
+    make_folder "$case_dir/linux" "$start"
+    make_folder "$case_dir/windows" "$start"
+    # shellcheck disable=SC2086
+    linux_status=0
+    (cd "$case_dir/linux" && linux $arguments >"$case_dir/linux.out" 2>"$case_dir/linux.err") ||
+      linux_status=$?
+    windows_status=0
+    # shellcheck disable=SC2086
+    (cd "$case_dir/windows" &&
+      timeout 120 "$wine_run" "$prefix" "$config_exe" $arguments >"$case_dir/windows.out" \
+        2>"$case_dir/windows.err") || windows_status=$?
+    # A Windows program ends its lines with CR LF.
+    sed -i 's/\r$//' "$case_dir/windows.out" "$case_dir/windows.err"
+    [ "$linux_status" = "$status" ] || fail "$name: Linux config exited $linux_status, not $status"
+    [ "$windows_status" = "$status" ] ||
+      fail "$name: config.exe exited $windows_status, not $status: $(cat "$case_dir/windows.err")"
+    linux_bytes=$(bytes_of "$case_dir/linux/QVX.cfg")
+    windows_bytes=$(bytes_of "$case_dir/windows/QVX.cfg")
+    [ "$windows_bytes" = "$linux_bytes" ] ||
+      fail "$name: config.exe wrote $windows_bytes, the Linux config $linux_bytes"
+    [ -z "$(leftovers "$case_dir/windows")" ] ||
+      fail "$name: config.exe left $(leftovers "$case_dir/windows")beside QVX.cfg"
+    case $compare in
+      out) cmp -s "$case_dir/linux.out" "$case_dir/windows.out" ||
+        fail "$name: the output differs: $(diff "$case_dir/linux.out" "$case_dir/windows.out")" ;;
+      err) cmp -s "$case_dir/linux.err" "$case_dir/windows.err" ||
+        fail "$name: the message differs: $(diff "$case_dir/linux.err" "$case_dir/windows.err")" ;;
+      last) [ "$(tail -n1 "$case_dir/linux.out")" = "$(tail -n1 "$case_dir/windows.out")" ] ||
+        fail "$name: the last line differs: $(tail -n1 "$case_dir/windows.out")" ;;
+    esac
+    if [ "$name" = "all three given" ] && [ "$windows_bytes" != "$known" ]; then
+      fail "$name: wrote $windows_bytes, not $known"
+    fi
+    [ "$failures" -ne "$failed_before" ] || echo "ok: $name"
+  done
+
+  # The list tells what this display offers: Xvfb's one mode, 1024x768, and no other.
+  list=$(cd "$scratch" && timeout 120 "$wine_run" "$prefix" "$config_exe" --list | tr -d '\r')
+  grep -q '^  2  1024x768    offered$' <<<"$list" || fail "--list does not offer 1024x768: $list"
+  [ "$(grep -cE '^  [0-9]  [0-9]+x[0-9]+ +offered$' <<<"$list")" = 1 ] || fail "--list offers more than Xvfb's mode: $list"
+  grep -q '^This display runs at 1024x768, ' <<<"$list" || fail "--list misreads the display: $list"
+  echo "ok: the list of this display's modes"
+
+  # A settings file that cannot be replaced (a folder of that name): exit 2, why, nothing left.
+  mkdir -p "$scratch/blocked/QVX.cfg"
+  blocked_status=0
+  (cd "$scratch/blocked" && timeout 120 "$wine_run" "$prefix" "$config_exe" --depth 16 \
+    >/dev/null 2>"$scratch/blocked.err") || blocked_status=$?
+  [ "$blocked_status" = 2 ] || fail "an unreplaceable QVX.cfg: exit $blocked_status, not 2"
+  grep -q '^config: cannot replace QVX.cfg: ' "$scratch/blocked.err" ||
+    fail "an unreplaceable QVX.cfg: $(cat "$scratch/blocked.err")"
+  [ "$(find "$scratch/blocked" -mindepth 1 -maxdepth 1 -printf '%f ')" = "QVX.cfg " ] ||
+    fail "an unreplaceable QVX.cfg: left $(find "$scratch/blocked" -mindepth 1 -printf '%f ')"
+  echo "ok: an unreplaceable settings file"
+elif [ "$mode" = dialog ]; then
+  # Xvfb offers one mode, 1024x768 at no reported rate: the dialog lists that resolution alone,
+  # and a rate only where the file asked for it (the display may take it), beside the default.
+  # Tab order: resolution, colour depth, refresh rate, OK, Cancel.
+  # name | starting file | keys | the same choice on the Linux program's command line | status
+  dialog_cases=(
+    "no file: the display's mode, 16 bits chosen||Tab Up Return|--resolution 1024x768 --depth 16 --refresh default|0"
+    "an unoffered resolution falls to an offered one, the file's rate kept|--resolution 640x480 --depth 16 --refresh 75|Return|--resolution 1024x768 --depth 16 --refresh 75|0"
+    "the rate list: the file's rate, then the default|--resolution 1024x768 --depth 32 --refresh 100|Tab Tab Down Return|--resolution 1024x768 --depth 32 --refresh default|0"
+    "OK pressed with the space bar||Tab Up Tab Tab space|--resolution 1024x768 --depth 16 --refresh default|0"
+    "Escape cancels and leaves the file|--resolution 800x600 --depth 16 --refresh 60|Tab Up Escape|--resolution 800x600 --depth 16 --refresh 60|1"
+    "Escape with no file writes none||Tab Up Escape||1"
+  )
+elif [ "$mode" = dialog-modes ]; then
+  # The dialog lists 640x480, 800x600, 1024x768, 1152x864 and 1280x1024; the desktop's
+  # 1920x1080 is none of them, so with no file the largest is chosen, at the desktop's 60 Hz.
+  # A resolution's rates are those the display has for it and the default.
+  dialog_cases=(
+    "no file: the largest resolution at the desktop's rate||Return|--resolution 1280x1024 --depth 32 --refresh 60|0"
+    "the smallest resolution keeps 60 Hz, 75 Hz chosen||Home Tab Tab Down Return|--resolution 640x480 --depth 32 --refresh 75|0"
+    "the rate list follows the resolution: 640x480's last is the default||Home Tab Tab End Return|--resolution 640x480 --depth 32 --refresh default|0"
+    "a resolution without the chosen rate takes the default||Up Return|--resolution 1152x864 --depth 32 --refresh default|0"
+    "the file's choice preselected, its rate kept at the next resolution|--resolution 1024x768 --depth 16 --refresh 75|Down Return|--resolution 1152x864 --depth 16 --refresh 75|0"
+    "the rate chosen last comes back where offered||Home Tab Tab Down shift+Tab shift+Tab End Home Return|--resolution 640x480 --depth 32 --refresh 75|0"
+  )
+fi
+
+if [[ $mode == dialog* ]]; then
+  for entry in "${dialog_cases[@]}"; do
+    IFS='|' read -r name start keys expected status <<<"$entry"
+    failed_before=$failures
+    case_dir="$scratch/$(echo "$name" | tr -c 'a-zA-Z0-9\n' '_')"
+    make_folder "$case_dir/linux" "$start"
+    make_folder "$case_dir/windows" "$start"
+    # shellcheck disable=SC2086
+    [ -z "$expected" ] || [ "$status" != 0 ] || (cd "$case_dir/linux" && linux $expected >/dev/null)
+
+    (cd "$case_dir/windows" && exec timeout 120 "$wine_run" "$prefix" "$config_exe" \
+      >"$case_dir/windows.out" 2>"$case_dir/windows.err") &
+    runner=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "Display settings" |
+      head -n1) || true
+    if [ -z "$window" ]; then
+      fail "$name: no dialog appeared: $(cat "$case_dir/windows.err")"
+      kill "$runner" 2>/dev/null || true
+      wait "$runner" 2>/dev/null || true
+      continue
+    fi
+    # No window manager here: the keyboard focus is given by hand, and the keys go once the
+    # X server has it on the dialog.
+    xdotool windowfocus --sync "$window"
+    # shellcheck disable=SC2086
+    xdotool key --delay 30 $keys
+    windows_status=0
+    wait "$runner" || windows_status=$?
+    [ "$windows_status" = "$status" ] ||
+      fail "$name: config.exe exited $windows_status, not $status: $(cat "$case_dir/windows.err")"
+    linux_bytes=$(bytes_of "$case_dir/linux/QVX.cfg")
+    windows_bytes=$(bytes_of "$case_dir/windows/QVX.cfg")
+    [ "$windows_bytes" = "$linux_bytes" ] ||
+      fail "$name: the dialog wrote $windows_bytes, the Linux config $linux_bytes for the same choice"
+    [ -z "$(leftovers "$case_dir/windows")" ] ||
+      fail "$name: config.exe left $(leftovers "$case_dir/windows")beside QVX.cfg"
+    [ "$failures" -ne "$failed_before" ] || echo "ok: $name"
+  done
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failed" >&2
+  exit 1
+fi
