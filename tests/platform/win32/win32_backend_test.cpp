@@ -15,6 +15,7 @@
 #include "platform/gl_context.h"
 #include "platform/pictures.h"
 #include "platform/process.h"
+#include "platform/signals.h"
 #include "platform/window.h"
 
 // After the platform's headers: from here on the message names are Windows' macros.
@@ -151,6 +152,22 @@ TEST_F(Win32Window, LosingTheFocusLetsGoOfTheKeysHeld) {
   EXPECT_EQ(seen[0].number, uint32_t(WM_KEYUP));
   EXPECT_EQ(seen[0].wParam, uintptr_t(VK_LEFT));
   EXPECT_EQ(seen[1].number, uint32_t(WM_ACTIVATE));
+}
+
+// The end of the Windows session reaches a run that takes its endings down itself as the
+// ending Linux calls SIGTERM (15), and is not the game's procedure's business. Recorded once,
+// it stays for the run: this case runs last of those that look at it.
+TEST_F(Win32Window, TheSessionsEndIsARunsEndingOnlyWhileTheRunDefersEndings) {
+  platform::installSignalHandlers();
+  SendMessageA(native_, WM_ENDSESSION, FALSE, 0);  // the session goes on after all
+  platform::deferEndingSignals(false);
+  SendMessageA(native_, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  EXPECT_EQ(platform::endingSignal(), 0) << "no run to take down";
+  platform::deferEndingSignals(true);
+  seen.clear();
+  SendMessageA(native_, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  EXPECT_EQ(platform::endingSignal(), 15);
+  EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(Win32Window, TheClassStaysWhileAWindowOfItExists) {
