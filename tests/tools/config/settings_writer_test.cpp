@@ -22,11 +22,7 @@ namespace fs = std::filesystem;
 // A folder of its own under the system's temporary folder, removed with what it holds.
 class TemporaryFolder {
  public:
-  TemporaryFolder() {
-    std::random_device random;
-    path_ = fs::temp_directory_path() / ("tarnavel_settings_" + std::to_string(random()));
-    fs::create_directories(path_);
-  }
+  TemporaryFolder() : path_(freshName()) { fs::create_directories(path_); }
   ~TemporaryFolder() {
     std::error_code ignored;
     fs::remove_all(path_, ignored);
@@ -43,6 +39,11 @@ class TemporaryFolder {
   }
 
  private:
+  static fs::path freshName() {
+    std::random_device random;
+    return fs::temp_directory_path() / ("tarnavel_settings_" + std::to_string(random()));
+  }
+
   fs::path path_;
 };
 
