@@ -121,7 +121,8 @@ if ! test -s "$scratch/display"; then
   echo "the X server did not start" >&2
   exit 1
 fi
-export DISPLAY=":$(head -n1 "$scratch/display")"
+DISPLAY=":$(head -n1 "$scratch/display")"
+export DISPLAY
 
 fail() {
   echo "FAILED: $*" >&2
@@ -173,8 +174,8 @@ if [ "$mode" = command-line ]; then
     case_dir="$scratch/$(echo "$name" | tr -c 'a-zA-Z0-9\n' '_')"
     make_folder "$case_dir/linux" "$start"
     make_folder "$case_dir/windows" "$start"
-    # shellcheck disable=SC2086
     linux_status=0
+    # shellcheck disable=SC2086
     (cd "$case_dir/linux" && linux $arguments >"$case_dir/linux.out" 2>"$case_dir/linux.err") ||
       linux_status=$?
     windows_status=0
