@@ -238,6 +238,8 @@ elif [ "$mode" = dialog ]; then
     "OK pressed with the space bar||Tab Up Tab Tab space|--resolution 1024x768 --depth 16 --refresh default|0"
     "Escape cancels and leaves the file|--resolution 800x600 --depth 16 --refresh 60|Tab Up Escape|--resolution 800x600 --depth 16 --refresh 60|1"
     "Escape with no file writes none||Tab Up Escape||1"
+    "Alt+F4 on a drop-down list cancels|--resolution 640x480 --depth 32 --refresh 60|Up alt+F4|--resolution 640x480 --depth 32 --refresh 60|1"
+    "Alt+F4 on a button cancels||Tab Up Tab Tab alt+F4||1"
   )
 elif [ "$mode" = dialog-modes ]; then
   # The dialog lists 640x480, 800x600, 1024x768, 1152x864 and 1280x1024; the desktop's

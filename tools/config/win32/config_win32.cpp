@@ -27,6 +27,7 @@ namespace {
 struct DialogState {
   DialogChoices choices;
   HFONT headingFont = nullptr;
+  int ending = 0;  // IDOK or IDCANCEL once the player has decided
 };
 
 // The choices' labels are UTF-8 ("1024 × 768"); the controls take UTF-16.
@@ -100,9 +101,9 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
         }
         return TRUE;
       }
-      // Enter presses OK, the default button; Escape and the close box give IDCANCEL.
-      if (control == IDOK || control == IDCANCEL) {
-        EndDialog(dialog, control);
+      // Enter presses OK, the default button; Escape, Alt+F4 and the close box give IDCANCEL.
+      if ((control == IDOK || control == IDCANCEL) && state != nullptr) {
+        state->ending = control;
         return TRUE;
       }
       return FALSE;
@@ -125,16 +126,33 @@ int runDialog() {
   DialogState state{DialogChoices(haveCurrent ? &current : nullptr,
                                   platform::availableDisplayModes(),
                                   haveDesktop ? &desktop : nullptr)};
-  const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_CONFIG),
+  // A modeless dialog box with a loop of its own, so that Alt+F4 closes it whichever control has
+  // the focus: Wine's drop-down lists keep Alt+F4 to themselves.
+  const HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_CONFIG),
                                          nullptr, dialogProcedure, LPARAM(&state));
-  if (result == IDCANCEL) return CONFIG_EXIT_CANCELLED;
-  if (result != IDOK) {
+  if (dialog == nullptr) {
     std::fprintf(stderr,
                  "config: cannot show the dialog (error %lu); use --resolution, --depth and "
                  "--refresh (see --help)\n",
                  GetLastError());
     return CONFIG_EXIT_NO_DIALOG;
   }
+  ShowWindow(dialog, SW_SHOWNORMAL);
+  MSG message{};
+  while (state.ending == 0) {
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0 || got == -1) break;  // WM_QUIT (the session ends), or no queue: cancelled
+    if (message.message == WM_SYSKEYDOWN && message.wParam == VK_F4) {
+      SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      continue;
+    }
+    if (!IsDialogMessageW(dialog, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  DestroyWindow(dialog);
+  if (state.ending != IDOK) return CONFIG_EXIT_CANCELLED;
   return writeChosenSettings(state.choices.settings());
 }
 
