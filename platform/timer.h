@@ -53,7 +53,11 @@ class PeriodicTimer {
   void setTicksPerWake(int ticks);
 
  private:
+  // The system's half (the rest is shared, platform/common/tick_schedule.cpp): the thread's body,
+  // which runs the shared schedule on the system's clock and sleep, and the wake of that sleep
+  // after planChanges_ has changed (any thread).
   void run();
+  void wakeThread();
 
   Callback callback_ = nullptr;
   void* user_ = nullptr;

@@ -25,4 +25,10 @@ done
 if [ -x "$build/tarnavel" ]; then
   "$(dirname "$0")/bench_timing.sh" "$build" 10 || { echo "bench: bench_timing failed" >&2; status=1; }
 fi
+# The same beside it for the Windows build under Wine, when it is built (make windows).
+windows_build="$(dirname "$build")/build-windows"
+if [ -f "$windows_build/tarnavel.exe" ] && { command -v wine >/dev/null 2>&1 || [ -x /usr/lib/wine/wine64 ]; }; then
+  "$(dirname "$0")/bench_timing_windows.sh" "$windows_build" 10 ||
+    { echo "bench: bench_timing_windows failed" >&2; status=1; }
+fi
 exit $status

@@ -1,5 +1,5 @@
+#include "platform/common/timer_backend.h"
 #include "platform/headless/headless_steps.h"
-#include "platform/posix/timer_backend.h"
 
 namespace platform::backend {
 

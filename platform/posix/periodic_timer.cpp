@@ -7,9 +7,8 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <system_error>
-
-#include "platform/posix/timer_backend.h"
+#include "platform/common/tick_schedule.h"
+#include "platform/common/timer_backend.h"
 #include "platform/timer.h"
 
 namespace platform {
@@ -55,90 +54,24 @@ void raiseThreadPriority() {
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 }
 
+// The monotonic clock, and the futex sleep above.
+class FutexClock final : public backend::TickClock {
+ public:
+  int64_t nowNanos() override { return platform::nowNanos(); }
+  bool sleepUntil(int64_t deadline, const std::atomic<uint32_t>& plan, uint32_t seen) override {
+    return platform::sleepUntil(deadline, plan, seen);
+  }
+};
+
 }  // namespace
 
-double TimerStats::latenessPercentile(double fraction) const {
-  if (ticks == 0) return 0.0;
-  const double wanted = fraction * static_cast<double>(ticks);
-  uint64_t seen = 0;
-  for (int i = 0; i < BUCKETS; ++i) {
-    seen += latenessMicros[i];
-    if (static_cast<double>(seen) >= wanted) return i;
-  }
-  return BUCKETS - 1;
-}
-
-bool PeriodicTimer::start(Callback callback, void* user, int64_t periodMicros,
-                          int64_t catchUpMicros) {
-  if (running_.load() || callback == nullptr || periodMicros <= 0) return false;
-  if (!backend::timerThreadMayStart()) return false;
-  callback_ = callback;
-  user_ = user;
-  periodNanos_ = periodMicros * 1000;
-  catchUpNanos_ = catchUpMicros * 1000;
-  stats_ = TimerStats{};
-  running_.store(true);
-  try {
-    thread_ = std::thread(&PeriodicTimer::run, this);
-  } catch (const std::system_error&) {
-    running_.store(false);
-    return false;
-  }
-  return true;
-}
-
-void PeriodicTimer::stop() {
-  running_.store(false);
-  wakeSleeper(planChanges_);  // a thread asleep on a long batch ends now, not at its end
-  if (thread_.joinable()) thread_.join();
-}
-
-void PeriodicTimer::setTicksPerWake(int ticks) {
-  if (ticks < 1) ticks = 1;
-  // Called on every pass of the game loop: only a change wakes the thread.
-  if (ticksPerWake_.exchange(ticks) != ticks) wakeSleeper(planChanges_);
-}
+void PeriodicTimer::wakeThread() { wakeSleeper(planChanges_); }
 
 void PeriodicTimer::run() {
   raiseThreadPriority();
-  int64_t deadline = nowNanos() + periodNanos_;
-  // When the current wake was due: the deadline of the last tick of the batch the thread slept
-  // for, or the moment a new plan woke it. Ticks of a batch run at its wake, so a stall is
-  // counted from there, not from their own deadlines.
-  int64_t wakeDue = deadline;
-  while (running_.load(std::memory_order_relaxed)) {
-    // A tick already due runs at once; otherwise sleep until it, or until the last tick of a
-    // batch is due when wakes are batched.
-    int64_t now = nowNanos();
-    if (deadline > now) {
-      const uint32_t plan = planChanges_.load();
-      const int batch = ticksPerWake_.load(std::memory_order_relaxed);
-      wakeDue = deadline + (batch - 1) * periodNanos_;
-      const bool newPlan = sleepUntil(wakeDue, planChanges_, plan);
-      ++stats_.wakes;
-      if (newPlan) {
-        // A new plan (or stop): the ticks owed so far are due now, the rest by the new plan.
-        now = nowNanos();
-        if (wakeDue > now) wakeDue = now;
-        continue;
-      }
-      now = nowNanos();
-    }
-    if (!running_.load(std::memory_order_relaxed)) break;
-
-    const int64_t due = deadline > wakeDue ? deadline : wakeDue;
-    if (now - due > catchUpNanos_) {
-      // A stall too long to make up: forget the missed ticks, keep the rhythm from now.
-      stats_.skippedTicks += static_cast<uint64_t>((now - deadline) / periodNanos_);
-      deadline = now;
-    }
-    const int64_t lateMicros = (now - deadline) / 1000;
-    ++stats_.ticks;
-    ++stats_.latenessMicros[lateMicros < TimerStats::BUCKETS - 1 ? lateMicros
-                                                                 : TimerStats::BUCKETS - 1];
-    callback_(user_);
-    deadline += periodNanos_;
-  }
+  FutexClock clock;
+  backend::runTickSchedule(clock, backend::TickPlan{running_, ticksPerWake_, planChanges_},
+                           periodNanos_, catchUpNanos_, callback_, user_, stats_);
 }
 
 }  // namespace platform

@@ -2,8 +2,8 @@
 
 #include <map>
 
+#include "platform/common/key_holders.h"
 #include "platform/rumble.h"
-#include "platform/sdl/key_holders.h"
 #include "platform/sdl/test_pad_sdl.h"
 #include "platform/virtual_keys.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/common/key_holders.h"
 #include "platform/sdl/held_keys_x11.h"
-#include "platform/sdl/key_holders.h"
 #include "platform/sdl/virtual_keys_sdl.h"
 
 namespace platform::sdl {

@@ -1,6 +1,6 @@
 // Internal to the SDL backend: the keyboard, turned into the same key messages the pads give.
-// The keyboard is one holder in the key table it shares with the pads (key_holders.h), and what
-// it holds there is its whole key state.
+// The keyboard is one holder in the key table it shares with the pads (common/key_holders.h),
+// and what it holds there is its whole key state.
 //
 // Two things are done here that SDL cannot be trusted to do for the game: the keys held when the
 // focus goes are let go (their releases will reach another window; some SDL versions let go of

@@ -1,4 +1,4 @@
-#include "platform/posix/timer_backend.h"
+#include "platform/common/timer_backend.h"
 
 namespace platform::backend {
 

@@ -1,6 +1,4 @@
-#include <iterator>
-#include <set>
-
+#include "platform/common/key_holders.h"
 #include "platform/common/pad_rule.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
@@ -38,16 +36,16 @@ constexpr ButtonKey BUTTON_KEYS[] = {
     {XINPUT_GAMEPAD_BACK, VK_PAUSE},  // pause and resume, as the Pause key does
 };
 
-// A holder: one control of one pad. A key stays down while any control of any pad holds it.
-using Holder = uint64_t;
-constexpr Holder holderOf(DWORD slot, unsigned control) { return (Holder(slot) << 32) | control; }
+// A pad's holders in the key table it shares with the keyboard (common/key_holders.h): one per
+// control of the pad in each slot. A key stays down while any control of any pad, or the
+// keyboard, holds it.
+KeyHolder holderOf(DWORD slot, unsigned control) { return padControl(int32_t(slot), int(control)); }
 
 struct Pads {
   XInputFunctions functions;
   bool loaded = false;
   bool connected[SLOTS] = {};
   DWORD packet[SLOTS] = {};
-  std::set<Holder> holders[256];
   uint64_t nextScan = 0;   // when the empty slots are read next
   uint64_t rumbleEnd = 0;  // when the motors stop; 0: they are still
 };
@@ -87,24 +85,21 @@ void queueKey(WindowHandle window, std::deque<Message>& queue, uint32_t number, 
 }
 
 // Brings one control of one pad to `down`, queueing a message only when that changes what the
-// game sees (a key-down when the control takes it, a key-up when no control holds it any more).
-void setControl(Pads& p, DWORD slot, unsigned control, uint8_t key, bool down, WindowHandle window,
+// game sees (a key-down when the control takes it, a key-up when nobody holds the key any more).
+void setControl(DWORD slot, unsigned control, uint8_t key, bool down, WindowHandle window,
                 std::deque<Message>& queue) {
-  std::set<Holder>& holders = p.holders[key];
-  const Holder holder = holderOf(slot, control);
-  if (down == (holders.count(holder) != 0)) return;
+  KeyHolders& holders = keyHolders();
+  const KeyHolder holder = holderOf(slot, control);
+  if (down == holders.holds(key, holder)) return;
   if (down) {
-    const bool wasDown = !holders.empty();
-    holders.insert(holder);
-    queueKey(window, queue, WM_KEYDOWN, key, wasDown);
-  } else {
-    holders.erase(holder);
-    if (holders.empty()) queueKey(window, queue, WM_KEYUP, key, true);
+    queueKey(window, queue, WM_KEYDOWN, key, holders.press(key, holder));
+  } else if (holders.release(key, holder)) {
+    queueKey(window, queue, WM_KEYUP, key, true);
   }
 }
 
-bool holds(const Pads& p, DWORD slot, unsigned control, uint8_t key) {
-  return p.holders[key].count(holderOf(slot, control)) != 0;
+bool holds(DWORD slot, unsigned control, uint8_t key) {
+  return keyHolders().holds(key, holderOf(slot, control));
 }
 
 // Whether an analogue control is pressed at `value`, given whether it is pressed now.
@@ -115,36 +110,38 @@ bool pastThreshold(int value, bool pressedNow, int press, int release) {
 // XInput's trigger (0..255) in SDL's trigger units (0..32767), as SDL scales it.
 int triggerUnits(BYTE value) { return int(value) * 65535 / 255 / 2; }
 
-void applyState(Pads& p, DWORD slot, const XINPUT_GAMEPAD& pad, WindowHandle window,
+void applyState(DWORD slot, const XINPUT_GAMEPAD& pad, WindowHandle window,
                 std::deque<Message>& queue) {
   for (const ButtonKey& mapping : BUTTON_KEYS) {
-    setControl(p, slot, mapping.button, mapping.key, (pad.wButtons & mapping.button) != 0, window,
+    setControl(slot, mapping.button, mapping.key, (pad.wButtons & mapping.button) != 0, window,
                queue);
   }
   const int x = pad.sThumbLX;
-  const bool left = holds(p, slot, STICK_LEFT, VK_LEFT);
-  const bool right = holds(p, slot, STICK_RIGHT, VK_RIGHT);
-  setControl(p, slot, STICK_LEFT, VK_LEFT, pastThreshold(-x, left, STICK_PRESS, STICK_RELEASE),
+  const bool left = holds(slot, STICK_LEFT, VK_LEFT);
+  const bool right = holds(slot, STICK_RIGHT, VK_RIGHT);
+  setControl(slot, STICK_LEFT, VK_LEFT, pastThreshold(-x, left, STICK_PRESS, STICK_RELEASE), window,
+             queue);
+  setControl(slot, STICK_RIGHT, VK_RIGHT, pastThreshold(x, right, STICK_PRESS, STICK_RELEASE),
              window, queue);
-  setControl(p, slot, STICK_RIGHT, VK_RIGHT, pastThreshold(x, right, STICK_PRESS, STICK_RELEASE),
-             window, queue);
-  const bool braking = holds(p, slot, LEFT_TRIGGER, VK_DOWN);
-  setControl(p, slot, LEFT_TRIGGER, VK_DOWN,
+  const bool braking = holds(slot, LEFT_TRIGGER, VK_DOWN);
+  setControl(slot, LEFT_TRIGGER, VK_DOWN,
              pastThreshold(triggerUnits(pad.bLeftTrigger), braking, TRIGGER_PRESS, TRIGGER_RELEASE),
              window, queue);
 }
 
-// A pulled pad lets go of everything it held, in key order.
+// A pulled pad lets go of everything it held; the keys nobody else holds come up, in key order.
 void pullPad(Pads& p, DWORD slot, WindowHandle window, std::deque<Message>& queue) {
   p.connected[slot] = false;
-  for (int key = 0; key < 256; ++key) {
-    std::set<Holder>& holders = p.holders[key];
-    const bool held = !holders.empty();
-    for (auto it = holders.begin(); it != holders.end();) {
-      it = (*it >> 32) == slot ? holders.erase(it) : std::next(it);
-    }
-    if (held && holders.empty()) queueKey(window, queue, WM_KEYUP, uint8_t(key), true);
+  for (uint8_t key : keyHolders().releasePad(int32_t(slot))) {
+    queueKey(window, queue, WM_KEYUP, key, true);
   }
+}
+
+// Starts the pads afresh: no slot known, and nothing a pad held is held any more (without a
+// message: the pads that held it are no longer read). What the keyboard holds stays.
+void resetPads(Pads& p) {
+  p = Pads{};
+  for (DWORD slot = 0; slot < SLOTS; ++slot) keyHolders().releasePad(int32_t(slot));
 }
 
 void setMotors(Pads& p, uint16_t low, uint16_t high) {
@@ -160,7 +157,7 @@ void setMotors(Pads& p, uint16_t low, uint16_t high) {
 
 void useXInputFunctions(const XInputFunctions& functions) {
   Pads& p = pads();
-  p = Pads{};
+  resetPads(p);
   p.loaded = true;
   p.functions = functions;
   if (p.functions.millis == nullptr) p.functions.millis = tickCount;
@@ -168,7 +165,7 @@ void useXInputFunctions(const XInputFunctions& functions) {
 
 bool useSystemXInput() {
   Pads& p = pads();
-  p = Pads{};
+  resetPads(p);
   loadXInput(p);
   return p.functions.getState != nullptr;
 }
@@ -192,7 +189,7 @@ void translatePads(WindowHandle window, std::deque<Message>& queue) {
     // The packet number changes with every change of the pad's state.
     if (!fresh && state.dwPacketNumber == p.packet[slot]) continue;
     p.packet[slot] = state.dwPacketNumber;
-    applyState(p, slot, state.Gamepad, window, queue);
+    applyState(slot, state.Gamepad, window, queue);
   }
   if (p.rumbleEnd != 0 && now >= p.rumbleEnd) {
     p.rumbleEnd = 0;

@@ -12,8 +12,9 @@
 // XInput is loaded when first needed (xinput1_4.dll, else xinput9_1_0.dll); without it there
 // are no pads. Pads may be plugged in and pulled out while the game runs: connected pads are
 // read on every pump, empty slots once a second (reading an empty slot is slow), and a pad that
-// goes lets go of every key it held. Pad input counts while the game is in the background too,
-// so a button let go meanwhile is never left held.
+// goes lets go of every key it held. The pads and the keyboard share one table of who holds each
+// key (common/key_holders.h): a key comes up only when its last holder lets go. Pad input counts
+// while the game is in the background too, so a button let go meanwhile is never left held.
 #pragma once
 
 #include <cstdint>

@@ -1,14 +1,15 @@
 // The periodic 1 ms timer on Windows: a thread of its own at time-critical priority (where the
 // multimedia timer runs its callbacks), asleep on a high-resolution waitable timer between ticks,
-// with the system timer at 1 ms (timeBeginPeriod) while it runs. The schedule is the Linux
-// timer's: absolute deadlines on the performance counter, missed ticks run back to back up to the
-// catch-up bound and dropped beyond it, wakes batched on request. timeSetEvent is not used: a
-// late periodic multimedia timer delivers all its missed callbacks at once, however many.
+// with the system timer at 1 ms (timeBeginPeriod) while it runs. The schedule is the one every
+// system shares (platform/common/tick_schedule.h), on the performance counter. timeSetEvent is
+// not used: a late periodic multimedia timer delivers all its missed callbacks at once, however
+// many.
 #include <mutex>
-#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "platform/common/tick_schedule.h"
+#include "platform/common/timer_backend.h"
 #include "platform/timer.h"
 
 #include <windows.h>
@@ -61,9 +62,9 @@ DelayExecution preciseDelayUnderWine() {
       reinterpret_cast<void*>(GetProcAddress(ntdll, "NtDelayExecution")));
 }
 
-// What the timer's thread sleeps on: the waitable timer for the next deadline and the event for
-// a new plan.
-class Sleeper {
+// The schedule's clock, and what the timer's thread sleeps on: the waitable timer for the next
+// deadline and the event for a new plan.
+class Sleeper final : public backend::TickClock {
  public:
   explicit Sleeper(const void* timer) : timer_(timer), preciseDelay_(preciseDelayUnderWine()) {
     timeBeginPeriod(1);
@@ -93,9 +94,11 @@ class Sleeper {
   Sleeper(const Sleeper&) = delete;
   Sleeper& operator=(const Sleeper&) = delete;
 
+  int64_t nowNanos() override { return platform::nowNanos(); }
+
   // Sleeps until `deadline` on nowNanos's clock, or until `plan` no longer holds `seen`. True
   // when the plan changed.
-  bool sleepUntil(int64_t deadline, const std::atomic<uint32_t>& plan, uint32_t seen) {
+  bool sleepUntil(int64_t deadline, const std::atomic<uint32_t>& plan, uint32_t seen) override {
     for (;;) {
       if (plan.load() != seen) return true;
       const int64_t now = nowNanos();
@@ -131,88 +134,19 @@ class Sleeper {
 
 }  // namespace
 
-double TimerStats::latenessPercentile(double fraction) const {
-  if (ticks == 0) return 0.0;
-  const double wanted = fraction * static_cast<double>(ticks);
-  uint64_t seen = 0;
-  for (int i = 0; i < BUCKETS; ++i) {
-    seen += latenessMicros[i];
-    if (static_cast<double>(seen) >= wanted) return i;
-  }
-  return BUCKETS - 1;
-}
-
-bool PeriodicTimer::start(Callback callback, void* user, int64_t periodMicros,
-                          int64_t catchUpMicros) {
-  if (running_.load() || callback == nullptr || periodMicros <= 0) return false;
-  callback_ = callback;
-  user_ = user;
-  periodNanos_ = periodMicros * 1000;
-  catchUpNanos_ = catchUpMicros * 1000;
-  stats_ = TimerStats{};
-  running_.store(true);
-  try {
-    thread_ = std::thread(&PeriodicTimer::run, this);
-  } catch (const std::system_error&) {
-    running_.store(false);
-    return false;
-  }
-  return true;
-}
-
-void PeriodicTimer::stop() {
-  running_.store(false);
-  wakeSleeper(this, planChanges_);  // a thread asleep on a long batch ends now, not at its end
-  if (thread_.joinable()) thread_.join();
-}
-
-void PeriodicTimer::setTicksPerWake(int ticks) {
-  if (ticks < 1) ticks = 1;
-  // Called on every pass of the game loop: only a change wakes the thread.
-  if (ticksPerWake_.exchange(ticks) != ticks) wakeSleeper(this, planChanges_);
-}
+void PeriodicTimer::wakeThread() { wakeSleeper(this, planChanges_); }
 
 void PeriodicTimer::run() {
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
   Sleeper sleeper(this);
-  int64_t deadline = nowNanos() + periodNanos_;
-  // When the current wake was due: the deadline of the last tick of the batch the thread slept
-  // for, or the moment a new plan woke it. Ticks of a batch run at its wake, so a stall is
-  // counted from there, not from their own deadlines.
-  int64_t wakeDue = deadline;
-  while (running_.load(std::memory_order_relaxed)) {
-    // A tick already due runs at once; otherwise sleep until it, or until the last tick of a
-    // batch is due when wakes are batched.
-    int64_t now = nowNanos();
-    if (deadline > now) {
-      const uint32_t plan = planChanges_.load();
-      const int batch = ticksPerWake_.load(std::memory_order_relaxed);
-      wakeDue = deadline + (batch - 1) * periodNanos_;
-      const bool newPlan = sleeper.sleepUntil(wakeDue, planChanges_, plan);
-      ++stats_.wakes;
-      if (newPlan) {
-        // A new plan (or stop): the ticks owed so far are due now, the rest by the new plan.
-        now = nowNanos();
-        if (wakeDue > now) wakeDue = now;
-        continue;
-      }
-      now = nowNanos();
-    }
-    if (!running_.load(std::memory_order_relaxed)) break;
-
-    const int64_t due = deadline > wakeDue ? deadline : wakeDue;
-    if (now - due > catchUpNanos_) {
-      // A stall too long to make up: forget the missed ticks, keep the rhythm from now.
-      stats_.skippedTicks += static_cast<uint64_t>((now - deadline) / periodNanos_);
-      deadline = now;
-    }
-    const int64_t lateMicros = (now - deadline) / 1000;
-    ++stats_.ticks;
-    ++stats_.latenessMicros[lateMicros < TimerStats::BUCKETS - 1 ? lateMicros
-                                                                 : TimerStats::BUCKETS - 1];
-    callback_(user_);
-    deadline += periodNanos_;
-  }
+  backend::runTickSchedule(sleeper, backend::TickPlan{running_, ticksPerWake_, planChanges_},
+                           periodNanos_, catchUpNanos_, callback_, user_, stats_);
 }
 
+namespace backend {
+
+// Windows always lets the thread try; a thread that cannot be made fails the start all the same.
+bool timerThreadMayStart() { return true; }
+
+}  // namespace backend
 }  // namespace platform

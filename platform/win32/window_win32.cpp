@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "platform/common/key_holders.h"
 #include "platform/common/window_backend.h"
 #include "platform/window.h"
 
@@ -24,9 +25,6 @@ struct WindowObject {
   HWND native = nullptr;
   std::string className;
   bool resizable = false;
-  // Keys the game's procedure has been told are down: losing the focus lets go of them, since
-  // their releases will reach another window.
-  bool keysDown[256] = {};
 };
 
 struct SurfaceObject {
@@ -75,11 +73,26 @@ bool isGameMessage(UINT message) {
   }
 }
 
-// Lets go of every key the window saw go down, as key-up messages to the game's procedure.
-void releaseKeysDown(WindowObject* window, WindowProcedure procedure) {
+// The keyboard is one holder in the key table it shares with the pads (common/key_holders.h):
+// its key-down takes the key, and its key-up reaches the game only when no pad holds the key
+// too. False when the game is not to see the message.
+bool keyboardKey(UINT message, WPARAM wParam) {
+  const uint8_t key = uint8_t(wParam & 0xFF);
+  if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+    keyHolders().press(key, KEYBOARD);
+    return true;
+  }
+  if (message == WM_KEYUP || message == WM_SYSKEYUP) return keyHolders().release(key, KEYBOARD);
+  return true;
+}
+
+// The focus goes: the keyboard lets go of every key it holds, since their releases will reach
+// another window. A key a pad still holds stays down (the pads count in the background too).
+void releaseKeyboard(WindowObject* window, WindowProcedure procedure) {
+  KeyHolders& holders = keyHolders();
   for (int key = 0; key < 256; ++key) {
-    if (!window->keysDown[key]) continue;
-    window->keysDown[key] = false;
+    if (!holders.holds(uint8_t(key), KEYBOARD)) continue;
+    if (!holders.release(uint8_t(key), KEYBOARD)) continue;
     procedure(window, WM_KEYUP, uintptr_t(key), 1 | KEY_RELEASED | KEY_WAS_DOWN);
   }
 }
@@ -109,9 +122,9 @@ LRESULT CALLBACK nativeProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
   }
   if (!isGameMessage(message)) return DefWindowProcA(hwnd, message, wParam, lParam);
 
-  if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) window->keysDown[wParam & 0xFF] = true;
-  if (message == WM_KEYUP || message == WM_SYSKEYUP) window->keysDown[wParam & 0xFF] = false;
-  if (message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) releaseKeysDown(window, procedure);
+  // A key-up of a key a pad still holds is Windows' business only.
+  if (!keyboardKey(message, wParam)) return DefWindowProcA(hwnd, message, wParam, lParam);
+  if (message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) releaseKeyboard(window, procedure);
   return procedure(window, message, wParam, lParam);
 }
 
@@ -282,6 +295,8 @@ bool destroyWindow(WindowHandle window) {
   if (latestWindow == window) {
     latestWindow = nullptr;
     SetThreadExecutionState(ES_CONTINUOUS);  // the screen saver may come again
+    // The next window starts with nothing held by the keyboard (its key-ups went with this one).
+    for (int key = 0; key < 256; ++key) keyHolders().release(uint8_t(key), KEYBOARD);
   }
   delete window;
   return true;

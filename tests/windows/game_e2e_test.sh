@@ -2,8 +2,9 @@
 # tarnavel.exe under Wine on an X server of its own (Xvfb), driven with xdotool:
 #  - in a desktop window: Up skis (rows are covered), Escape ends the run with the report box
 #    ("FRAMERATE TEST", its text the report line on standard output), exit status 0;
-#  - full screen with the QVX.cfg the zip comes with (1024 x 768 at the display's own rate, the
-#    desktop's size here): the window covers the screen, Alt+F4 ends the run the same way;
+#  - full screen with the mode the zip's config.exe writes on its command line (1024 x 768 at the
+#    display's own rate, the desktop's size here): the window covers the screen, Alt+F4 ends the
+#    run the same way;
 #  - a missing model file: the "Error" box with its text, exit status 1.
 # The game plays from the unzipped zip, as a player has it.
 #   game_e2e_test.sh ZIP WINE_RUN PREFIX
@@ -51,8 +52,8 @@ export DISPLAY=":$(cat "$scratch/display")"
 mkdir -p "$scratch/unzipped"
 (cd "$scratch/unzipped" && cmake -E tar xf "$zip")
 mv "$scratch"/unzipped/* "$scratch/game"
-[ -f "$scratch/game/tarnavel.exe" ] && [ -f "$scratch/game/QVX.cfg" ] ||
-  { echo "$zip holds no folder with tarnavel.exe and QVX.cfg" >&2; exit 1; }
+[ -f "$scratch/game/tarnavel.exe" ] && [ -f "$scratch/game/config.exe" ] ||
+  { echo "$zip holds no folder with tarnavel.exe and config.exe" >&2; exit 1; }
 
 # Starts the game in the background with `name` for its output files.
 start() {
@@ -134,7 +135,10 @@ else
 fi
 finish
 
-# --- Full screen with the zip's QVX.cfg (1024 x 768, the display's own rate), Alt+F4 ends the run.
+# --- Full screen at 1024 x 768, the display's own rate, chosen with config.exe; Alt+F4 ends the
+# run.
+(cd "$scratch/game" && "$wine_run" "$prefix" config.exe --resolution 1024x768 --depth 32 \
+   --refresh default >"$scratch/config.out" 2>&1) || fail config "config.exe wrote no settings"
 start fullscreen
 win=$(window '^Tarnavel 3D$') || true
 if [ -z "$win" ]; then

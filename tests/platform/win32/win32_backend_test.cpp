@@ -1,7 +1,7 @@
 // The Win32 backend on a real (Wine) desktop: the window procedure hands the game's messages to
 // the game's procedure as Windows sends them, sent and posted alike, and what the game's does not
-// handle reaches DefWindowProc; WGL step by step; the display modes; mapped files; launching a
-// program; the Pictures folder.
+// handle reaches DefWindowProc; the keyboard and a pad on the same key; WGL step by step; the
+// display modes; mapped files; launching a program; the Pictures folder.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,10 +15,13 @@
 #include "platform/gl_context.h"
 #include "platform/pictures.h"
 #include "platform/process.h"
+#include "platform/signals.h"
 #include "platform/window.h"
 
 // After the platform's headers: from here on the message names are Windows' macros.
 #include <windows.h>
+
+#include "platform/win32/gamepad_win32.h"
 
 namespace {
 
@@ -59,12 +62,16 @@ bool sawMessage(uint32_t number, uintptr_t wParam) {
   return false;
 }
 
-// Takes every message waiting (each reaches the procedure inside peekMessage); true when the
-// queue ended with the quit the procedure posted.
+// Takes every message waiting, as the game's loop does: Windows' own reach the procedure inside
+// peekMessage, the pads' are dispatched. True when the queue ended with the quit the procedure
+// posted.
 bool drain() {
   Message message;
   bool quit = false;
-  while (platform::peekMessage(message)) quit = quit || message.number == WM_QUIT;
+  while (platform::peekMessage(message)) {
+    quit = quit || message.number == WM_QUIT;
+    platform::dispatchMessage(message);
+  }
   return quit;
 }
 
@@ -151,6 +158,103 @@ TEST_F(Win32Window, LosingTheFocusLetsGoOfTheKeysHeld) {
   EXPECT_EQ(seen[0].number, uint32_t(WM_KEYUP));
   EXPECT_EQ(seen[0].wParam, uintptr_t(VK_LEFT));
   EXPECT_EQ(seen[1].number, uint32_t(WM_ACTIVATE));
+}
+
+// A pad in XInput's first slot whose buttons the test sets.
+WORD padButtons = 0;
+DWORD padPacket = 0;
+DWORD WINAPI fakePadState(DWORD slot, XINPUT_STATE* state) {
+  if (slot != 0) return ERROR_DEVICE_NOT_CONNECTED;
+  *state = XINPUT_STATE{};
+  state->dwPacketNumber = padPacket;
+  state->Gamepad.wButtons = padButtons;
+  return ERROR_SUCCESS;
+}
+uint64_t stillClock() { return 0; }
+
+// The key messages and focus changes the game's procedure was handed, as "down 38", "up 38",
+// "inactive".
+std::vector<std::string> keysSeen() {
+  std::vector<std::string> keys;
+  for (const Seen& message : seen) {
+    if (message.number == WM_KEYDOWN) keys.push_back("down " + std::to_string(message.wParam));
+    if (message.number == WM_KEYUP) keys.push_back("up " + std::to_string(message.wParam));
+    if (message.number == WM_ACTIVATE && LOWORD(message.wParam) == WA_INACTIVE) {
+      keys.push_back("inactive");
+    }
+  }
+  return keys;
+}
+
+// The keyboard and a pad (A is the Up arrow) hold keys together: a key goes up only when the last
+// of them lets go, and losing the focus lets go of what the keyboard holds, not of what the pad
+// holds.
+TEST_F(Win32Window, AKeyHeldByTheKeyboardAndAPadGoesUpWhenBothLetGo) {
+  enum Action { PAD, KEY_DOWN, KEY_UP, FOCUS_LOST };
+  struct Step {
+    const char* what;
+    Action action;
+    WORD value;  // the pad's buttons, or the key
+    std::vector<std::string> expected;
+  };
+  const std::string up = std::to_string(VK_UP), left = std::to_string(VK_LEFT);
+  const Step steps[] = {
+      {"the pad presses Up", PAD, XINPUT_GAMEPAD_A, {"down " + up}},
+      {"the keyboard presses Up too", KEY_DOWN, VK_UP, {"down " + up}},
+      {"the keyboard lets go while the pad holds it", KEY_UP, VK_UP, {}},
+      {"the pad lets go last", PAD, 0, {"up " + up}},
+      {"the keyboard presses Up", KEY_DOWN, VK_UP, {"down " + up}},
+      {"the pad presses Up too", PAD, XINPUT_GAMEPAD_A, {"down " + up}},
+      {"the pad lets go while the keyboard holds it", PAD, 0, {}},
+      {"the keyboard lets go last", KEY_UP, VK_UP, {"up " + up}},
+      {"the pad presses Up again", PAD, XINPUT_GAMEPAD_A, {"down " + up}},
+      {"the keyboard presses Up and Left", KEY_DOWN, VK_UP, {"down " + up}},
+      {"", KEY_DOWN, VK_LEFT, {"down " + left}},
+      {"the focus goes: the pad's Up stays", FOCUS_LOST, 0, {"up " + left, "inactive"}},
+      {"the keyboard's late key-up of Up changes nothing", KEY_UP, VK_UP, {}},
+      {"the pad lets go of Up", PAD, 0, {"up " + up}},
+  };
+  platform::win32::useXInputFunctions({fakePadState, nullptr, stillClock});
+  struct BackToTheSystemsPads {
+    ~BackToTheSystemsPads() { platform::win32::useXInputFunctions({}); }
+  } backToTheSystemsPads;
+  padButtons = 0;
+  padPacket = 1;
+  drain();  // the pad is found, holding nothing
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    seen.clear();
+    switch (step.action) {
+      case PAD:
+        padButtons = step.value;
+        ++padPacket;
+        break;
+      case KEY_DOWN: ASSERT_TRUE(PostMessageA(native_, WM_KEYDOWN, step.value, 1)); break;
+      case KEY_UP:
+        ASSERT_TRUE(
+            PostMessageA(native_, WM_KEYUP, step.value, 1 | (LPARAM(1) << 30) | (LPARAM(1) << 31)));
+        break;
+      case FOCUS_LOST: SendMessageA(native_, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0); break;
+    }
+    drain();
+    EXPECT_EQ(keysSeen(), step.expected);
+  }
+}
+
+// The end of the Windows session reaches a run that takes its endings down itself as the
+// ending Linux calls SIGTERM (15), and is not the game's procedure's business. Recorded once,
+// it stays for the run: this case runs last of those that look at it.
+TEST_F(Win32Window, TheSessionsEndIsARunsEndingOnlyWhileTheRunDefersEndings) {
+  platform::installSignalHandlers();
+  SendMessageA(native_, WM_ENDSESSION, FALSE, 0);  // the session goes on after all
+  platform::deferEndingSignals(false);
+  SendMessageA(native_, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  EXPECT_EQ(platform::endingSignal(), 0) << "no run to take down";
+  platform::deferEndingSignals(true);
+  seen.clear();
+  SendMessageA(native_, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  EXPECT_EQ(platform::endingSignal(), 15);
+  EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(Win32Window, TheClassStaysWhileAWindowOfItExists) {

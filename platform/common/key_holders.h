@@ -1,21 +1,23 @@
-// Internal to the SDL backend: who holds each virtual key down. The keyboard and every control
-// of every game pad are holders of their own, and a key stays down while any of them holds it,
-// so letting go of the d-pad never lifts a Left arrow the keyboard still holds (and the other
-// way round). The keyboard code (keyboard_sdl.cpp) and the pad code (gamepad_sdl.cpp) ask this
-// table before they queue a key message; what the keyboard holds here is its whole key state.
+// Who holds each virtual key down, for the backends whose pads give key messages as the keyboard
+// does (SDL's and Win32's). The keyboard and every control of every game pad are holders of their
+// own, and a key stays down while any of them holds it, so letting go of the d-pad never lifts a
+// Left arrow the keyboard still holds (and the other way round). A backend's keyboard code and
+// pad code ask this table before they hand the game a key message; what the keyboard holds here
+// is its whole key state.
 #pragma once
 
 #include <cstdint>
 #include <set>
 #include <vector>
 
-namespace platform::sdl {
+namespace platform {
 
 // A holder: the keyboard, or one control of one pad (see padControl).
 using KeyHolder = uint64_t;
 constexpr KeyHolder KEYBOARD = ~KeyHolder(0);
 
-// The holder for control number `control` of the pad with SDL joystick instance id `pad`.
+// The holder for control number `control` of pad `pad` (the backend's own number for the pad:
+// SDL's joystick instance id, XInput's slot).
 constexpr KeyHolder padControl(int32_t pad, int control) {
   return (KeyHolder(uint32_t(pad)) << 32) | uint32_t(control);
 }
@@ -39,7 +41,7 @@ class KeyHolders {
   std::set<KeyHolder> holders_[256];
 };
 
-// The table the SDL backend's keyboard code and pad code share. Main thread only.
+// The table a backend's keyboard code and pad code share. Main thread only.
 KeyHolders& keyHolders();
 
-}  // namespace platform::sdl
+}  // namespace platform

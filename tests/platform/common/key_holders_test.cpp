@@ -2,15 +2,12 @@
 // while anybody holds it.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/key_holders.h"
+#include "platform/common/key_holders.h"
 #include "platform/virtual_keys.h"
 
 namespace {
 
 using namespace platform;
-using sdl::KEYBOARD;
-using sdl::KeyHolders;
-using sdl::padControl;
 
 TEST(KeyHoldersTest, AKeyStaysDownUntilItsLastHolderLetsGo) {
   KeyHolders holders;

@@ -1,6 +1,6 @@
-#include "platform/sdl/key_holders.h"
+#include "platform/common/key_holders.h"
 
-namespace platform::sdl {
+namespace platform {
 
 bool KeyHolders::press(uint8_t key, KeyHolder holder) {
   const bool wasHeld = held(key);
@@ -38,4 +38,4 @@ KeyHolders& keyHolders() {
   return table;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

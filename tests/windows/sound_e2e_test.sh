@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# tarnavel.exe's sound under Wine, played to a PulseAudio server of the test's own (a null sink)
+# and recorded with parec: standing still is silent, skiing is heard, nothing passes the synth's
+# ceiling. The game runs in a desktop window on an Xvfb of its own.
+#   sound_e2e_test.sh ZIP WINE_RUN PREFIX
+# ZIP is Tarnavel3D-<version>-win64.zip; WINE_RUN is scripts/wine_run.sh; PREFIX a Wine prefix of
+# the test's own, which is ended with the test.
+set -euo pipefail
+zip=$1
+wine_run=$2
+prefix=$3
+scratch=$(mktemp -d /tmp/tarnavel-wine-sound.XXXXXX)
+xvfb=0
+pulse=0
+recorder=0
+game=0
+RATE=48000
+FRAME_BYTES=8           # two 32-bit float samples
+CEILING=0.85            # the synth's output ceiling (sound/ski_synth.h)
+
+cleanup() {
+  [ "$game" -ne 0 ] && kill "$game" 2>/dev/null
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  [ "$recorder" -ne 0 ] && kill "$recorder" 2>/dev/null
+  [ "$pulse" -ne 0 ] && kill "$pulse" 2>/dev/null
+  [ "$xvfb" -ne 0 ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+die() {
+  echo "FAILED: $*" >&2
+  for f in game.out game.err pulseaudio.err; do
+    [ -s "$scratch/$f" ] && { echo "--- $f"; grep -v '^ALSA lib' "$scratch/$f" | tail -20; } >&2
+  done
+  exit 1
+}
+
+# Polls `condition` (a command) every 50 ms, `seconds` at most.
+until_true() {
+  local seconds=$1
+  shift
+  for _ in $(seq $((seconds * 20))); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  "$@"
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+xvfb=$!
+until_true 10 test -s "$scratch/display" || die "Xvfb did not start"
+export DISPLAY=":$(cat "$scratch/display")"
+
+# A PulseAudio of the test's own with a float null sink, and parec recording its monitor.
+mkdir -p "$scratch/pulse"
+export PULSE_RUNTIME_PATH=$scratch/pulse PULSE_STATE_PATH=$scratch/pulse-state
+export PULSE_COOKIE=$scratch/pulse-cookie PULSE_SERVER=unix:$scratch/pulse/native
+pulseaudio --daemonize=no --exit-idle-time=-1 --system=no --use-pid-file=no --disallow-exit -n \
+  --log-target=stderr "--load=module-native-protocol-unix socket=$scratch/pulse/native" \
+  "--load=module-null-sink sink_name=tarnavel_test format=float32le rate=$RATE channels=2" \
+  --load=module-always-sink 2>"$scratch/pulseaudio.err" &
+pulse=$!
+until_true 20 pactl info >/dev/null 2>&1 || die "pulseaudio does not answer"
+pactl set-default-sink tarnavel_test
+recording=$scratch/recording.raw
+parec --device=tarnavel_test.monitor --format=float32le --rate=$RATE --channels=2 --raw \
+  --latency-msec=20 --file-format=raw "$recording" &
+recorder=$!
+recording_started() { [ -n "$(pactl list short source-outputs)" ]; }
+until_true 20 recording_started || die "parec does not record"
+
+# The recording's length so far, in bytes, on a frame boundary.
+mark() { local size; size=$(stat -c %s "$recording"); echo $((size / FRAME_BYTES * FRAME_BYTES)); }
+# sox's statistics of the recording from byte `from` to byte `to`: "PEAK RMS".
+levels() {
+  local from=$1 to=$2
+  tail -c +$((from + 1)) "$recording" | head -c $((to - from)) >"$scratch/part.raw"
+  sox -t raw -e float -b 32 -c 2 -r $RATE "$scratch/part.raw" -n stat 2>&1 |
+    awk '/^Maximum amplitude/ {max=$3} /^Minimum amplitude/ {min=-$3}
+         /^RMS +amplitude/ {rms=$3} END {print (max > min ? max : min), rms}'
+}
+# Whether the last 50 ms of the recording sound at all.
+heard() {
+  local end
+  end=$(mark)
+  [ "$end" -gt $((RATE / 20 * FRAME_BYTES)) ] || return 1
+  local peak
+  read -r peak _ <<<"$(levels $((end - RATE / 20 * FRAME_BYTES)) "$end")"
+  awk -v p="$peak" 'BEGIN {exit !(p > 0)}'
+}
+
+mkdir -p "$scratch/unzipped"
+(cd "$scratch/unzipped" && cmake -E tar xf "$zip")
+mv "$scratch"/unzipped/* "$scratch/game"
+(cd "$scratch/game" && exec "$wine_run" "$prefix" tarnavel.exe --window 640x480 \
+   >"$scratch/game.out" 2>"$scratch/game.err") &
+game=$!
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tarnavel 3D$' | head -1) || true
+[ -n "$window" ] || die "no game window"
+stream_open() { [ -n "$(pactl list short sink-inputs)" ]; }
+until_true 30 stream_open || die "the game opened no sound stream"
+xdotool windowfocus --sync "$window"
+
+# Standing at the start: a second and a half.
+sleep 0.5
+standingFrom=$(mark)
+sleep 1.5
+standingTo=$(mark)
+
+# Skiing: from the moment it is heard, a second and a half.
+xdotool keydown Up
+until_true 20 heard || die "the press of Up was not taken: the skier is not heard"
+sleep 0.3
+skiingFrom=$(mark)
+sleep 1.5
+skiingTo=$(mark)
+xdotool keyup Up key Escape
+
+box=$(timeout 60 xdotool search --sync --onlyvisible --name '^FRAMERATE TEST$' | head -1) || true
+[ -n "$box" ] || die "no report box"
+xdotool windowfocus --sync "$box" key Return
+status=0
+wait "$game" || status=$?
+game=0
+[ "$status" = 0 ] || die "exit status $status, not 0"
+grep -q 'no sound' "$scratch/game.err" && die "the game found no sound device"
+
+read -r standingPeak _ <<<"$(levels "$standingFrom" "$standingTo")"
+read -r _ skiingRms <<<"$(levels "$skiingFrom" "$skiingTo")"
+read -r peak _ <<<"$(levels 0 "$(mark)")"
+echo "standing peak $standingPeak, skiing rms $skiingRms, peak $peak"
+failed=0
+awk -v p="$standingPeak" 'BEGIN {exit !(p == 0)}' || { echo "standing is not silent" >&2; failed=1; }
+awk -v r="$skiingRms" 'BEGIN {exit !(r > 0.01)}' || { echo "skiing is not heard" >&2; failed=1; }
+awk -v p="$peak" -v c="$CEILING" 'BEGIN {exit !(p <= c + 0.001)}' ||
+  { echo "the sound passes the ceiling $CEILING" >&2; failed=1; }
+exit $failed
