@@ -27,6 +27,9 @@ class MappedFile {
 
  private:
   void release();
+  // The system's half (the rest is shared, platform/common/mapped_file.cpp): the constructor
+  // above, and giving back a mapping it made.
+  static void unmap(const uint8_t* data, size_t size);
 
   const uint8_t* data_ = nullptr;
   size_t size_ = 0;

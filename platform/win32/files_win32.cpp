@@ -1,6 +1,4 @@
 // Files mapped with CreateFileMapping and MapViewOfFile.
-#include <utility>
-
 #include "platform/files.h"
 
 #include <windows.h>
@@ -30,25 +28,7 @@ MappedFile::MappedFile(const char* path) {
   CloseHandle(file);
 }
 
-MappedFile::~MappedFile() { release(); }
-
-MappedFile::MappedFile(MappedFile&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
-
-MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
-  if (this != &other) {
-    release();
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
-  }
-  return *this;
-}
-
-void MappedFile::release() {
-  if (data_ != nullptr) UnmapViewOfFile(data_);
-  data_ = nullptr;
-  size_ = 0;
-}
+void MappedFile::unmap(const uint8_t* data, size_t) { UnmapViewOfFile(data); }
 
 // Windows names are the native ones: backslashes stay directory separators.
 std::string nativePath(const char* windowsName) {

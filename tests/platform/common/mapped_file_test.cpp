@@ -1,13 +1,12 @@
-// Whole-file read-only mappings and Windows-style file names.
+// Whole-file read-only mappings, as every system makes them: every byte, nothing for what is no
+// file or is empty, and the mapping handed over by a move.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/files.h"
-#include "tools/writers/bmp_writer.h"
 #include "tools/writers/byte_writer.h"
 
 namespace {
@@ -68,19 +67,6 @@ TEST(MappedFile, MovingHandsOverTheMapping) {
   // NOLINTNEXTLINE(bugprone-use-after-move,clang-analyzer-cplusplus.Move): as above
   EXPECT_FALSE(second.isOpen());
   EXPECT_EQ(third.data()[1], 8);
-}
-
-TEST(NativePath, BackslashesBecomeSeparators) {
-  const std::pair<const char*, std::string> cases[] = {
-      {"data\\trees\\pine.bmp", "data/trees/pine.bmp"},
-      {"pine.bmp", "pine.bmp"},
-      {"a/b\\c", "a/b/c"},
-      {"", ""},
-      {nullptr, ""},
-  };
-  for (const auto& [windowsName, expected] : cases) {
-    EXPECT_EQ(platform::nativePath(windowsName), expected) << (windowsName ? windowsName : "null");
-  }
 }
 
 }  // namespace
