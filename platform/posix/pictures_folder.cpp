@@ -51,7 +51,7 @@ std::string picturesFolderFrom(const std::string& dirsFile, const char* environm
   return home + "/Pictures";
 }
 
-std::string picturesFolder() {
+std::filesystem::path picturesFolder() {
   const char* homeVariable = std::getenv("HOME");
   const std::string home = homeVariable != nullptr ? homeVariable : "";
   const char* configHome = std::getenv("XDG_CONFIG_HOME");

@@ -1,6 +1,8 @@
-// The player's Pictures folder, as Windows knows it (FOLDERID_Pictures). picturesFolderFrom, the
-// reading of a Linux desktop's user-dirs.dirs, has no meaning here and is not defined.
-#include <string>
+// The player's Pictures folder, as Windows knows it (FOLDERID_Pictures). Windows names it in
+// UTF-16 and it stays so: the path is made from the wide name, never narrowed to the ANSI code
+// page, which has no letters for a user name in another script. picturesFolderFrom, the reading
+// of a Linux desktop's user-dirs.dirs, has no meaning here and is not defined.
+#include <filesystem>
 
 #include "platform/pictures.h"
 
@@ -11,24 +13,19 @@
 
 namespace platform {
 
-std::string picturesFolder() {
-  std::string folder;
+std::filesystem::path picturesFolder() {
+  std::filesystem::path folder;
   PWSTR wide = nullptr;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_CREATE, nullptr, &wide))) {
-    // In the code page the C library's and std::filesystem's narrow names are read in.
-    const int length = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (length > 1) {
-      folder.resize(size_t(length));
-      WideCharToMultiByte(CP_ACP, 0, wide, -1, &folder[0], length, nullptr, nullptr);
-      folder.resize(size_t(length - 1));
-    }
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_CREATE, nullptr, &wide)) &&
+      wide != nullptr) {
+    folder = std::filesystem::path(wide);
   }
   CoTaskMemFree(wide);
   if (folder.empty()) {
     // No known folder (a bare account): the profile's own Pictures.
-    char profile[MAX_PATH];
-    const DWORD length = GetEnvironmentVariableA("USERPROFILE", profile, MAX_PATH);
-    if (length > 0 && length < MAX_PATH) folder = std::string(profile) + "\\Pictures";
+    wchar_t profile[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) folder = std::filesystem::path(profile) / L"Pictures";
   }
   return folder;
 }

@@ -1,7 +1,8 @@
 // The Win32 backend on a real (Wine) desktop: the window procedure hands the game's messages to
 // the game's procedure as Windows sends them, sent and posted alike, and what the game's does not
 // handle reaches DefWindowProc; the keyboard and a pad on the same key; WGL step by step; the
-// display modes; mapped files; launching a program; the Pictures folder.
+// display modes; mapped files; launching a program; the Pictures folder, and F12's picture in one
+// whose name no ANSI code page can spell.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/screenshot.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/gl_context.h"
@@ -20,6 +22,10 @@
 
 // After the platform's headers: from here on the message names are Windows' macros.
 #include <windows.h>
+
+#include <GL/gl.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include "platform/win32/gamepad_win32.h"
 
@@ -360,9 +366,104 @@ TEST_F(Win32Files, RefusesWhatCannotBeLaunched) {
 }
 
 TEST(Win32Pictures, TheKnownPicturesFolderExists) {
-  const std::string folder = platform::picturesFolder();
+  const fs::path folder = platform::picturesFolder();
   ASSERT_FALSE(folder.empty());
-  EXPECT_TRUE(fs::is_directory(folder)) << folder;
+  EXPECT_TRUE(fs::is_directory(folder)) << folder.string();
+}
+
+// The player's Pictures folder moved, as Windows lets a player move it, to a scratch folder whose
+// name has letters of several scripts (Latin, Greek, Chinese, and a snowman), which no one ANSI
+// code page has; put back where it was when the test ends. The move is the registry value the
+// shell reads the folder from (what SHSetKnownFolderPath writes; Wine has no such function).
+class Win32PicturesElsewhere : public Win32Window {
+ protected:
+  void SetUp() override {
+    Win32Window::SetUp();
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_CURRENT_USER,
+                        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\"
+                        L"User Shell Folders",
+                        0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr),
+        ERROR_SUCCESS);
+    DWORD size = 0;
+    had_ = RegQueryValueExW(key_, VALUE, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS;
+    if (had_) {
+      original_.resize(size);
+      ASSERT_EQ(RegQueryValueExW(key_, VALUE, nullptr, &type_, original_.data(), &size),
+                ERROR_SUCCESS);
+      original_.resize(size);
+    }
+    scratch_ = fs::temp_directory_path() /
+               (L"tarnavel-pictures-" + std::to_wstring(GetCurrentProcessId()));
+    pictures_ = scratch_ / L"J\u00f6rg \u03a9\u03bc\u03ad\u03b3\u03b1 \u96ea \u2603";
+    fs::create_directories(pictures_);
+    const std::wstring name = pictures_.wstring();
+    moved_ = true;
+    ASSERT_EQ(
+        RegSetValueExW(key_, VALUE, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
+                       DWORD((name.size() + 1) * sizeof(wchar_t))),
+        ERROR_SUCCESS);
+  }
+  void TearDown() override {
+    if (moved_ && had_) {
+      EXPECT_EQ(RegSetValueExW(key_, VALUE, 0, type_, original_.data(), DWORD(original_.size())),
+                ERROR_SUCCESS);
+    } else if (moved_) {
+      RegDeleteValueW(key_, VALUE);
+    }
+    if (key_ != nullptr) RegCloseKey(key_);
+    platform::picturesFolder();  // the shell's copy of the path (Shell Folders) follows it back
+    std::error_code ignored;
+    fs::remove_all(scratch_, ignored);
+    Win32Window::TearDown();
+  }
+
+  static constexpr const wchar_t* VALUE = L"My Pictures";
+  HKEY key_ = nullptr;
+  bool had_ = false, moved_ = false;
+  DWORD type_ = 0;
+  std::vector<BYTE> original_;
+  fs::path scratch_, pictures_;
+};
+
+// F12's picture lands in the Tarnavel folder of that Pictures folder, and the line on standard
+// output names it (in UTF-8).
+TEST_F(Win32PicturesElsewhere, AScreenshotLandsThereUnderItsOwnName) {
+  EXPECT_EQ(platform::picturesFolder(), pictures_);
+
+  platform::SurfaceHandle surface = platform::acquireSurface(window_);
+  ASSERT_NE(surface, nullptr);
+  platform::PixelFormatRequest request;
+  ASSERT_TRUE(
+      platform::setPixelFormat(surface, platform::choosePixelFormat(surface, request), request));
+  platform::GlContextHandle context = platform::createGlContext(surface);
+  ASSERT_NE(context, nullptr);
+  ASSERT_TRUE(platform::makeGlContextCurrent(surface, context));
+  glViewport(0, 0, 320, 200);
+  glClearColor(0.2f, 0.4f, 0.8f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  testing::internal::CaptureStdout();
+  requestScreenshot();
+  captureRequestedScreenshot();
+  finishScreenshots();
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(platform::makeGlContextCurrent(nullptr, nullptr));
+  EXPECT_TRUE(platform::deleteGlContext(context));
+  EXPECT_TRUE(platform::releaseSurface(window_, surface));
+
+  std::vector<fs::path> files;
+  std::error_code code;
+  for (const auto& entry : fs::directory_iterator(pictures_ / "Tarnavel", code)) {
+    files.push_back(entry.path());
+  }
+  ASSERT_EQ(files.size(), 1u) << "nothing in " << (pictures_ / "Tarnavel").string() << ": " << said;
+  EXPECT_EQ(said, "Screenshot saved to " + files[0].string() + "\n");
+  // A PNG of the viewport's size: its signature, and the width and height of its header.
+  std::ifstream png(files[0], std::ios::binary);
+  std::string head(24, '\0');
+  png.read(&head[0], 24);
+  EXPECT_EQ(head.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(head.substr(16, 8), std::string("\0\0\x01\x40\0\0\0\xc8", 8));
 }
 
 }  // namespace
