@@ -28,15 +28,6 @@ bool isExecutable(const std::string& path) {
          access(path.c_str(), X_OK) == 0;
 }
 
-std::string executableDirectory() {
-  std::vector<char> buffer(4096);
-  const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (length <= 0) return {};
-  const std::string path(buffer.data(), size_t(length));
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 std::string resolveProgram(const std::string& file) {
   if (file.empty()) return {};
   std::vector<std::string> names{file};

@@ -10,6 +10,8 @@ namespace platform::posix {
 bool isExecutable(const std::string& path);
 
 // The folder of the running executable, without a trailing slash; empty when it cannot be read.
+// POSIX has no call for it: each system's way is in its own folder
+// (linux/executable_directory.cpp).
 std::string executableDirectory();
 
 // The path of the program a relative or absolute name refers to: for a name without a slash,
