@@ -1,10 +1,12 @@
 // The configuration dialog's title as a window manager reads it: the UTF-8 title (_NET_WM_NAME)
 // that window managers show, and the older WM_NAME, each read back from the X server with
-// xprop, whatever locale the player runs in.
+// xprop, whatever locale the player runs in. And the dialog's OK: the file it writes for a
+// choice made with the keys is the one the command line writes for that choice.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cctype>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -100,6 +102,76 @@ TEST_P(ConfigDialogTitle, ReadsTheSameUtf8TitleInEveryProperty) {
   pid_ = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << readWhole(config.err);
   EXPECT_EQ(readWhole(dir_ / "QVX.cfg"), "");
+}
+
+class ConfigDialogChoice : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(xServer.start()) << "Xvfb did not start"; }
+  static void TearDownTestSuite() { xServer.stop(); }
+
+  void TearDown() override {
+    testsupport::killProgram(pid_);
+    if (HasFailure()) dir_.keep();
+  }
+
+  testsupport::ScratchFolder dir_{"config_dialog_choice"};
+  pid_t pid_ = -1;
+};
+
+// Xvfb's one mode, 1024x768 at no reported rate: the dialog offers that resolution, both depths
+// and, with the file's 75 Hz (which the display may take), 75 Hz and the display's default.
+// Keys: Tab to the next group, Left and Right through a group's options, Enter for OK.
+struct ChoiceCase {
+  const char* name;
+  std::string start;  // the command line writing the file the dialog starts from ("" for none)
+  std::string keys;
+  std::string same;  // the command line of the same choice
+};
+
+const ChoiceCase CHOICES[] = {
+    {"no file: the display's mode, 16 bits chosen", "", "Tab Left Return",
+     "--resolution 1024x768 --depth 16 --refresh default"},
+    {"an unoffered resolution falls to 1024x768, the file's rate kept",
+     "--resolution 640x480 --depth 16 --refresh 75", "Return",
+     "--resolution 1024x768 --depth 16 --refresh 75"},
+    {"the file's rate, then the default", "--resolution 1024x768 --depth 32 --refresh 75",
+     "Tab Tab Right Return", "--resolution 1024x768 --depth 32 --refresh default"},
+};
+
+TEST_F(ConfigDialogChoice, OkWritesWhatTheCommandLineWritesForTheSameChoice) {
+  ASSERT_TRUE(dir_.made());
+  for (const ChoiceCase& c : CHOICES) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = (dir_ / "dialog").string();
+    const std::string reference = (dir_ / "command_line").string();
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(reference);
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(reference);
+    const std::string program = CONFIG_PROGRAM_PATH;
+    if (!c.start.empty()) {
+      ASSERT_EQ(testsupport::runCommand("cd " + folder + " && " + program + " " + c.start).status,
+                0);
+    }
+    ASSERT_EQ(testsupport::runCommand("cd " + reference + " && " + program + " " + c.same).status,
+              0);
+
+    const testsupport::StartedProgram config = testsupport::startProgram({program}, folder,
+                                                                         "config");
+    pid_ = config.pid;
+    ASSERT_GT(pid_, 0);
+    std::string window;
+    ASSERT_TRUE(eventually([&] { return !(window = windowWithName("Display settings")).empty(); }))
+        << readWhole(config.err);
+    ASSERT_TRUE(testsupport::giveFocus(window)) << "the dialog does not have the keyboard focus";
+    testsupport::pressKeys(c.keys);
+    const int status = testsupport::finishProgram(pid_);
+    pid_ = -1;
+    EXPECT_EQ(status, 0) << readWhole(config.err);
+    EXPECT_EQ(readWhole(std::filesystem::path(folder) / "QVX.cfg"),
+              readWhole(std::filesystem::path(reference) / "QVX.cfg"));
+    EXPECT_EQ(readWhole(std::filesystem::path(folder) / "QVX.cfg").size(), 13u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, ConfigDialogTitle, ::testing::ValuesIn(LOCALES),
