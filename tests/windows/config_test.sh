@@ -226,6 +226,31 @@ if [ "$mode" = command-line ]; then
   [ "$(find "$scratch/blocked" -mindepth 1 -maxdepth 1 -printf '%f ')" = "QVX.cfg " ] ||
     fail "an unreplaceable QVX.cfg: left $(find "$scratch/blocked" -mindepth 1 -printf '%f ')"
   echo "ok: an unreplaceable settings file"
+
+  # The same from the dialog: OK shows why in a box of its own, the dialog stays for another
+  # choice or Cancel; Escape then cancels.
+  (cd "$scratch/blocked" && exec timeout 120 "$wine_run" "$prefix" "$config_exe" \
+    >/dev/null 2>"$scratch/blocked_dialog.err") &
+  runner=$!
+  dialog_status=0
+  if window=$(timeout 60 xdotool search --sync --onlyvisible --name "Display settings" |
+       head -n1) && [ -n "$window" ]; then
+    xdotool windowfocus --sync "$window" key Return
+    box=$(timeout 60 xdotool search --sync --onlyvisible --name "^Settings not saved$" |
+      head -n1) || true
+    [ -n "$box" ] || fail "an unreplaceable QVX.cfg: OK showed no box"
+    [ -z "$box" ] || xdotool windowfocus --sync "$box" key Return
+    # The dialog is there still, and Escape cancels it.
+    xdotool windowfocus --sync "$window" key Escape
+  else
+    fail "an unreplaceable QVX.cfg: no dialog appeared"
+    kill "$runner" 2>/dev/null || true
+  fi
+  wait "$runner" || dialog_status=$?
+  [ "$dialog_status" = 1 ] || fail "an unreplaceable QVX.cfg from the dialog: exit $dialog_status, not 1"
+  [ "$(find "$scratch/blocked" -mindepth 1 -maxdepth 1 -printf '%f ')" = "QVX.cfg " ] ||
+    fail "an unreplaceable QVX.cfg from the dialog: left $(find "$scratch/blocked" -mindepth 1 -printf '%f ')"
+  echo "ok: an unreplaceable settings file, from the dialog"
 elif [ "$mode" = dialog ]; then
   # Xvfb offers one mode, 1024x768 at no reported rate: the dialog lists that resolution alone,
   # and a rate only where the file asked for it (the display may take it), beside the default.

@@ -132,9 +132,12 @@ int writeFromArguments(int argc, char** argv, bool displayPresent) {
 
 }  // namespace
 
-int writeChosenSettings(const DisplaySettings& settings) {
+int writeChosenSettings(const DisplaySettings& settings, std::string* whyNot) {
   std::string error;
-  if (!writeSettingsAtomically(SETTINGS_FILE_NAME, settings, error)) return fail(error);
+  if (!writeSettingsAtomically(SETTINGS_FILE_NAME, settings, error)) {
+    if (whyNot != nullptr) *whyNot = error;
+    return fail(error);
+  }
   std::printf("Wrote %s: %s\n", SETTINGS_FILE_NAME, describeSettings(settings).c_str());
   return CONFIG_EXIT_WRITTEN;
 }

@@ -10,6 +10,8 @@
 //   config --help                  the usage
 #pragma once
 
+#include <string>
+
 #include "app/display_modes.h"
 
 // Exit codes: 0 written (or listed), 1 cancelled, 2 bad arguments or the file could not be
@@ -25,5 +27,6 @@ constexpr int CONFIG_EXIT_NO_DIALOG = 3;
 int runConfigCommandLine(int argc, char** argv, bool displayPresent);
 
 // Writes `settings` to "QVX.cfg" in the working directory and says so on standard output, or
-// why not on standard error. CONFIG_EXIT_WRITTEN or CONFIG_EXIT_BAD_USE. For the dialogs' OK.
-int writeChosenSettings(const DisplaySettings& settings);
+// why not on standard error and in `whyNot` when given. CONFIG_EXIT_WRITTEN or
+// CONFIG_EXIT_BAD_USE. For the dialogs' OK.
+int writeChosenSettings(const DisplaySettings& settings, std::string* whyNot = nullptr);

@@ -139,6 +139,7 @@ int runDialog() {
   }
   ShowWindow(dialog, SW_SHOWNORMAL);
   MSG message{};
+  int status = CONFIG_EXIT_CANCELLED;
   while (state.ending == 0) {
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == 0 || got == -1) break;  // WM_QUIT (the session ends), or no queue: cancelled
@@ -150,10 +151,20 @@ int runDialog() {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
+    if (state.ending == IDOK) {
+      // The player sees why the file could not be written and may choose again or cancel.
+      std::string error;
+      status = writeChosenSettings(state.choices.settings(), &error);
+      if (status != CONFIG_EXIT_WRITTEN) {
+        MessageBoxW(dialog, wide("The display settings could not be saved.\n\n" + error).c_str(),
+                    L"Settings not saved", MB_OK | MB_ICONERROR);
+        state.ending = 0;
+        status = CONFIG_EXIT_CANCELLED;
+      }
+    }
   }
   DestroyWindow(dialog);
-  if (state.ending != IDOK) return CONFIG_EXIT_CANCELLED;
-  return writeChosenSettings(state.choices.settings());
+  return status;
 }
 
 // A Windows-subsystem program started from a console has no standard output of its own unless
