@@ -2,14 +2,13 @@
 # tarnavel.exe under Wine on Xorg with the dummy video driver, a desktop with real modes
 # (1920 x 1080 and the game's): full screen at 1024 x 768 (the zip's QVX.cfg) changes the mode,
 # and Escape, then Alt+F4, each give the desktop its mode back before the report box.
-#   modes_e2e_test.sh ZIP WINE_RUN PREFIX XSERVER_SOURCE
-# XSERVER_SOURCE is tests/support/x_server.cpp, whose dummy screen (XORG_DUMMY_CONFIG) this test
-# uses too. Xorg takes an absolute configuration path from root only: elsewhere, or without Xorg,
-# the test is skipped (status 77), or fails when TARNAVEL_REQUIRE_ALL asks every suite to run.
+#   modes_e2e_test.sh ZIP WINE_RUN PREFIX
+# The dummy screen is the Linux tests' own (tests/support/x_server.cpp). Xorg takes an absolute
+# configuration path from root only: elsewhere, or without Xorg, the test is skipped (status 77),
+# or fails when TARNAVEL_REQUIRE_ALL asks every suite to run.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine_e2e.sh"
 zip=$1
-xserver_source=$4
 wine_e2e_begin modes "$2" "$3"
 
 cannot_run() {
@@ -24,9 +23,7 @@ cannot_run() {
 [ "$(id -u)" -eq 0 ] || cannot_run "Xorg takes a configuration file from root only"
 command -v Xorg >/dev/null 2>&1 || cannot_run "Xorg is not installed"
 
-sed -n '/XORG_DUMMY_CONFIG = R"(/,/^)";/p' "$xserver_source" | sed '1s/.*R"(//; $d' \
-  >"$scratch/xorg.conf"
-grep -q 'Driver "dummy"' "$scratch/xorg.conf" || { echo "no dummy screen in $xserver_source" >&2; exit 1; }
+dummy_xorg_config >"$scratch/xorg.conf"
 start_x_server 20 Xorg -config "$scratch/xorg.conf" -logfile "$scratch/xorg.log" -nolisten tcp \
   -noreset || cannot_run "Xorg with the dummy driver did not start"
 

@@ -56,6 +56,18 @@ start_x_server() {
   export DISPLAY
 }
 
+# dummy_xorg_config: the Linux tests' screen of Xorg's dummy driver (XORG_DUMMY_CONFIG in
+# tests/support/x_server.cpp), a 1920 x 1080 desktop with real modes, as an xorg.conf on standard
+# output; the test fails when it is not there.
+dummy_xorg_config() {
+  local source
+  source="$(dirname "${BASH_SOURCE[0]}")/../support/x_server.cpp"
+  local config
+  config=$(sed -n '/XORG_DUMMY_CONFIG = R"(/,/^)";/p' "$source" | sed '1s/.*R"(//; $d')
+  grep -q 'Driver "dummy"' <<<"$config" || { echo "no dummy screen in $source" >&2; exit 1; }
+  printf '%s\n' "$config"
+}
+
 # start_xvfb: Xvfb at 1024 x 768, 24 bits; the test fails when it does not start.
 start_xvfb() {
   start_x_server 10 Xvfb -screen 0 1024x768x24 -nolisten tcp ||
