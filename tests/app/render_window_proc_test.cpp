@@ -387,6 +387,8 @@ struct SizeCase {
   double aspect;
 };
 
+constexpr double PI = 3.14159265358979323846;  // M_PI is a POSIX extension, not standard C++
+
 const SizeCase SIZE_CASES[] = {
     {"FullScreen", 1024, 768, 768, 1024.0 / 768.0},
     {"Minimised", 0, 0, 1, 0.0},
@@ -419,7 +421,7 @@ TEST_P(SizeTest, SetsTheViewportAndA45DegreePerspective) {
     // as it found it: identity.
     for (int i = 0; i < 16; ++i) EXPECT_EQ(projection[i], (i % 5 == 0) ? 1.0 : 0.0);
   } else {
-    const double f = 1.0 / std::tan(45.0 / 2.0 * M_PI / 180.0);
+    const double f = 1.0 / std::tan(45.0 / 2.0 * PI / 180.0);
     const double nearPlane = 1.0, farPlane = 1200.0;
     EXPECT_NEAR(projection[5], f, 1e-6);
     EXPECT_NEAR(projection[0], f / c.aspect, 1e-6);

@@ -6,10 +6,11 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/headless/offscreen_gl.h"
@@ -23,7 +24,9 @@ class HudDrawing : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // The game's own generated glyphs, read from below the build folder as the game reads them.
-    ASSERT_EQ(chdir(GAME_DATA_DIR "/.."), 0);
+    std::error_code error;
+    std::filesystem::current_path(GAME_DATA_DIR "/..", error);
+    ASSERT_FALSE(error) << error.message();
   }
 
   struct Shot {

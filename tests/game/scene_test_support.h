@@ -10,16 +10,16 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/viewport.h"  // resizeViewport: the projection the window sets
@@ -192,7 +192,10 @@ struct SceneModels {
 // A scratch working folder with an empty data/ inside, removed with everything written into it.
 class DataFolder {
  public:
-  DataFolder() { ok_ = folder_.enter() && mkdir("data", 0755) == 0; }
+  DataFolder() {
+    std::error_code error;
+    ok_ = folder_.enter() && std::filesystem::create_directory("data", error);
+  }
   bool ok() const { return ok_; }
 
   // A 4 x 4 one-colour 24-bit bitmap at data/<name>.

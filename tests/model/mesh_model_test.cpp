@@ -4,13 +4,13 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "model/mesh_model.h"
@@ -117,7 +117,8 @@ class ModelRender : public ::testing::Test {
     glClear(GL_COLOR_BUFFER_BIT);
 
     ASSERT_TRUE(scratch_.enter());
-    ASSERT_EQ(mkdir("data", 0755), 0);
+    std::error_code error;
+    ASSERT_TRUE(std::filesystem::create_directory("data", error)) << error.message();
   }
 
   // A 4×4 24-bit bitmap under data/: the top two rows `top`, the bottom two `bottom`.

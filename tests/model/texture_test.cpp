@@ -2,10 +2,11 @@
 // width, and without a current context nothing reaches OpenGL.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "model/texture.h"
@@ -37,8 +38,9 @@ class Texture : public testing::Test {
   void SetUp() override {
     platform::headless::setMessagesQuiet(true);
     platform::headless::clearRecordedMessages();
-    ::mkdir("data", 0755);
-    ::mkdir("data/trees", 0755);
+    std::error_code error;
+    std::filesystem::create_directories("data/trees", error);
+    ASSERT_FALSE(error) << error.message();
     for (int width : {1, 2, 3, 4, 5, 7, 64}) {
       const std::vector<uint8_t> rgb = pattern(width, 3);
       ASSERT_TRUE(writers::writeFileBytes("data/w" + std::to_string(width) + ".bmp",
