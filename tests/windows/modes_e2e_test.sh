@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tarnavel.exe under Wine on Xorg with the dummy video driver, a desktop with real modes
-# (1920 x 1080 and the game's): full screen at 1024 x 768 (the zip's QVX.cfg) changes the mode,
-# and Escape, then Alt+F4, each give the desktop its mode back before the report box.
+# (1920 x 1080 and the game's): full screen at 1024 x 768 (chosen with the zip's config.exe on
+# its command line) changes the mode, and Escape, then Alt+F4, each give the desktop its mode
+# back before the report box.
 #   modes_e2e_test.sh ZIP WINE_RUN PREFIX XSERVER_SOURCE
 # XSERVER_SOURCE is tests/support/x_server.cpp, whose dummy screen (XORG_DUMMY_CONFIG) this test
 # uses too. Xorg takes an absolute configuration path from root only: elsewhere, or without Xorg,
@@ -55,6 +56,9 @@ desktop=$(current_mode)
 mkdir -p "$scratch/unzipped"
 (cd "$scratch/unzipped" && cmake -E tar xf "$zip")
 mv "$scratch"/unzipped/* "$scratch/game"
+# The zip holds no settings: 1024 x 768 at the display's own rate, from config.exe.
+(cd "$scratch/game" && "$wine_run" "$prefix" config.exe --resolution 1024x768 --depth 32 \
+   --refresh default >/dev/null) || { echo "config.exe wrote no settings" >&2; exit 1; }
 
 status=0
 fail() {
