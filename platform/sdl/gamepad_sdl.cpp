@@ -3,91 +3,43 @@
 #include <map>
 
 #include "platform/common/key_holders.h"
+#include "platform/common/pad_rule.h"
 #include "platform/rumble.h"
 #include "platform/sdl/test_pad_sdl.h"
-#include "platform/virtual_keys.h"
 
 namespace platform::sdl {
 namespace {
 
-// Control numbers of a pad's holders: SDL's button numbers for buttons, and these for the
-// directions of the axes.
-constexpr int STICK_LEFT = 100;
-constexpr int STICK_RIGHT = 101;
-constexpr int LEFT_TRIGGER = 102;
-
-struct ButtonKey {
-  SDL_GameControllerButton button;
-  uint8_t key;
-};
-
-constexpr ButtonKey BUTTON_KEYS[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, VK_LEFT},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, VK_RIGHT},
-    {SDL_CONTROLLER_BUTTON_A, VK_UP},
-    {SDL_CONTROLLER_BUTTON_B, VK_DOWN},
-    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, VK_ADD},
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, VK_SUBTRACT},
-    {SDL_CONTROLLER_BUTTON_Y, VK_A},
-    {SDL_CONTROLLER_BUTTON_START, VK_ESCAPE},
-    {SDL_CONTROLLER_BUTTON_BACK, VK_PAUSE},  // pause and resume, as the Pause key does
+// SDL's button for each of the pad rule's buttons, in PadButton's order.
+constexpr SDL_GameControllerButton BUTTONS[PAD_BUTTONS] = {
+    SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+    SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_BACK,
 };
 
 // The open pads, by joystick instance id.
 std::map<SDL_JoystickID, SDL_GameController*> pads;
 bool started = false;
 
-void queueKey(WindowHandle window, std::deque<Message>& queue, uint32_t number, uint8_t key,
-              bool wasDown) {
-  intptr_t flags = 1;  // repeat count
-  if (number == WM_KEYUP) flags |= KEY_RELEASED | KEY_WAS_DOWN;
-  if (number == WM_KEYDOWN && wasDown) flags |= KEY_WAS_DOWN;
-  queue.push_back(Message{window, number, key, flags});
-}
-
-// Brings one control of one pad to `down`, queueing a message only when that changes what the
-// game sees (a key-down when the control takes it, a key-up when nobody holds it any more).
-void setControl(SDL_JoystickID pad, int control, uint8_t key, bool down, WindowHandle window,
-                std::deque<Message>& queue) {
-  KeyHolders& holders = keyHolders();
-  const KeyHolder holder = padControl(pad, control);
-  if (down == holders.holds(key, holder)) return;
-  if (down) {
-    const bool wasDown = holders.press(key, holder);
-    queueKey(window, queue, WM_KEYDOWN, key, wasDown);
-  } else if (holders.release(key, holder)) {
-    queueKey(window, queue, WM_KEYUP, key, true);
-  }
-}
-
-// Whether an axis control is pressed at `value`, given whether it is pressed now.
-bool pastThreshold(int value, bool pressedNow, int press, int release) {
-  return pressedNow ? value > release : value > press;
-}
-
 void onAxis(const SDL_ControllerAxisEvent& event, WindowHandle window, std::deque<Message>& queue) {
-  const KeyHolders& holders = keyHolders();
-  const int value = event.value;
   if (event.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-    const bool left = holders.holds(VK_LEFT, padControl(event.which, STICK_LEFT));
-    const bool right = holders.holds(VK_RIGHT, padControl(event.which, STICK_RIGHT));
-    setControl(event.which, STICK_LEFT, VK_LEFT,
-               pastThreshold(-value, left, STICK_PRESS, STICK_RELEASE), window, queue);
-    setControl(event.which, STICK_RIGHT, VK_RIGHT,
-               pastThreshold(value, right, STICK_PRESS, STICK_RELEASE), window, queue);
+    setPadStickX(event.which, event.value, window, queue);
   } else if (event.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) {
-    const bool braking = holders.holds(VK_DOWN, padControl(event.which, LEFT_TRIGGER));
-    setControl(event.which, LEFT_TRIGGER, VK_DOWN,
-               pastThreshold(value, braking, TRIGGER_PRESS, TRIGGER_RELEASE), window, queue);
+    setPadLeftTrigger(event.which, event.value, window, queue);
   }
 }
 
 void onButton(const SDL_ControllerButtonEvent& event, WindowHandle window,
               std::deque<Message>& queue) {
-  for (const ButtonKey& mapping : BUTTON_KEYS) {
-    if (mapping.button == event.button) {
-      setControl(event.which, mapping.button, mapping.key, event.state == SDL_PRESSED, window,
-                 queue);
+  for (int button = 0; button < PAD_BUTTONS; ++button) {
+    if (BUTTONS[button] == event.button) {
+      setPadButton(event.which, PadButton(button), event.state == SDL_PRESSED, window, queue);
     }
   }
 }
@@ -104,7 +56,7 @@ void openPad(int deviceIndex) {
 }
 
 void closePad(SDL_JoystickID id, WindowHandle window, std::deque<Message>& queue) {
-  for (uint8_t key : keyHolders().releasePad(id)) queueKey(window, queue, WM_KEYUP, key, true);
+  releasePadKeys(id, window, queue);
   auto found = pads.find(id);
   if (found == pads.end()) return;
   SDL_GameControllerClose(found->second);

@@ -1,21 +1,13 @@
 // Internal to the SDL backend: game pads through SDL's game-controller layer, turned into the
-// same key messages the keyboard gives, so the game sees a pad as keys of its key table:
-//
-//   d-pad left/right, left stick (past its dead zone)   Left / Right arrow
-//   south button (A)                                     Up arrow
-//   east button (B), left trigger                        Down arrow
-//   right shoulder / left shoulder                       numeric-pad + / -
-//   north button (Y)                                     A
-//   Start                                                Escape
-//
-// Pads may come and go while the game runs; a pad that goes lets go of every key it held.
+// same key messages the keyboard gives by the pad rule every backend shares
+// (common/pad_rule.h). Pads may come and go while the game runs; a pad that goes lets go of every
+// key it held.
 #pragma once
 
 #include <SDL.h>
 
 #include <deque>
 
-#include "platform/common/pad_rule.h"  // the dead zone and trigger threshold
 #include "platform/window.h"
 
 namespace platform::sdl {

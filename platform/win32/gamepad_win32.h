@@ -1,13 +1,5 @@
 // Internal to the Win32 backend: game pads through XInput, turned into the key messages the
-// keyboard gives, with the SDL pads' buttons and stick rule (common/pad_rule.h):
-//
-//   d-pad left/right, left stick (past its dead zone)   Left / Right arrow
-//   A                                                    Up arrow
-//   B, left trigger                                      Down arrow
-//   right shoulder / left shoulder                       numeric-pad + / -
-//   Y                                                    A
-//   Start                                                Escape
-//   Back                                                 Pause
+// keyboard gives by the pad rule every backend shares (common/pad_rule.h).
 //
 // XInput is loaded when first needed (xinput1_4.dll, else xinput9_1_0.dll); without it there
 // are no pads. Pads may be plugged in and pulled out while the game runs: connected pads are

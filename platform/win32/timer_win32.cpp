@@ -142,11 +142,4 @@ void PeriodicTimer::run() {
   backend::runTickSchedule(sleeper, backend::TickPlan{running_, ticksPerWake_, planChanges_},
                            periodNanos_, catchUpNanos_, callback_, user_, stats_);
 }
-
-namespace backend {
-
-// Windows always lets the thread try; a thread that cannot be made fails the start all the same.
-bool timerThreadMayStart() { return true; }
-
-}  // namespace backend
 }  // namespace platform

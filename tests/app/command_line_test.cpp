@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -102,14 +102,15 @@ TEST(CommandLineMuteTest, MuteStartsWithoutSound) {
 }
 
 TEST(CommandLineUsageTest, NamesEveryOption) {
-  char* text = nullptr;
-  size_t size = 0;
-  std::FILE* out = open_memstream(&text, &size);
+  // Written to a file and read back: open_memstream is POSIX's, and this test runs on Windows too.
+  testsupport::ScratchFolder dir("usage");
+  ASSERT_TRUE(dir.made());
+  const std::string path = (dir / "usage.txt").string();
+  std::FILE* out = std::fopen(path.c_str(), "wb");
   ASSERT_NE(out, nullptr);
   printUsage(out);
-  std::fclose(out);
-  const std::string usage(text, size);
-  std::free(text);
+  ASSERT_EQ(std::fclose(out), 0);
+  const std::string usage = testsupport::readWhole(path);
   EXPECT_EQ(usage.rfind("Usage: tarnavel [--window [WIDTHxHEIGHT]]", 0), 0u) << usage;
   for (const char* option :
        {"--window", "--help", "--version", "--mute", "QVX.cfg", "1024x768", "M sound",

@@ -423,11 +423,11 @@ TEST_F(Ms3dLoadFile, LoadReadsAFileAndRefusesWhatCannotBeRead) {
   // No context is current: loadTextures ran and gave every material 0.
   EXPECT_EQ(m.materials[0].textureName, 0u);
 
-  EXPECT_FALSE(m.load((dir_ / "Missing.ms3d").c_str(), nullptr));
+  EXPECT_FALSE(m.load((dir_ / "Missing.ms3d").string().c_str(), nullptr));
   expectEmpty(m);
   EXPECT_FALSE(m.load(write("Empty.ms3d", {}).c_str(), nullptr));
   expectEmpty(m);
-  EXPECT_FALSE(m.load(dir_.path().c_str(), nullptr));  // a folder
+  EXPECT_FALSE(m.load(dir_.path().string().c_str(), nullptr));  // a folder
   expectEmpty(m);
   EXPECT_FALSE(m.load(nullptr, nullptr));
 }

@@ -1,10 +1,11 @@
 // loadBitmap and loadDibImage on real files: which failures are silent, which are reported, and
 // with what text.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "model/dib_decoder.h"
@@ -28,8 +29,9 @@ class LoadBitmap : public testing::Test {
   void SetUp() override {
     platform::headless::setMessagesQuiet(true);
     platform::headless::clearRecordedMessages();
-    ::mkdir("bitmaps", 0755);
-    ::mkdir("bitmaps/sub", 0755);
+    std::error_code error;
+    std::filesystem::create_directories("bitmaps/sub", error);
+    ASSERT_FALSE(error) << error.message();
     const uint8_t red[3] = {255, 0, 0};
     ASSERT_TRUE(writers::writeFileBytes("bitmaps/sub/red.bmp", writers::encodeBmp24(1, 1, red)));
     ASSERT_TRUE(writeEmptyFile("bitmaps/empty.bmp"));

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/sound_recording.h"
+#include "tests/support/sound_levels.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ using sound::SkiSynth;
 using testsupport::windowLevels;
 
 constexpr int RATE = sound::DEFAULT_SAMPLE_RATE;
-constexpr int TICK_FRAMES = RATE / 1000;  // the game publishes a state every millisecond
+constexpr int TICK_FRAMES = RATE / 1000;       // the game publishes a state every millisecond
+constexpr double PI = 3.14159265358979323846;  // M_PI is a POSIX extension, not standard C++
 
 // Interleaved stereo samples and what is measured on them.
 struct Stereo {
@@ -62,7 +63,7 @@ double decibels(double ratio) { return 20.0 * std::log10(ratio); }
 // An RBJ biquad, high- or low-pass with Q = 0.707, run over a signal: what is above or below a
 // frequency.
 std::vector<float> filtered(const std::vector<float>& x, double hz, bool high) {
-  const double w = 2.0 * M_PI * hz / RATE;
+  const double w = 2.0 * PI * hz / RATE;
   const double alpha = std::sin(w) / (2.0 * 0.7071);
   const double c = std::cos(w);
   double b0, b1, b2;

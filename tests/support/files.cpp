@@ -1,31 +1,50 @@
 #include "tests/support/files.h"
 
-#include <sys/inotify.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <system_error>
 
 namespace testsupport {
 
+#ifdef _WIN32
+// Windows has no mkdtemp: a random name in the user's temporary folder, which create_directory
+// makes only when no folder holds it yet.
+ScratchFolder::ScratchFolder(const std::string& name) {
+  std::error_code error;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+  if (error) return;
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+    const std::filesystem::path candidate = temp / ("tarnavel_" + name + "_" + suffix);
+    if (std::filesystem::create_directory(candidate, error)) {
+      path_ = candidate;
+      return;
+    }
+    if (error) return;
+  }
+}
+#else
 ScratchFolder::ScratchFolder(const std::string& name) {
   std::string pattern = "/tmp/tarnavel_" + name + "_XXXXXX";
   if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
 }
+#endif
 
 ScratchFolder::~ScratchFolder() {
   std::error_code error;
   if (!previous_.empty()) std::filesystem::current_path(previous_, error);
   if (error) {
-    std::fprintf(stderr, "could not go back to %s: %s\n", previous_.c_str(),
+    std::fprintf(stderr, "could not go back to %s: %s\n", previous_.string().c_str(),
                  error.message().c_str());
   }
   if (!made()) return;
   if (keep_) {
-    std::printf("kept %s\n", path_.c_str());
+    std::printf("kept %s\n", path_.string().c_str());
   } else {
     std::filesystem::remove_all(path_, error);
   }
@@ -47,37 +66,6 @@ std::string readWhole(const std::filesystem::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-bool OpenedFilesWatch::add(const std::filesystem::path& folder, const std::string& prefix) {
-  if (fd_ < 0) fd_ = inotify_init1(IN_NONBLOCK);
-  if (fd_ < 0) return false;
-  const int watch = inotify_add_watch(fd_, folder.c_str(), IN_OPEN);
-  if (watch < 0) return false;
-  prefixes_[watch] = prefix;
-  return true;
-}
-
-std::set<std::string> OpenedFilesWatch::opened() {
-  std::set<std::string> names;
-  if (fd_ < 0) return names;
-  alignas(inotify_event) char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t length = read(fd_, buffer, sizeof buffer);
-    if (length <= 0) break;
-    for (ssize_t at = 0; at < length;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (event->len > 0) names.insert(prefixes_[event->wd] + event->name);
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-    }
-  }
-  return names;
-}
-
-void OpenedFilesWatch::stop() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-  prefixes_.clear();
 }
 
 }  // namespace testsupport

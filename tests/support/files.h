@@ -8,9 +8,10 @@
 
 namespace testsupport {
 
-// A fresh folder of its own under /tmp ("/tmp/tarnavel_<name>_XXXXXX"), removed with all it
-// holds when this ends. enter() makes it the working directory until then, the way the game runs
-// from the folder that holds its data/; the previous working directory comes back first.
+// A fresh folder of its own under /tmp ("/tmp/tarnavel_<name>_XXXXXX"; on Windows, in the user's
+// temporary folder), removed with all it holds when this ends. enter() makes it the working
+// directory until then, the way the game runs from the folder that holds its data/; the previous
+// working directory comes back first.
 class ScratchFolder {
  public:
   explicit ScratchFolder(const std::string& name);
@@ -38,8 +39,8 @@ class ScratchFolder {
 // The whole content of a file, byte for byte; empty when it cannot be read.
 std::string readWhole(const std::filesystem::path& path);
 
-// Sees, through inotify, which files are opened in a few folders (not their subfolders): by
-// the test's own process or by a program it started.
+// Sees, through inotify (Linux only), which files are opened in a few folders (not their
+// subfolders): by the test's own process or by a program it started.
 class OpenedFilesWatch {
  public:
   OpenedFilesWatch() = default;

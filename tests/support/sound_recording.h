@@ -9,13 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "sound/ski_synth.h"
 #include "tests/support/files.h"
+#include "tests/support/sound_levels.h"
 
 namespace testsupport {
-
-// The game's rate: the recordings are what it played, frame for frame, with nothing resampled.
-constexpr int RECORDING_RATE = sound::DEFAULT_SAMPLE_RATE;
 
 // How many whole stereo frames the recording at `path` holds so far (0 when it is missing): the
 // position "now" while the game or parec writes it.
@@ -24,12 +21,6 @@ size_t recordedFrames(const std::filesystem::path& path);
 // Frames [from, to) of the recording as mono (the mean of left and right); fewer when the file
 // is shorter.
 std::vector<float> recordedMono(const std::filesystem::path& path, size_t from, size_t to);
-
-double rmsOf(const std::vector<float>& samples);
-float peakOf(const std::vector<float>& samples);
-// The RMS of each whole `millis` window of `samples` (RECORDING_RATE).
-std::vector<double> windowLevels(const std::vector<float>& samples, int millis);
-double medianOf(std::vector<double> values);
 
 // A PulseAudio server of the test's own: its runtime folder, cookie and socket in a scratch
 // folder, one null sink ("tarnavel_test", float stereo at RECORDING_RATE) and nothing else loaded,

@@ -12,9 +12,8 @@
 # the test's own, which is ended with the test; LINUX_CONFIG and LINUX_GAME the Linux build's
 # `config` and `tarnavel`.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/wine_e2e.sh"
 zip=$1
-wine_run=$2
-prefix=$3
 linux_config=$4
 linux_game=$5
 for program in Xvfb xdotool xwininfo xxd; do
@@ -23,20 +22,8 @@ done
 for program in "$linux_config" "$linux_game"; do
   [ -x "$program" ] || { echo "no Linux program at $program" >&2; exit 1; }
 done
-
-scratch=$(mktemp -d /tmp/tarnavel-wine-first-run.XXXXXX)
-xvfb=0
-game=0
+wine_e2e_begin first-run "$2" "$3"
 status=0
-
-cleanup() {
-  local code=$?
-  [ "$game" -ne 0 ] && kill "$game" 2>/dev/null
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-  [ "$xvfb" -ne 0 ] && kill "$xvfb" 2>/dev/null
-  if [ "$code" -eq 0 ]; then rm -rf "$scratch"; else echo "kept $scratch" >&2; fi
-}
-trap cleanup EXIT
 
 # Records a failure of case `name`, with what the game wrote.
 fail() {
@@ -49,38 +36,17 @@ fail() {
   status=1
 }
 
-# An X server on a free display: Xvfb picks the number and writes it once it takes clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 200); do
-  [ -s "$scratch/display" ] && break
-  sleep 0.05
-done
-[ -s "$scratch/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$scratch/display")"
+start_xvfb
 
-# A fresh copy of the zip's one folder in `folder`, as a player has it on the first start.
-unzip_to() {
-  local folder=$1
-  rm -rf "$scratch/unzipped"
-  mkdir -p "$scratch/unzipped"
-  (cd "$scratch/unzipped" && cmake -E tar xf "$zip")
-  mv "$scratch"/unzipped/* "$folder"
-  [ -f "$folder/tarnavel.exe" ] && [ -f "$folder/config.exe" ] ||
-    { echo "$zip holds no folder with tarnavel.exe and config.exe" >&2; exit 1; }
-}
-
-# Starts tarnavel.exe in `folder` in the background with `name` for its output files.
-start() {
-  local name=$1 folder=$2
-  (cd "$folder" && exec "$wine_run" "$prefix" tarnavel.exe >"$scratch/$name.out" \
+# A fresh copy of the zip's one folder as $scratch/`name`, as a player has it on the first start;
+# the game started there in the background, its output in $scratch/`name`.out and .err.
+start_first_game() {
+  local name=$1
+  unzip_game "$zip"
+  mv "$scratch/game" "$scratch/$name"
+  (cd "$scratch/$name" && exec "$wine_run" "$prefix" tarnavel.exe >"$scratch/$name.out" \
      2>"$scratch/$name.err") &
   game=$!
-}
-
-# Waits (60 s at most) for a visible window whose name matches `pattern`; prints its id.
-window() {
-  timeout 60 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1
 }
 
 # The id of a window named exactly `name` now, or nothing (from the server's own list, which
@@ -91,37 +57,20 @@ window_now() {
 
 # Waits (60 s at most) for a window named exactly `name` to be on screen; prints its id.
 window_named() {
-  local deadline=$((SECONDS + 60)) id=""
-  until id=$(window_now "$1") && [ -n "$id" ] &&
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.05
-  done
+  local id=""
+  on_screen() {
+    id=$(window_now "$1") && [ -n "$id" ] &&
+      xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'
+  }
+  until_true 60 on_screen "$1" || return 1
   echo "$id"
 }
+
+game_gone() { ! kill -0 "$game" 2>/dev/null; }
 
 # A window's size, WIDTHxHEIGHT.
 size_of() {
   xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
-}
-
-# Waits for the game to end, 60 s at most; its exit status in `code` ("still running" when it
-# had to be ended).
-ended() {
-  code=""
-  for _ in $(seq 600); do
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$game" 2>/dev/null; then
-    code="still running"
-    kill "$game" 2>/dev/null || true
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-  fi
-  local status=0
-  wait "$game" || status=$?
-  [ -n "$code" ] || code=$status
-  game=0
 }
 
 # After a case: a game the case left running (it failed before the end) is ended, so the next
@@ -145,14 +94,16 @@ REPORT='^FPS: [0-9]+\.[0-9]{6}  Offtas: [0-9]+  Distance covered: [0-9]+$'
 
 # Plays on from the game's window `win` of case `name`: Up, then Escape; closes the report box
 # and checks the report line on standard output, the same text in the box (its standard-error
-# line) and exit status 0. Prints "WIDTHxHEIGHT report" of the run to compare with.
+# line) and exit status 0.
 play_to_report() {
   local name=$1 win=$2 box
   xdotool windowfocus --sync "$win" key Up key Escape
   box=$(window_named "FRAMERATE TEST") || true
   [ -n "$box" ] || { fail "$name" "no report box"; return; }
   xdotool windowfocus --sync "$box" key Return
-  ended
+  # (game_ended ends a Wine game that outstays its time; the Linux game is ended here.)
+  until_true 60 game_gone || kill "$game" 2>/dev/null || true
+  game_ended
   [ "$code" = 0 ] || fail "$name" "exit status $code, not 0"
   local line
   line=$(text "$name.out" | grep -E "$REPORT" || true)
@@ -165,13 +116,13 @@ play_to_report() {
 # Xvfb's one mode is 1024 x 768; Tab Up chooses 16-bit colour (the game's default is 32), so the
 # file is the dialog's and no default. Tab order: resolution, colour depth, refresh rate, OK.
 name=ok
-unzip_to "$scratch/$name"
-[ ! -e "$scratch/$name/QVX.cfg" ] || fail "$name" "the zip holds a QVX.cfg: the first start shows no dialog"
 mkdir -p "$scratch/linux_ok"
 (cd "$scratch/linux_ok" &&
   env -u DISPLAY "$linux_config" --resolution 1024x768 --depth 16 --refresh default >/dev/null)
-start "$name" "$scratch/$name"
-dialog=$(window "Display settings") || true
+start_first_game "$name"
+[ ! -e "$scratch/$name/QVX.cfg" ] ||
+  fail "$name" "the zip holds a QVX.cfg: the first start shows no dialog"
+dialog=$(find_window "Display settings") || true
 if [ -z "$dialog" ]; then
   fail "$name" "the game showed no configuration dialog"
 else
@@ -180,7 +131,7 @@ else
   # The game waits for the configuration program: no game window while its dialog is up.
   [ -z "$(window_now "Tarnavel 3D")" ] || fail "$name" "the game's window came before the settings"
   xdotool key Return
-  win=$(window '^Tarnavel 3D$') || true
+  win=$(find_window '^Tarnavel 3D$') || true
   if [ -z "$win" ]; then
     fail "$name" "no game window after the dialog"
   else
@@ -223,9 +174,8 @@ cancelled() {
 }
 
 name=cancel
-unzip_to "$scratch/$name"
-start "$name" "$scratch/$name"
-cancelled "$name" "$scratch/$name" "$(window "Display settings" || true)"
+start_first_game "$name"
+cancelled "$name" "$scratch/$name" "$(find_window "Display settings" || true)"
 windows_run=$run
 finish
 
@@ -238,14 +188,9 @@ printf '#!/bin/sh\nexec "%s" "$@"\n' "$linux_config" >"$scratch/$name/config.exe
 chmod +x "$scratch/$name/config.exe"
 (cd "$scratch/$name" && exec "$linux_game" >"$scratch/$name.out" 2>"$scratch/$name.err") &
 game=$!
+# The Linux dialog, by its class: xdotool's name match does not read its title's dash.
 linux_dialog() {
-  local deadline=$((SECONDS + 60)) id=""
-  until id=$(xdotool search --onlyvisible --classname '^config$' 2>/dev/null | head -1) &&
-    [ -n "$id" ]; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.05
-  done
-  echo "$id"
+  timeout 60 xdotool search --sync --onlyvisible --classname '^config$' 2>/dev/null | head -1
 }
 cancelled "$name" "$scratch/$name" "$(linux_dialog || true)"
 linux_run=$run

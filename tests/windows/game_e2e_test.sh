@@ -11,21 +11,10 @@
 # ZIP is Tarnavel3D-<version>-win64.zip; WINE_RUN is scripts/wine_run.sh; PREFIX a Wine prefix of
 # the test's own, which is ended with the test.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/wine_e2e.sh"
 zip=$1
-wine_run=$2
-prefix=$3
-scratch=$(mktemp -d /tmp/tarnavel-wine-e2e.XXXXXX)
-xvfb=0
-game=0
+wine_e2e_begin e2e "$2" "$3"
 status=0
-
-cleanup() {
-  [ "$game" -ne 0 ] && kill "$game" 2>/dev/null
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-  [ "$xvfb" -ne 0 ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
 
 # Records a failure of case `name`, with what the game wrote.
 fail() {
@@ -38,54 +27,8 @@ fail() {
   status=1
 }
 
-# An X server on a free display: Xvfb picks the number and writes it once it takes clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 200); do
-  [ -s "$scratch/display" ] && break
-  sleep 0.05
-done
-[ -s "$scratch/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$scratch/display")"
-
-# The folder the game runs in: the zip's one folder, unzipped.
-mkdir -p "$scratch/unzipped"
-(cd "$scratch/unzipped" && cmake -E tar xf "$zip")
-mv "$scratch"/unzipped/* "$scratch/game"
-[ -f "$scratch/game/tarnavel.exe" ] && [ -f "$scratch/game/config.exe" ] ||
-  { echo "$zip holds no folder with tarnavel.exe and config.exe" >&2; exit 1; }
-
-# Starts the game in the background with `name` for its output files.
-start() {
-  local name=$1
-  shift
-  (cd "$scratch/game" && exec "$wine_run" "$prefix" tarnavel.exe "$@" \
-     >"$scratch/$name.out" 2>"$scratch/$name.err") &
-  game=$!
-}
-
-# Waits (60 s at most) for a window whose name matches `pattern`; prints its id.
-window() {
-  timeout 60 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1
-}
-
-# Waits for the game to end, 60 s at most; its exit status in `code` ("still running" when it
-# had to be ended).
-ended() {
-  code=""
-  for _ in $(seq 600); do
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$game" 2>/dev/null; then
-    code="still running"
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-  fi
-  local status=0
-  wait "$game" || status=$?
-  [ -n "$code" ] || code=$status
-  game=0
-}
+start_xvfb
+unzip_game "$zip"
 
 # After a case: a game the case left running (it failed before the end) is ended, so the next
 # case starts alone.
@@ -108,10 +51,10 @@ check_report() {
   local name=$1
   line=""
   local box
-  box=$(window '^FRAMERATE TEST$') || true
+  box=$(find_window '^FRAMERATE TEST$') || true
   [ -n "$box" ] || { fail "$name" "no report box"; return; }
   xdotool windowfocus --sync "$box" key Return
-  ended
+  game_ended
   [ "$code" = 0 ] || fail "$name" "exit status $code, not 0"
   line=$(text "$name.out" | grep -E "$REPORT" || true)
   [ -n "$line" ] || fail "$name" "no report line on standard output"
@@ -120,8 +63,8 @@ check_report() {
 }
 
 # --- A desktop window: Up skis, Escape ends the run.
-start windowed --window 640x480
-win=$(window '^Tarnavel 3D$') || true
+start_game windowed --window 640x480
+win=$(find_window '^Tarnavel 3D$') || true
 if [ -z "$win" ]; then
   fail windowed "no game window"
 else
@@ -139,8 +82,8 @@ finish
 # run.
 (cd "$scratch/game" && "$wine_run" "$prefix" config.exe --resolution 1024x768 --depth 32 \
    --refresh default >"$scratch/config.out" 2>&1) || fail config "config.exe wrote no settings"
-start fullscreen
-win=$(window '^Tarnavel 3D$') || true
+start_game fullscreen
+win=$(find_window '^Tarnavel 3D$') || true
 if [ -z "$win" ]; then
   fail fullscreen "no game window"
 else
@@ -154,13 +97,13 @@ finish
 
 # --- A missing model file: the error box, exit status 1.
 rm "$scratch/game/data/Tree7.ms3d"
-start missing
-box=$(window '^Error$') || true
+start_game missing
+box=$(find_window '^Error$') || true
 if [ -z "$box" ]; then
   fail missing "no error box"
 else
   xdotool windowfocus --sync "$box" key Return
-  ended
+  game_ended
   [ "$code" = 1 ] || fail missing "exit status $code, not 1"
   text missing.err | grep -qxF "Error: Couldn't load the model data\\model.ms3d" ||
     fail missing "not the model error's text"

@@ -4,27 +4,10 @@
 # its own X server.
 #   on_xvfb.sh WINE_RUN PREFIX PROGRAM.exe [ARGUMENTS...]
 set -euo pipefail
-wine_run=$1
-prefix=$2
+source "$(dirname "${BASH_SOURCE[0]}")/wine_e2e.sh"
+wine_e2e_begin xvfb "$1" "$2"
 shift 2
-scratch=$(mktemp -d /tmp/tarnavel-wine-xvfb.XXXXXX)
-xvfb=0
-cleanup() {
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-  [ "$xvfb" -ne 0 ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display and writes its number once it takes clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 200); do
-  [ -s "$scratch/display" ] && break
-  sleep 0.05
-done
-[ -s "$scratch/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$scratch/display")"
+start_xvfb
 
 status=0
 "$wine_run" "$prefix" "$@" || status=$?

@@ -6,27 +6,12 @@
 # ZIP is Tarnavel3D-<version>-win64.zip; WINE_RUN is scripts/wine_run.sh; PREFIX a Wine prefix of
 # the test's own, which is ended with the test.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/wine_e2e.sh"
 zip=$1
-wine_run=$2
-prefix=$3
-scratch=$(mktemp -d /tmp/tarnavel-wine-sound.XXXXXX)
-xvfb=0
-pulse=0
-recorder=0
-game=0
+wine_e2e_begin sound "$2" "$3"
 RATE=48000
 FRAME_BYTES=8           # two 32-bit float samples
 CEILING=0.85            # the synth's output ceiling (sound/ski_synth.h)
-
-cleanup() {
-  [ "$game" -ne 0 ] && kill "$game" 2>/dev/null
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-  [ "$recorder" -ne 0 ] && kill "$recorder" 2>/dev/null
-  [ "$pulse" -ne 0 ] && kill "$pulse" 2>/dev/null
-  [ "$xvfb" -ne 0 ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
 
 die() {
   echo "FAILED: $*" >&2
@@ -36,21 +21,7 @@ die() {
   exit 1
 }
 
-# Polls `condition` (a command) every 50 ms, `seconds` at most.
-until_true() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 20))); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  "$@"
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb=$!
-until_true 10 test -s "$scratch/display" || die "Xvfb did not start"
-export DISPLAY=":$(cat "$scratch/display")"
+start_xvfb
 
 # A PulseAudio of the test's own with a float null sink, and parec recording its monitor.
 mkdir -p "$scratch/pulse"
@@ -60,13 +31,13 @@ pulseaudio --daemonize=no --exit-idle-time=-1 --system=no --use-pid-file=no --di
   --log-target=stderr "--load=module-native-protocol-unix socket=$scratch/pulse/native" \
   "--load=module-null-sink sink_name=tarnavel_test format=float32le rate=$RATE channels=2" \
   --load=module-always-sink 2>"$scratch/pulseaudio.err" &
-pulse=$!
+ends_with_test $!
 until_true 20 pactl info >/dev/null 2>&1 || die "pulseaudio does not answer"
 pactl set-default-sink tarnavel_test
 recording=$scratch/recording.raw
 parec --device=tarnavel_test.monitor --format=float32le --rate=$RATE --channels=2 --raw \
   --latency-msec=20 --file-format=raw "$recording" &
-recorder=$!
+ends_with_test $!
 recording_started() { [ -n "$(pactl list short source-outputs)" ]; }
 until_true 20 recording_started || die "parec does not record"
 
@@ -90,13 +61,9 @@ heard() {
   awk -v p="$peak" 'BEGIN {exit !(p > 0)}'
 }
 
-mkdir -p "$scratch/unzipped"
-(cd "$scratch/unzipped" && cmake -E tar xf "$zip")
-mv "$scratch"/unzipped/* "$scratch/game"
-(cd "$scratch/game" && exec "$wine_run" "$prefix" tarnavel.exe --window 640x480 \
-   >"$scratch/game.out" 2>"$scratch/game.err") &
-game=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tarnavel 3D$' | head -1) || true
+unzip_game "$zip"
+start_game game --window 640x480
+window=$(find_window '^Tarnavel 3D$') || true
 [ -n "$window" ] || die "no game window"
 stream_open() { [ -n "$(pactl list short sink-inputs)" ]; }
 until_true 30 stream_open || die "the game opened no sound stream"
@@ -117,13 +84,11 @@ sleep 1.5
 skiingTo=$(mark)
 xdotool keyup Up key Escape
 
-box=$(timeout 60 xdotool search --sync --onlyvisible --name '^FRAMERATE TEST$' | head -1) || true
+box=$(find_window '^FRAMERATE TEST$') || true
 [ -n "$box" ] || die "no report box"
 xdotool windowfocus --sync "$box" key Return
-status=0
-wait "$game" || status=$?
-game=0
-[ "$status" = 0 ] || die "exit status $status, not 0"
+game_ended
+[ "$code" = 0 ] || die "exit status $code, not 0"
 grep -q 'no sound' "$scratch/game.err" && die "the game found no sound device"
 
 read -r standingPeak _ <<<"$(levels "$standingFrom" "$standingTo")"

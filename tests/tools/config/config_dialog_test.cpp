@@ -57,8 +57,11 @@ const LocaleCase LOCALES[] = {
     {"a missing Latin-1 locale", {"-u", "LC_CTYPE", "LC_ALL=xx_XX.ISO-8859-1"}},
 };
 
-class ConfigDialogTitle : public ::testing::TestWithParam<LocaleCase> {
+// The dialog on the suite's own Xvfb, run in a scratch folder of its own (kept when the test
+// fails); a dialog the test left running is ended.
+class ConfigDialog : public ::testing::Test {
  protected:
+  explicit ConfigDialog(const char* folder) : dir_(folder) {}
   static void SetUpTestSuite() { ASSERT_TRUE(xServer.start()) << "Xvfb did not start"; }
   static void TearDownTestSuite() { xServer.stop(); }
 
@@ -67,8 +70,13 @@ class ConfigDialogTitle : public ::testing::TestWithParam<LocaleCase> {
     if (HasFailure()) dir_.keep();
   }
 
-  testsupport::ScratchFolder dir_{"config_dialog"};
+  testsupport::ScratchFolder dir_;
   pid_t pid_ = -1;
+};
+
+class ConfigDialogTitle : public ConfigDialog, public ::testing::WithParamInterface<LocaleCase> {
+ protected:
+  ConfigDialogTitle() : ConfigDialog("config_dialog") {}
 };
 
 TEST_P(ConfigDialogTitle, ReadsTheSameUtf8TitleInEveryProperty) {
@@ -104,18 +112,9 @@ TEST_P(ConfigDialogTitle, ReadsTheSameUtf8TitleInEveryProperty) {
   EXPECT_EQ(readWhole(dir_ / "QVX.cfg"), "");
 }
 
-class ConfigDialogChoice : public ::testing::Test {
+class ConfigDialogChoice : public ConfigDialog {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(xServer.start()) << "Xvfb did not start"; }
-  static void TearDownTestSuite() { xServer.stop(); }
-
-  void TearDown() override {
-    testsupport::killProgram(pid_);
-    if (HasFailure()) dir_.keep();
-  }
-
-  testsupport::ScratchFolder dir_{"config_dialog_choice"};
-  pid_t pid_ = -1;
+  ConfigDialogChoice() : ConfigDialog("config_dialog_choice") {}
 };
 
 // Xvfb's one mode, 1024x768 at no reported rate: the dialog offers that resolution, both depths

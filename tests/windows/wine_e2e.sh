@@ -1,0 +1,118 @@
+# Sourced by the Windows end-to-end scripts (game_e2e_test.sh, modes_e2e_test.sh,
+# sound_e2e_test.sh, on_xvfb.sh): a scratch folder and a Wine prefix ended with the test, an X
+# server of the test's own, the game unzipped as a player has it, and the game started, found and
+# waited for. A script calls wine_e2e_begin first.
+# shellcheck shell=bash
+
+# wine_e2e_begin NAME WINE_RUN PREFIX: `scratch`, a fresh folder /tmp/tarnavel-wine-NAME.*;
+# `wine_run` (scripts/wine_run.sh) and `prefix` (the test's own Wine prefix) for the rest; and the
+# cleanup on exit.
+wine_e2e_begin() {
+  scratch=$(mktemp -d "/tmp/tarnavel-wine-$1.XXXXXX")
+  wine_run=$2
+  prefix=$3
+  game=0
+  wine_e2e_helpers=()
+  trap wine_e2e_cleanup EXIT
+}
+
+# The game if it still runs, then the prefix's Wine server (so nothing of Wine outlives the
+# test), then the helpers the test started (see ends_with_test), the last started first; then the
+# scratch folder.
+wine_e2e_cleanup() {
+  [ "$game" -ne 0 ] && kill "$game" 2>/dev/null
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  local i
+  for ((i = ${#wine_e2e_helpers[@]} - 1; i >= 0; i--)); do
+    kill "${wine_e2e_helpers[i]}" 2>/dev/null || true
+  done
+  rm -rf "$scratch"
+}
+
+# ends_with_test PID: a helper process (an X or sound server, a recorder) ended with the test.
+ends_with_test() { wine_e2e_helpers+=("$1"); }
+
+# until_true SECONDS COMMAND...: polls COMMAND every 50 ms, SECONDS at most; true once it is.
+until_true() {
+  local seconds=$1
+  shift
+  for _ in $(seq $((seconds * 20))); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  "$@"
+}
+
+# start_x_server SECONDS SERVER [OPTIONS...]: an X server on a free display (it picks the number
+# and writes it once it takes clients), ended with the test, waited for SECONDS at most; DISPLAY
+# names it. False when it did not start.
+start_x_server() {
+  local seconds=$1
+  shift
+  "$@" -displayfd 3 3>"$scratch/display" >/dev/null 2>&1 &
+  ends_with_test $!
+  until_true "$seconds" test -s "$scratch/display" || return 1
+  DISPLAY=":$(cat "$scratch/display")"
+  export DISPLAY
+}
+
+# dummy_xorg_config: the Linux tests' screen of Xorg's dummy driver (XORG_DUMMY_CONFIG in
+# tests/support/x_server.cpp), a 1920 x 1080 desktop with real modes, as an xorg.conf on standard
+# output; the test fails when it is not there.
+dummy_xorg_config() {
+  local source
+  source="$(dirname "${BASH_SOURCE[0]}")/../support/x_server.cpp"
+  local config
+  config=$(sed -n '/XORG_DUMMY_CONFIG = R"(/,/^)";/p' "$source" | sed '1s/.*R"(//; $d')
+  grep -q 'Driver "dummy"' <<<"$config" || { echo "no dummy screen in $source" >&2; exit 1; }
+  printf '%s\n' "$config"
+}
+
+# start_xvfb: Xvfb at 1024 x 768, 24 bits; the test fails when it does not start.
+start_xvfb() {
+  start_x_server 10 Xvfb -screen 0 1024x768x24 -nolisten tcp ||
+    { echo "Xvfb did not start" >&2; exit 1; }
+}
+
+# unzip_game ZIP: the zip's one folder, unzipped, as $scratch/game.
+unzip_game() {
+  mkdir -p "$scratch/unzipped"
+  (cd "$scratch/unzipped" && cmake -E tar xf "$1")
+  mv "$scratch"/unzipped/* "$scratch/game"
+  [ -f "$scratch/game/tarnavel.exe" ] && [ -f "$scratch/game/config.exe" ] ||
+    { echo "$1 holds no folder with tarnavel.exe and config.exe" >&2; exit 1; }
+}
+
+# start_game NAME [ARGUMENTS...]: tarnavel.exe from the game folder, in the background, its
+# output in $scratch/NAME.out and NAME.err; its process in `game`.
+start_game() {
+  local name=$1
+  shift
+  (cd "$scratch/game" && exec "$wine_run" "$prefix" tarnavel.exe "$@" \
+     >"$scratch/$name.out" 2>"$scratch/$name.err") &
+  game=$!
+}
+
+# find_window PATTERN [SECONDS]: waits (60 s unless told) for a visible window whose name
+# matches PATTERN; prints its id, nothing when none came.
+find_window() {
+  timeout "${2:-60}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1
+}
+
+# game_ended: waits for the game to end, 60 s at most; its exit status in `code` ("still running"
+# when it had to be ended).
+game_ended() {
+  code=""
+  for _ in $(seq 600); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$game" 2>/dev/null; then
+    code="still running"
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  fi
+  local status=0
+  wait "$game" || status=$?
+  [ -n "$code" ] || code=$status
+  game=0
+}
