@@ -72,9 +72,9 @@ add_custom_target(game_data ALL
   COMMENT "Copying the game's models and textures from ${TARNAVEL_HOST_BUILD}/data"
   VERBATIM)
 
-# The zip a player downloads: Tarnavel3D-<version>-win64/ with tarnavel.exe, config.exe (to
-# choose another mode), data/, the licence and a QVX.cfg for 1024 x 768 at the display's own
-# rate, which every display offers.
+# The zip a player downloads: Tarnavel3D-<version>-win64/ with tarnavel.exe, config.exe, data/
+# and the licence. No QVX.cfg: the first start runs config.exe, whose dialog asks the player for
+# the display mode, as the game does everywhere.
 set(TARNAVEL_ZIP_NAME Tarnavel3D-${PROJECT_VERSION}-win64)
 set(_stage ${CMAKE_BINARY_DIR}/zip/${TARNAVEL_ZIP_NAME})
 set(TARNAVEL_ZIP ${CMAKE_BINARY_DIR}/${TARNAVEL_ZIP_NAME}.zip)
@@ -85,10 +85,6 @@ add_custom_command(OUTPUT ${TARNAVEL_ZIP}
           ${CMAKE_SOURCE_DIR}/LICENSE ${_stage}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/data ${_stage}/data
   COMMAND ${CMAKE_COMMAND} -E rm -f ${_stage}/data/.generated
-  # Written by the Linux build's configuration program, the very writer of the format.
-  COMMAND ${CMAKE_COMMAND} --build ${TARNAVEL_HOST_BUILD} --target config
-  COMMAND ${CMAKE_COMMAND} -E chdir ${_stage} ${TARNAVEL_HOST_BUILD}/config
-          --resolution 1024x768 --depth 32 --refresh default
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
           ${CMAKE_COMMAND} -E tar cf ${TARNAVEL_ZIP} --format=zip ${TARNAVEL_ZIP_NAME}
   DEPENDS tarnavel config game_data ${CMAKE_SOURCE_DIR}/LICENSE

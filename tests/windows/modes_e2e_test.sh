@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tarnavel.exe under Wine on Xorg with the dummy video driver, a desktop with real modes
-# (1920 x 1080 and the game's): full screen at 1024 x 768 (the zip's QVX.cfg) changes the mode,
-# and Escape, then Alt+F4, each give the desktop its mode back before the report box.
+# (1920 x 1080 and the game's): full screen at 1024 x 768 (chosen with the zip's config.exe on
+# its command line) changes the mode, and Escape, then Alt+F4, each give the desktop its mode
+# back before the report box.
 #   modes_e2e_test.sh ZIP WINE_RUN PREFIX
 # The dummy screen is the Linux tests' own (tests/support/x_server.cpp). Xorg takes an absolute
 # configuration path from root only: elsewhere, or without Xorg, the test is skipped (status 77),
@@ -32,6 +33,9 @@ desktop=$(current_mode)
 [ "$desktop" = 1920x1080 ] || { echo "the dummy desktop runs at '$desktop'" >&2; exit 1; }
 
 unzip_game "$zip"
+# The zip holds no settings: 1024 x 768 at the display's own rate, from config.exe.
+(cd "$scratch/game" && "$wine_run" "$prefix" config.exe --resolution 1024x768 --depth 32 \
+   --refresh default >/dev/null) || { echo "config.exe wrote no settings" >&2; exit 1; }
 
 status=0
 fail() {
