@@ -14,6 +14,7 @@
 #   make package build the Debian package (build/tarnavel_*.deb) with CPack
 #   make windows the Windows game, cross-compiled with mingw-w64: build-windows/tarnavel.exe,
 #                data/ (made by the Linux build's asset generator) and the zip of both
+#   make windows-installer   the Windows installer, build-windows/Tarnavel3D-<version>-setup.exe
 
 # The `default` preset's folder; the preset names it, so it is not a setting here.
 BUILD      := build
@@ -23,7 +24,7 @@ FUZZ_SECONDS ?= 600
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all deps configure build play play-build dist-build install package windows test test-plain test-windows asan tsan fuzz fuzz-smoke bench sanitize-session tidy clean
+.PHONY: all deps configure build play play-build dist-build install package windows windows-installer test test-plain test-windows asan tsan fuzz fuzz-smoke bench sanitize-session tidy clean
 
 all: build
 
@@ -60,6 +61,10 @@ package: dist-build
 windows: configure
 	@cmake --preset windows >/dev/null
 	@cmake --build --preset windows -j $(JOBS)
+
+windows-installer: configure
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows --target windows_installer -j $(JOBS)
 
 test-plain: build
 	ctest --preset default -j $(JOBS)

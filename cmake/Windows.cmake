@@ -92,6 +92,23 @@ add_custom_command(OUTPUT ${TARNAVEL_ZIP}
   VERBATIM)
 add_custom_target(windows_zip ALL DEPENDS ${TARNAVEL_ZIP})
 
+# The installer (`make windows-installer`): Tarnavel3D-<version>-setup.exe, made by NSIS's
+# makensis from packaging/windows/tarnavel.nsi with the very files of the zip, its warnings
+# taken as errors. The version is project()'s, as the zip's.
+find_program(TARNAVEL_MAKENSIS makensis)
+if(NOT TARNAVEL_MAKENSIS)
+  message(FATAL_ERROR "makensis not found: the installer needs NSIS (Debian: apt-get install nsis)")
+endif()
+set(TARNAVEL_INSTALLER ${CMAKE_BINARY_DIR}/Tarnavel3D-${PROJECT_VERSION}-setup.exe)
+set(_nsi ${CMAKE_SOURCE_DIR}/packaging/windows/tarnavel.nsi)
+add_custom_command(OUTPUT ${TARNAVEL_INSTALLER}
+  COMMAND ${TARNAVEL_MAKENSIS} -V2 -WX -DVERSION=${PROJECT_VERSION} -DSTAGE=${_stage}
+          -DICON=${TARNAVEL_ICON_FILE} -DOUTFILE=${TARNAVEL_INSTALLER} ${_nsi}
+  DEPENDS ${TARNAVEL_ZIP} ${_nsi} ${TARNAVEL_ICON_FILE}
+  COMMENT "Making the installer Tarnavel3D-${PROJECT_VERSION}-setup.exe"
+  VERBATIM)
+add_custom_target(windows_installer ALL DEPENDS ${TARNAVEL_INSTALLER})
+
 # The tests: GoogleTest built from Debian's sources (/usr/src/googletest, beside libgtest-dev)
 # with this compiler, each test program run under Wine in a prefix of the build's own.
 set(TARNAVEL_GTEST_SOURCE /usr/src/googletest/googletest CACHE PATH

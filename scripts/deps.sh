@@ -98,8 +98,8 @@ packages=(
 
 # The Windows build and its tests: mingw-w64's posix-threads g++ (std::thread needs winpthreads)
 # cross-compiles the game (make windows); Wine runs it and its tests here; xxd shows the bytes
-# of the QVX.cfg files config.exe's tests compare.
-packages+=(g++-mingw-w64-x86-64-posix wine wine64 xxd)
+# of the QVX.cfg files config.exe's tests compare; nsis's makensis makes the installer.
+packages+=(g++-mingw-w64-x86-64-posix wine wine64 xxd nsis)
 
 if [ "${1:-}" = "--list" ]; then
   printf '%s\n' "${packages[@]}"

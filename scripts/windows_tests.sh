@@ -16,6 +16,7 @@ if ! command -v wine64 >/dev/null 2>&1 && [ ! -x /usr/lib/wine/wine64 ] &&
    ! command -v wine >/dev/null 2>&1; then
   missing+=("Wine (wine, wine64)")
 fi
+command -v makensis >/dev/null 2>&1 || missing+=("NSIS (nsis)")
 if [ ${#missing[@]} -gt 0 ]; then
   if [ -n "${TARNAVEL_REQUIRE_ALL:-}" ] && [ "${TARNAVEL_REQUIRE_ALL}" != "0" ]; then
     echo "Windows suites: failed: ${missing[*]} not installed, and TARNAVEL_REQUIRE_ALL asks" \
