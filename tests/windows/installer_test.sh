@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# The installer under Wine, in a fresh prefix of the test's own (whatever an earlier run left in
+# it is thrown away first), silently, per user:
+#  - installed: the game's files in %LOCALAPPDATA%\Programs\Tarnavel 3D (the zip's files and the
+#    uninstaller), the Start menu entries and the desktop shortcut pointing at tarnavel.exe and
+#    config.exe, and the Add/Remove Programs key under HKCU (none under HKLM) with its values;
+#  - uninstalled with the key's QuietUninstallString: no file, folder, shortcut or key of the game
+#    is left but the player's settings (QVX.cfg beside the game and in %LOCALAPPDATA%\Tarnavel);
+#  - installed again and uninstalled with /REMOVESETTINGS: nothing of the game is left at all.
+#   installer_test.sh SETUP.exe ZIP WINE_RUN PREFIX
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/wine_e2e.sh"
+setup=$1
+zip=$2
+rm -rf "$4" "$4.lock"
+wine_e2e_begin installer "$3" "$4"
+wine_run=$3
+prefix=$4
+status=0
+fail() {
+  echo "FAILED: $*" >&2
+  status=1
+}
+
+# The prefix's shell folders (Desktop, Documents...) are links into HOME: a home of the test's own
+# keeps the desktop shortcut out of the real one. No display: the silent runs show no window.
+export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config
+mkdir -p "$HOME"
+unset DISPLAY WAYLAND_DISPLAY
+
+wine() { "$wine_run" "$prefix" "$@" | tr -d '\r'; }
+# Every process of the prefix has ended (the uninstaller runs from a copy of itself and returns
+# at once; this waits for that copy too).
+wine_idle() { WINEPREFIX=$prefix wineserver -w; }
+# A Windows folder of the prefix as a Linux path.
+unix_path() { wine winepath -u "$1"; }
+
+key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarnavel3D'
+local_appdata=$(wine cmd /c echo %LOCALAPPDATA%)
+win_dir="$local_appdata\\Programs\\Tarnavel 3D"
+dir=$(unix_path "$win_dir")
+menu=$(unix_path "$(wine cmd /c echo %APPDATA%)\\Microsoft\\Windows\\Start Menu\\Programs\\Tarnavel 3D")
+desktop_link="$(unix_path "$(wine cmd /c echo %USERPROFILE%)\\Desktop")/Tarnavel 3D.lnk"
+settings=$(unix_path "$local_appdata\\Tarnavel")
+[ -n "$local_appdata" ] && [ -n "$dir" ] || { echo "FAILED: the prefix's folders" >&2; exit 1; }
+
+# The files the zip holds, relative to its top folder: what the install must hold, plus the
+# uninstaller.
+unzip -Z1 "$zip" | sed -n 's|^[^/]*/||p' | grep -v '/$' | grep -v '^$' | sort >"$scratch/expected"
+echo uninstall.exe >>"$scratch/expected"
+sort -o "$scratch/expected" "$scratch/expected"
+
+install() {
+  wine "$setup" /S /CURRENTUSER || fail "the silent install's exit status"
+  wine_idle
+}
+
+# The installed files, shortcuts and key.
+check_installed() {
+  # QVX.cfg is the player's, kept from an earlier install.
+  (cd "$dir" 2>/dev/null && find . -type f | sed 's|^\./||' | grep -vx QVX.cfg | sort) \
+    >"$scratch/installed" || true
+  diff "$scratch/expected" "$scratch/installed" >&2 || fail "installed files differ from the zip's"
+  local link target
+  for link in "$menu/Tarnavel 3D.lnk:tarnavel.exe" "$menu/Tarnavel 3D display mode.lnk:config.exe" \
+              "$desktop_link:tarnavel.exe"; do
+    target="$win_dir\\${link##*:}"
+    link=${link%:*}
+    if [ ! -f "$link" ]; then
+      fail "no shortcut $link"
+    elif ! grep -aqF "$target" "$link"; then
+      fail "shortcut $link does not point at $target"
+    fi
+  done
+  wine reg query "HKCU\\$key" >"$scratch/key" 2>&1 || fail "no uninstall key under HKCU"
+  local expected_values=(
+    "DisplayName REG_SZ Tarnavel 3D"
+    "DisplayVersion REG_SZ $(sed -n 's/.*-\([0-9.]*\)-win64\.zip$/\1/p' <<<"$zip")"
+    "Publisher REG_SZ The Tarnavel 3D authors"
+    "DisplayIcon REG_SZ $win_dir\\tarnavel.exe,0"
+    "UninstallString REG_SZ \"$win_dir\\uninstall.exe\" /CURRENTUSER"
+    "QuietUninstallString REG_SZ \"$win_dir\\uninstall.exe\" /S /CURRENTUSER"
+  )
+  local value
+  for value in "${expected_values[@]}"; do
+    sed 's/^ *//; s/    / /g' "$scratch/key" | grep -qxF "$value" || fail "key value: $value"
+  done
+  # The folder's size in KiB, more than the game alone.
+  local size
+  size=$(sed -n 's/^ *EstimatedSize *REG_DWORD *\(0x[0-9a-f]*\)$/\1/p' "$scratch/key")
+  [ -n "$size" ] && [ $((size)) -ge $(($(stat -c %s "$dir/tarnavel.exe") / 1024)) ] ||
+    fail "EstimatedSize: '$size'"
+  if wine reg query "HKLM\\$key" >/dev/null 2>&1; then fail "a per-user install wrote under HKLM"; fi
+}
+
+# The quiet uninstall as Add/Remove Programs runs it, with more switches if given.
+uninstall() {
+  local command exe
+  command=$(sed -n 's/^ *QuietUninstallString *REG_SZ *//p' "$scratch/key")
+  exe=$(sed -n 's/^"\([^"]*\)".*/\1/p' <<<"$command")
+  # shellcheck disable=SC2086 # the switches after the quoted program
+  wine "$exe" ${command#\""$exe"\"} "$@" || fail "the silent uninstall's exit status"
+  wine_idle
+}
+
+# What is left of the game: its folder's files, shortcuts, the key.
+check_removed() {
+  local left=()
+  [ -d "$dir" ] && while IFS= read -r f; do left+=("$f"); done < <(cd "$dir" && find . -mindepth 1)
+  [ -e "$menu" ] && left+=("$menu")
+  [ -e "$desktop_link" ] && left+=("$desktop_link")
+  if wine reg query "HKCU\\$key" >/dev/null 2>&1; then left+=("HKCU\\$key"); fi
+  local expected_left=("$@") f
+  for f in "${left[@]}"; do
+    [[ " ${expected_left[*]} " == *" $f "* ]] || fail "left after uninstalling: $f"
+  done
+  for f in "${expected_left[@]}"; do
+    [[ " ${left[*]} " == *" $f "* ]] || fail "removed though it is the player's: $f"
+  done
+}
+
+# The player's settings, as the game writes them.
+write_settings() {
+  mkdir -p "$settings"
+  printf 'settings' >"$dir/QVX.cfg"
+  printf 'settings' >"$settings/QVX.cfg"
+}
+
+# Uninstalled: the settings stay, nothing else of the game.
+install
+check_installed
+write_settings
+uninstall
+check_removed ./QVX.cfg
+[ -f "$settings/QVX.cfg" ] || fail "the settings folder's QVX.cfg was removed"
+
+# Uninstalled with /REMOVESETTINGS: nothing stays.
+install
+check_installed
+write_settings
+uninstall /REMOVESETTINGS
+check_removed
+[ -d "$dir" ] && fail "the game's folder is left"
+[ -e "$settings" ] && fail "the settings folder is left"
+
+[ "$status" -eq 0 ] && echo "installer: installed, uninstalled and uninstalled with settings: ok"
+exit "$status"
