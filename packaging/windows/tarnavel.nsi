@@ -44,6 +44,11 @@ VIAddVersionKey LegalCopyright "MIT License"
 !define MULTIUSER_INSTALLMODE_INSTDIR "${NAME}"
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_KEY "${UNINSTALL_KEY}"
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
+; Where an earlier install is, the installer and uninstaller take its mode (for everyone or for
+; one player) without being told: an upgrade lands on it, and uninstall.exe started from the
+; game's folder cleans the hive and the Start menu it was installed in.
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${UNINSTALL_KEY}"
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallLocation"
 !include MultiUser.nsh
 !include MUI2.nsh
 !include FileFunc.nsh

@@ -6,7 +6,8 @@
 #    config.exe, and the Add/Remove Programs key under HKCU (none under HKLM) with its values;
 #  - uninstalled with the key's QuietUninstallString: no file, folder, shortcut or key of the game
 #    is left but the player's settings (QVX.cfg beside the game and in %LOCALAPPDATA%\Tarnavel);
-#  - installed again and uninstalled with /REMOVESETTINGS: nothing of the game is left at all.
+#  - installed again and uninstalled with /REMOVESETTINGS by uninstall.exe started from the game's
+#    folder with no install-mode switch: nothing of the game is left at all.
 #   installer_test.sh SETUP.exe ZIP WINE_RUN PREFIX
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine_e2e.sh"
@@ -27,6 +28,8 @@ fail() {
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config
 mkdir -p "$HOME"
 unset DISPLAY WAYLAND_DISPLAY
+# Wine's menu builder mirrors shortcuts into the Linux desktop's menus; not wanted here.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 
 wine() { "$wine_run" "$prefix" "$@" | tr -d '\r'; }
 # Every process of the prefix has ended (the uninstaller runs from a copy of itself and returns
@@ -94,12 +97,19 @@ check_installed() {
 }
 
 # The quiet uninstall as Add/Remove Programs runs it, with more switches if given.
-uninstall() {
+uninstall_from_entry() {
   local command exe
   command=$(sed -n 's/^ *QuietUninstallString *REG_SZ *//p' "$scratch/key")
   exe=$(sed -n 's/^"\([^"]*\)".*/\1/p' <<<"$command")
   # shellcheck disable=SC2086 # the switches after the quoted program
   wine "$exe" ${command#\""$exe"\"} "$@" || fail "the silent uninstall's exit status"
+  wine_idle
+}
+
+# uninstall.exe started from the game's folder with no switch but /S and those given, as a player
+# may: it finds the per-user install by itself.
+uninstall_from_folder() {
+  wine "$win_dir\\uninstall.exe" /S "$@" || fail "the silent uninstall's exit status"
   wine_idle
 }
 
@@ -130,15 +140,15 @@ write_settings() {
 install
 check_installed
 write_settings
-uninstall
+uninstall_from_entry
 check_removed ./QVX.cfg
 [ -f "$settings/QVX.cfg" ] || fail "the settings folder's QVX.cfg was removed"
 
-# Uninstalled with /REMOVESETTINGS: nothing stays.
+# Uninstalled from its folder with /REMOVESETTINGS: nothing stays.
 install
 check_installed
 write_settings
-uninstall /REMOVESETTINGS
+uninstall_from_folder /REMOVESETTINGS
 check_removed
 [ -d "$dir" ] && fail "the game's folder is left"
 [ -e "$settings" ] && fail "the settings folder is left"
