@@ -59,7 +59,6 @@ VIAddVersionKey LegalCopyright "MIT License"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN "$INSTDIR\tarnavel.exe"
 !define MUI_FINISHPAGE_RUN_NOTCHECKED
-!define MUI_UNCOMPONENTSPAGE_NODESC
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE"
@@ -70,6 +69,9 @@ VIAddVersionKey LegalCopyright "MIT License"
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_COMPONENTSPAGE_TEXT_TOP "The game's files, shortcuts and Add/Remove Programs entry \
+  are always removed. Tick the box to remove your display-mode settings too; your screenshots stay."
+!define MUI_COMPONENTSPAGE_TEXT_COMPLIST "Also remove:"
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 
@@ -165,3 +167,7 @@ Function un.onInit
     !insertmacro SelectSection ${SecUnSettings}
   ${EndIf}
 FunctionEnd
+
+!insertmacro MUI_UNFUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecUnSettings} "QVX.cfg, the display mode chosen with config."
+!insertmacro MUI_UNFUNCTION_DESCRIPTION_END

@@ -97,6 +97,7 @@ check_installed() {
 }
 
 # The quiet uninstall as Add/Remove Programs runs it, with more switches if given.
+# shellcheck disable=SC2120 # switches beyond the entry's are optional
 uninstall_from_entry() {
   local command exe
   command=$(sed -n 's/^ *QuietUninstallString *REG_SZ *//p' "$scratch/key")
