@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The installer under Wine, in a fresh prefix of the test's own (whatever an earlier run left in
-# it is thrown away first), silently, per user:
+# it is thrown away first), silently, per user, then per machine:
 #  - installed: the game's files in %LOCALAPPDATA%\Programs\Tarnavel 3D (the zip's files and the
 #    uninstaller), the Start menu entries and the desktop shortcut pointing at tarnavel.exe and
 #    config.exe, and the Add/Remove Programs key under HKCU (none under HKLM) with its values;
 #  - uninstalled with the key's QuietUninstallString: no file, folder, shortcut or key of the game
 #    is left but the player's settings (QVX.cfg beside the game and in %LOCALAPPDATA%\Tarnavel);
 #  - installed again and uninstalled with /REMOVESETTINGS by uninstall.exe started from the game's
-#    folder with no install-mode switch: nothing of the game is left at all.
+#    folder with no install-mode switch: nothing of the game is left at all;
+#  - per machine: Program Files, the Start menu and desktop of every user and HKLM (none under
+#    HKCU); uninstalled, nothing is left.
 #   installer_test.sh SETUP.exe ZIP WINE_RUN PREFIX
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine_e2e.sh"
@@ -40,12 +42,29 @@ unix_path() { wine winepath -u "$1"; }
 
 key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarnavel3D'
 local_appdata=$(wine cmd /c echo %LOCALAPPDATA%)
-win_dir="$local_appdata\\Programs\\Tarnavel 3D"
-dir=$(unix_path "$win_dir")
-menu=$(unix_path "$(wine cmd /c echo %APPDATA%)\\Microsoft\\Windows\\Start Menu\\Programs\\Tarnavel 3D")
-desktop_link="$(unix_path "$(wine cmd /c echo %USERPROFILE%)\\Desktop")/Tarnavel 3D.lnk"
 settings=$(unix_path "$local_appdata\\Tarnavel")
-[ -n "$local_appdata" ] && [ -n "$dir" ] || { echo "FAILED: the prefix's folders" >&2; exit 1; }
+[ -n "$local_appdata" ] && [ -n "$settings" ] || { echo "FAILED: the prefix's folders" >&2; exit 1; }
+
+# Where an install mode puts the game: its folder (`win_dir`, and `dir` on Linux), its Start
+# menu folder and desktop shortcut, the switch that asks for it, the hive of its key and the one
+# that must stay without it.
+install_mode() {
+  local programs
+  case $1 in
+    per-user)
+      switch=/CURRENTUSER hive=HKCU other_hive=HKLM
+      win_dir="$local_appdata\\Programs\\Tarnavel 3D"
+      programs=$(wine cmd /c echo %APPDATA%)
+      desktop_link="$(unix_path "$(wine cmd /c echo %USERPROFILE%)\\Desktop")/Tarnavel 3D.lnk" ;;
+    per-machine)
+      switch=/ALLUSERS hive=HKLM other_hive=HKCU
+      win_dir="$(wine cmd /c echo %ProgramFiles%)\\Tarnavel 3D"
+      programs=$(wine cmd /c echo %ProgramData%)
+      desktop_link="$(unix_path "$(wine cmd /c echo %PUBLIC%)\\Desktop")/Tarnavel 3D.lnk" ;;
+  esac
+  menu=$(unix_path "$programs\\Microsoft\\Windows\\Start Menu\\Programs\\Tarnavel 3D")
+  dir=$(unix_path "$win_dir")
+}
 
 # The files the zip holds, relative to its top folder: what the install must hold, plus the
 # uninstaller.
@@ -54,7 +73,7 @@ echo uninstall.exe >>"$scratch/expected"
 sort -o "$scratch/expected" "$scratch/expected"
 
 install() {
-  wine "$setup" /S /CURRENTUSER || fail "the silent install's exit status"
+  wine "$setup" /S "$switch" || fail "the silent install's exit status"
   wine_idle
 }
 
@@ -75,14 +94,14 @@ check_installed() {
       fail "shortcut $link does not point at $target"
     fi
   done
-  wine reg query "HKCU\\$key" >"$scratch/key" 2>&1 || fail "no uninstall key under HKCU"
+  wine reg query "$hive\\$key" >"$scratch/key" 2>&1 || fail "no uninstall key under $hive"
   local expected_values=(
     "DisplayName REG_SZ Tarnavel 3D"
     "DisplayVersion REG_SZ $(sed -n 's/.*-\([0-9.]*\)-win64\.zip$/\1/p' <<<"$zip")"
     "Publisher REG_SZ The Tarnavel 3D authors"
     "DisplayIcon REG_SZ $win_dir\\tarnavel.exe,0"
-    "UninstallString REG_SZ \"$win_dir\\uninstall.exe\" /CURRENTUSER"
-    "QuietUninstallString REG_SZ \"$win_dir\\uninstall.exe\" /S /CURRENTUSER"
+    "UninstallString REG_SZ \"$win_dir\\uninstall.exe\" $switch"
+    "QuietUninstallString REG_SZ \"$win_dir\\uninstall.exe\" /S $switch"
   )
   local value
   for value in "${expected_values[@]}"; do
@@ -93,7 +112,7 @@ check_installed() {
   size=$(sed -n 's/^ *EstimatedSize *REG_DWORD *\(0x[0-9a-f]*\)$/\1/p' "$scratch/key")
   [ -n "$size" ] && [ $((size)) -ge $(($(stat -c %s "$dir/tarnavel.exe") / 1024)) ] ||
     fail "EstimatedSize: '$size'"
-  if wine reg query "HKLM\\$key" >/dev/null 2>&1; then fail "a per-user install wrote under HKLM"; fi
+  if wine reg query "$other_hive\\$key" >/dev/null 2>&1; then fail "a key under $other_hive"; fi
 }
 
 # The quiet uninstall as Add/Remove Programs runs it, with more switches if given.
@@ -120,7 +139,7 @@ check_removed() {
   [ -d "$dir" ] && while IFS= read -r f; do left+=("$f"); done < <(cd "$dir" && find . -mindepth 1)
   [ -e "$menu" ] && left+=("$menu")
   [ -e "$desktop_link" ] && left+=("$desktop_link")
-  if wine reg query "HKCU\\$key" >/dev/null 2>&1; then left+=("HKCU\\$key"); fi
+  if wine reg query "$hive\\$key" >/dev/null 2>&1; then left+=("$hive\\$key"); fi
   local expected_left=("$@") f
   for f in "${left[@]}"; do
     [[ " ${expected_left[*]} " == *" $f "* ]] || fail "left after uninstalling: $f"
@@ -138,6 +157,7 @@ write_settings() {
 }
 
 # Uninstalled: the settings stay, nothing else of the game.
+install_mode per-user
 install
 check_installed
 write_settings
@@ -154,5 +174,14 @@ check_removed
 [ -d "$dir" ] && fail "the game's folder is left"
 [ -e "$settings" ] && fail "the settings folder is left"
 
-[ "$status" -eq 0 ] && echo "installer: installed, uninstalled and uninstalled with settings: ok"
+# Per machine: Program Files, the Start menu and desktop of every user, HKLM; uninstalled as the
+# entry says, nothing is left.
+install_mode per-machine
+install
+check_installed
+uninstall_from_entry
+check_removed
+[ -d "$dir" ] && fail "the game's folder is left"
+
+[ "$status" -eq 0 ] && echo "installer: per user, with and without the settings, and per machine: ok"
 exit "$status"
