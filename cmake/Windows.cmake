@@ -108,6 +108,18 @@ add_custom_command(OUTPUT ${TARNAVEL_INSTALLER}
   COMMENT "Making the installer Tarnavel3D-${PROJECT_VERSION}-setup.exe"
   VERBATIM)
 add_custom_target(windows_installer ALL DEPENDS ${TARNAVEL_INSTALLER})
+# The same installer with the next patch version, for the test of an upgrade over this one.
+math(EXPR _next_patch "${PROJECT_VERSION_PATCH} + 1")
+set(TARNAVEL_NEXT_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${_next_patch})
+set(TARNAVEL_NEXT_INSTALLER ${CMAKE_BINARY_DIR}/upgrade/Tarnavel3D-${TARNAVEL_NEXT_VERSION}-setup.exe)
+add_custom_command(OUTPUT ${TARNAVEL_NEXT_INSTALLER}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/upgrade
+  COMMAND ${TARNAVEL_MAKENSIS} -V2 -WX -DVERSION=${TARNAVEL_NEXT_VERSION} -DSTAGE=${_stage}
+          -DICON=${TARNAVEL_ICON_FILE} -DOUTFILE=${TARNAVEL_NEXT_INSTALLER} ${_nsi}
+  DEPENDS ${TARNAVEL_ZIP} ${_nsi} ${TARNAVEL_ICON_FILE}
+  COMMENT "Making the installer of the next version, for the upgrade test"
+  VERBATIM)
+add_custom_target(windows_installer_next ALL DEPENDS ${TARNAVEL_NEXT_INSTALLER})
 
 # The tests: GoogleTest built from Debian's sources (/usr/src/googletest, beside libgtest-dev)
 # with this compiler, each test program run under Wine in a prefix of the build's own.

@@ -10,7 +10,9 @@
 #    folder with no install-mode switch: nothing of the game is left at all;
 #  - per machine: Program Files, the Start menu and desktop of every user and HKLM (none under
 #    HKCU); uninstalled, nothing is left.
-#   installer_test.sh SETUP.exe ZIP WINE_RUN PREFIX
+#  - upgraded: the next version's installer, silent with no install-mode switch, over a per-user
+#    install: it lands on it (one entry, under HKCU, the new version) and keeps the settings.
+#   installer_test.sh SETUP.exe ZIP WINE_RUN PREFIX NEXT_SETUP.exe NEXT_VERSION
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine_e2e.sh"
 setup=$1
@@ -19,6 +21,8 @@ rm -rf "$4" "$4.lock"
 wine_e2e_begin installer "$3" "$4"
 wine_run=$3
 prefix=$4
+next_setup=$5
+next_version=$6
 status=0
 fail() {
   echo "FAILED: $*" >&2
@@ -77,6 +81,12 @@ install() {
   wine_idle
 }
 
+# The next version's installer, silent, told nothing of the install mode.
+upgrade() {
+  wine "$next_setup" /S || fail "the silent upgrade's exit status"
+  wine_idle
+}
+
 # The installed files, shortcuts and key.
 check_installed() {
   # QVX.cfg is the player's, kept from an earlier install.
@@ -97,7 +107,7 @@ check_installed() {
   wine reg query "$hive\\$key" >"$scratch/key" 2>&1 || fail "no uninstall key under $hive"
   local expected_values=(
     "DisplayName REG_SZ Tarnavel 3D"
-    "DisplayVersion REG_SZ $(sed -n 's/.*-\([0-9.]*\)-win64\.zip$/\1/p' <<<"$zip")"
+    "DisplayVersion REG_SZ ${version:-$(sed -n 's/.*-\([0-9.]*\)-win64\.zip$/\1/p' <<<"$zip")}"
     "Publisher REG_SZ The Tarnavel 3D authors"
     "DisplayIcon REG_SZ $win_dir\\tarnavel.exe,0"
     "UninstallString REG_SZ \"$win_dir\\uninstall.exe\" $switch"
@@ -174,6 +184,17 @@ check_removed
 [ -d "$dir" ] && fail "the game's folder is left"
 [ -e "$settings" ] && fail "the settings folder is left"
 
+# Upgraded: the next version over a per-user install, told nothing of the mode; the player's
+# settings stay, one entry under HKCU says the new version.
+install_mode per-user
+install
+write_settings
+upgrade
+version=$next_version check_installed
+[ -f "$dir/QVX.cfg" ] || fail "the upgrade removed the settings"
+uninstall_from_folder /REMOVESETTINGS
+check_removed
+
 # Per machine: Program Files, the Start menu and desktop of every user, HKLM; uninstalled as the
 # entry says, nothing is left.
 install_mode per-machine
@@ -183,5 +204,5 @@ uninstall_from_entry
 check_removed
 [ -d "$dir" ] && fail "the game's folder is left"
 
-[ "$status" -eq 0 ] && echo "installer: per user, with and without the settings, and per machine: ok"
+[ "$status" -eq 0 ] && echo "installer: per user, with and without the settings, upgraded, and per machine: ok"
 exit "$status"
