@@ -48,13 +48,20 @@ foreach(size 48 64 128 256)
   list(APPEND _icon_pictures
     ${size}:${TARNAVEL_HOST_BUILD}/icons/hicolor/${size}x${size}/apps/tarnavel.png)
 endforeach()
+# What the Windows build takes from the Linux build (TARNAVEL_HOST_BUILD): the icon's pictures,
+# data/, and the Linux config and game that the tests compare config.exe and the first start
+# with. One call builds them all: two builds of one folder at once would race each other.
+add_custom_target(host_build
+  COMMAND ${CMAKE_COMMAND} --build ${TARNAVEL_HOST_BUILD} --target icon game_data config tarnavel
+  COMMENT "Building what the Windows build takes from ${TARNAVEL_HOST_BUILD}"
+  VERBATIM)
 add_custom_command(OUTPUT ${TARNAVEL_ICON_FILE}
-  COMMAND ${CMAKE_COMMAND} --build ${TARNAVEL_HOST_BUILD} --target icon
   COMMAND bash ${_resources}/make_icon.sh ${TARNAVEL_ICON_FILE} ${_icon_pictures}
   DEPENDS ${_resources}/make_icon.sh
   COMMENT "Making the game's icon from ${TARNAVEL_HOST_BUILD}/icons"
   VERBATIM)
 add_custom_target(windows_icon DEPENDS ${TARNAVEL_ICON_FILE})
+add_dependencies(windows_icon host_build)
 target_sources(tarnavel PRIVATE ${CMAKE_BINARY_DIR}/tarnavel.rc)
 set_source_files_properties(${CMAKE_BINARY_DIR}/tarnavel.rc TARGET_DIRECTORY tarnavel
   PROPERTIES OBJECT_DEPENDS "${TARNAVEL_ICON_FILE};${TARNAVEL_MANIFEST_FILE}")
@@ -67,10 +74,10 @@ add_subdirectory(tools/config)
 # Linux build (TARNAVEL_HOST_BUILD, `build/` by default, configured by `make windows`) and
 # copied beside tarnavel.exe. They are the same bytes on both systems.
 add_custom_target(game_data ALL
-  COMMAND ${CMAKE_COMMAND} --build ${TARNAVEL_HOST_BUILD} --target game_data
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${TARNAVEL_HOST_BUILD}/data ${CMAKE_BINARY_DIR}/data
   COMMENT "Copying the game's models and textures from ${TARNAVEL_HOST_BUILD}/data"
   VERBATIM)
+add_dependencies(game_data host_build)
 
 # The zip a player downloads: Tarnavel3D-<version>-win64/ with tarnavel.exe, config.exe, data/
 # and the licence. No QVX.cfg: the first start runs config.exe, whose dialog asks the player for
