@@ -115,6 +115,9 @@ add_custom_command(OUTPUT ${TARNAVEL_INSTALLER}
   COMMENT "Making the installer Tarnavel3D-${PROJECT_VERSION}-setup.exe"
   VERBATIM)
 add_custom_target(windows_installer ALL DEPENDS ${TARNAVEL_INSTALLER})
+# The zip's and the icon's commands come along with the files named above; these targets make
+# them first, or two targets building at once would each run them into the same folder.
+add_dependencies(windows_installer windows_zip windows_icon)
 # The same installer with the next patch version, for the test of an upgrade over this one.
 math(EXPR _next_patch "${PROJECT_VERSION_PATCH} + 1")
 set(TARNAVEL_NEXT_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${_next_patch})
@@ -127,6 +130,7 @@ add_custom_command(OUTPUT ${TARNAVEL_NEXT_INSTALLER}
   COMMENT "Making the installer of the next version, for the upgrade test"
   VERBATIM)
 add_custom_target(windows_installer_next ALL DEPENDS ${TARNAVEL_NEXT_INSTALLER})
+add_dependencies(windows_installer_next windows_zip windows_icon)
 
 # The tests: GoogleTest built from Debian's sources (/usr/src/googletest, beside libgtest-dev)
 # with this compiler, each test program run under Wine in a prefix of the build's own.

@@ -94,9 +94,20 @@ start_game() {
 }
 
 # find_window PATTERN [SECONDS]: waits (60 s unless told) for a visible window whose name
-# matches PATTERN; prints its id, nothing when none came.
+# matches PATTERN; prints its id, nothing when none came. It looks every 50 ms rather than with
+# `xdotool search --sync`, which gives up at once with nothing when a window it is reading goes
+# away under it (Wine makes and drops windows while a program starts).
 find_window() {
-  timeout "${2:-60}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1
+  local deadline=$((SECONDS + ${2:-60})) id
+  while :; do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) || true
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    [ "$SECONDS" -lt "$deadline" ] || return 0
+    sleep 0.05
+  done
 }
 
 # game_ended: waits for the game to end, 60 s at most; its exit status in `code` ("still running"
