@@ -1,32 +1,32 @@
 #include "tests/support/files.h"
 
+#ifdef _WIN32
+#include <process.h>
+#endif
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <system_error>
 
 namespace testsupport {
 
 #ifdef _WIN32
-// Windows has no mkdtemp: a random name in the user's temporary folder, which create_directory
-// makes only when no folder holds it yet.
+// Windows has no mkdtemp: the name is made of this process's id and a count of the folders it
+// has made, so no live process can hold it. A folder of that name can only be a leftover of an
+// earlier process that had the same id, and is cleared.
 ScratchFolder::ScratchFolder(const std::string& name) {
+  static std::atomic<unsigned> made{0};
   std::error_code error;
   const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
   if (error) return;
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-    const std::filesystem::path candidate = temp / ("tarnavel_" + name + "_" + suffix);
-    if (std::filesystem::create_directory(candidate, error)) {
-      path_ = candidate;
-      return;
-    }
-    if (error) return;
-  }
+  const std::filesystem::path folder = temp /
+                                       ("tarnavel_" + name + "_" + std::to_string(_getpid()) + "_" +
+                                        std::to_string(made.fetch_add(1)));
+  std::filesystem::remove_all(folder, error);
+  if (std::filesystem::create_directory(folder, error)) path_ = folder;
 }
 #else
 ScratchFolder::ScratchFolder(const std::string& name) {
