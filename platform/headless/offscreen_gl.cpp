@@ -47,28 +47,8 @@ std::vector<uint8_t> OffscreenGl::read(unsigned format, int channels) const {
   if (context_ == nullptr || OSMesaGetCurrentContext() != static_cast<OSMesaContext>(context_)) {
     return pixels;
   }
-  glFinish();
-  GLint alignment = 4;
-  glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width_, height_, format, GL_UNSIGNED_BYTE, pixels.data());
-  glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+  readPixels(0, 0, width_, height_, format, pixels.data());
   return pixels;
-}
-
-std::vector<uint8_t> OffscreenGl::readRgba() const { return read(GL_RGBA, 4); }
-std::vector<uint8_t> OffscreenGl::readRgb() const { return read(GL_RGB, 3); }
-
-uint32_t OffscreenGl::pixelRgb(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-  uint8_t rgb[3] = {0, 0, 0};
-  glFinish();
-  GLint alignment = 4;
-  glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-  glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-  return (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
 }
 
 }  // namespace platform::headless
