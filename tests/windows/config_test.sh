@@ -12,6 +12,7 @@
 # test. Xorg's dummy driver needs root: without it dialog-modes is skipped (exit 77), or fails
 # when TARNAVEL_REQUIRE_ALL asks every suite to run.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/wine_e2e.sh"
 mode=$1
 wine_run=$2
 prefix=$3
@@ -54,54 +55,13 @@ within() {
   done
 }
 
-# A screen of the dummy driver: a 1920x1080 desktop (no size of the game's) and the sizes of the
-# game's table at their standard timings; Xorg adds standard modes of its own that fit. What
-# Wine reports of it: 640x480, 800x600 and 1024x768 at 60 and 75 Hz, 1152x864 at 75 Hz,
-# 1280x1024 at 60 Hz, never 1600x1200; the desktop at 60 Hz.
-xorg_dummy_config() {
-  cat <<'CONF'
-Section "ServerFlags"
-  Option "AutoAddDevices" "false"
-  Option "AutoEnableDevices" "false"
-  Option "DontVTSwitch" "true"
-EndSection
-Section "Device"
-  Identifier "dummy"
-  Driver "dummy"
-  VideoRam 256000
-EndSection
-Section "Monitor"
-  Identifier "monitor"
-  HorizSync 5.0 - 1000.0
-  VertRefresh 5.0 - 200.0
-  Option "DefaultModes" "false"
-  Modeline "1920x1080" 148.50 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync
-  Modeline "1280x1024" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync
-  Modeline "1280x720" 74.25 1280 1390 1430 1650 720 725 730 750 +hsync +vsync
-  Modeline "1024x768_75" 78.75 1024 1040 1136 1312 768 769 772 800 +hsync +vsync
-  Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
-  Modeline "800x600_75" 49.50 800 816 896 1056 600 601 604 625 +hsync +vsync
-  Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
-  Modeline "640x480_75" 31.50 640 656 720 840 480 481 484 500 -hsync -vsync
-  Modeline "640x480" 25.175 640 656 752 800 480 490 492 525 -hsync -vsync
-EndSection
-Section "Screen"
-  Identifier "screen"
-  Device "dummy"
-  Monitor "monitor"
-  DefaultDepth 24
-  SubSection "Display"
-    Depth 24
-    Virtual 1920 1080
-    Modes "1920x1080" "1280x1024" "1280x720" "1024x768_75" "1024x768" "800x600_75" "800x600" "640x480_75" "640x480"
-  EndSubSection
-EndSection
-CONF
-}
+# The dummy driver's screen is the one the game's own tests use (dummy_xorg_config). What Wine
+# reports of it: 640x480, 800x600 and 1024x768 at 60 and 75 Hz, 1152x864 at 75 Hz, 1280x1024 at
+# 60 Hz, never 1600x1200; the desktop at 60 Hz.
 
 # The X server picks a free display itself and writes its number when it is ready for clients.
 if [ "$mode" = dialog-modes ]; then
-  xorg_dummy_config >"$scratch/xorg.conf"
+  dummy_xorg_config >"$scratch/xorg.conf"
   Xorg -config "$scratch/xorg.conf" -logfile "$scratch/xorg.log" -displayfd 3 -nolisten tcp \
     -noreset 3>"$scratch/display" >/dev/null 2>&1 &
 else

@@ -25,17 +25,6 @@ done
 wine_e2e_begin first-run "$2" "$3"
 status=0
 
-# Records a failure of case `name`, with what the game wrote.
-fail() {
-  local name=$1
-  shift
-  echo "FAILED: $name: $*" >&2
-  for f in "$scratch/$name.out" "$scratch/$name.err"; do
-    [ -s "$f" ] && { echo "--- $(basename "$f")"; grep -v '^ALSA lib' "$f" | tail -20; } >&2
-  done
-  status=1
-}
-
 start_xvfb
 
 # A fresh copy of the zip's one folder as $scratch/`name`, as a player has it on the first start;

@@ -16,17 +16,6 @@ zip=$1
 wine_e2e_begin e2e "$2" "$3"
 status=0
 
-# Records a failure of case `name`, with what the game wrote.
-fail() {
-  local name=$1
-  shift
-  echo "FAILED: $name: $*" >&2
-  for f in "$scratch/$name.out" "$scratch/$name.err"; do
-    [ -s "$f" ] && { echo "--- $(basename "$f")"; grep -v '^ALSA lib' "$f" | tail -20; } >&2
-  done
-  status=1
-}
-
 start_xvfb
 unzip_game "$zip"
 

@@ -83,6 +83,18 @@ unzip_game() {
     { echo "$1 holds no folder with tarnavel.exe and config.exe" >&2; exit 1; }
 }
 
+# fail NAME WORDS...: records a failure of case NAME (the test's `status` becomes 1), with the
+# last lines the game wrote in that case.
+fail() {
+  local name=$1
+  shift
+  echo "FAILED: $name: $*" >&2
+  for f in "$scratch/$name.out" "$scratch/$name.err"; do
+    [ -s "$f" ] && { echo "--- $(basename "$f")"; grep -v '^ALSA lib' "$f" | tail -20; } >&2
+  done
+  status=1
+}
+
 # start_game NAME [ARGUMENTS...]: tarnavel.exe from the game folder, in the background, its
 # output in $scratch/NAME.out and NAME.err; its process in `game`.
 start_game() {
