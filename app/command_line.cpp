@@ -2,7 +2,9 @@
 
 #include <cctype>
 
+#include "app/display_modes.h"
 #include "game/controls.h"
+#include "platform/folders.h"
 
 namespace {
 
@@ -73,14 +75,17 @@ void printUsage(std::FILE* out) {
                "Tarnavel 3D, a downhill skiing game.\n"
                "\n"
                "  (no option)            play full screen in the display mode stored in QVX.cfg\n"
-               "                         in the working folder; when it is missing, the\n"
+               "                         (where: below); when it is missing, the\n"
                "                         configuration program \"config\" runs first to choose it\n"
                "  --window [WxH]         play in a resizable desktop window, 1024x768 unless a\n"
                "                         size is given; the display mode is never changed\n"
                "  --version              show the version and exit\n"
                "  --mute                 start without sound (M turns it on and off)\n"
                "  -h, --help             show this and exit\n"
-               "\n");
+               "\n"
+               "The display settings: %s\n"
+               "\n",
+               platform::shownSettingsFile(SETTINGS_FILE_NAME).c_str());
   std::fputs(helpKeysText(USAGE_WIDTH).c_str(), out);
 }
 

@@ -3,11 +3,13 @@
 #include "app/display_settings.h"
 #include "app/render_window.h"
 #include "platform/dialogs.h"
+#include "platform/folders.h"
 
 bool openDesktopWindow(const char* title, platform::InstanceHandle instance, int width,
                        int height) {
   DisplaySettings settings;
-  readSettingsFile(SETTINGS_FILE_NAME, settings);  // missing: the defaults
+  // Missing: the defaults.
+  readSettingsFile(platform::settingsFile(SETTINGS_FILE_NAME), settings);
   const int colourBits = modeFromSettings(settings).colourBits;
   if (!createRenderWindow(title, instance, width, height, colourBits, 0, 0)) {
     platform::showMessageBox("AHH... It blew up creating the window!", "SHUTDOWN ERROR",

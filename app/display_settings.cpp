@@ -1,24 +1,26 @@
 #include "app/display_settings.h"
 
-#include <cstdio>
+#include <fstream>
 
 #include "app/render_window.h"
 #include "platform/dialogs.h"
+#include "platform/folders.h"
 #include "platform/process.h"
 
-bool readSettingsFile(const char* path, DisplaySettings& settings) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
+bool readSettingsFile(const std::filesystem::path& path, DisplaySettings& settings) {
+  // Opened with the path itself, which on Windows keeps the player's folder in UTF-16.
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
   uint8_t bytes[SETTINGS_FILE_SIZE] = {};
-  const size_t size = std::fread(bytes, 1, SETTINGS_FILE_SIZE, file);
-  std::fclose(file);
-  settings = decodeSettings(bytes, size);
+  file.read(reinterpret_cast<char*>(bytes), SETTINGS_FILE_SIZE);
+  settings = decodeSettings(bytes, size_t(file.gcount()));
   return true;
 }
 
 bool readDisplaySettings(const char* title, platform::InstanceHandle instance) {
+  const std::filesystem::path settingsPath = platform::settingsFile(SETTINGS_FILE_NAME);
   DisplaySettings settings;
-  if (!readSettingsFile(SETTINGS_FILE_NAME, settings)) {
+  if (!readSettingsFile(settingsPath, settings)) {
     platform::LaunchedProgram config;
     if (!platform::launchProgram("open", CONFIG_PROGRAM_NAME, config)) {
       platform::showMessageBox("Error executing config program", "WAIT FOR CONFIG ERROR",
@@ -29,7 +31,7 @@ bool readDisplaySettings(const char* title, platform::InstanceHandle instance) {
       return false;
     }
     // Only the file the configuration program leaves behind counts, not its exit code.
-    if (!readSettingsFile(SETTINGS_FILE_NAME, settings)) settings = DisplaySettings{};
+    if (!readSettingsFile(settingsPath, settings)) settings = DisplaySettings{};
   }
 
   const ChosenMode mode = modeFromSettings(settings);

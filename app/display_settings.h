@@ -1,13 +1,15 @@
 // Reading the player's display settings and opening the game window with them.
 #pragma once
 
+#include <filesystem>
+
 #include "app/display_modes.h"
 #include "platform/window.h"
 
 // The configuration program the game launches when there is no settings file.
 constexpr const char* CONFIG_PROGRAM_NAME = "config.exe";
 
-// Reads "QVX.cfg" from the working directory, first launching the configuration program and
+// Reads the player's "QVX.cfg" (platform::settingsFile: where this system keeps it), first launching the configuration program and
 // waiting for it when the file is missing, maps the stored indexes to a display mode, and
 // creates the full-screen window with that mode (createRenderWindow). Shows a message box for
 // each failure ("WAIT FOR CONFIG ERROR" / "SHUTDOWN ERROR").
@@ -22,4 +24,4 @@ bool readDisplaySettings(const char* title, platform::InstanceHandle instance);
 // Reads the settings file at `path` in binary: false when it cannot be opened. A file shorter
 // than 13 bytes leaves the fields it does not cover at their defaults; bytes beyond 13 are not
 // read. Main thread.
-bool readSettingsFile(const char* path, DisplaySettings& settings);
+bool readSettingsFile(const std::filesystem::path& path, DisplaySettings& settings);

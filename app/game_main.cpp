@@ -124,6 +124,13 @@ void resetShell() {
   platform::installSignalHandlers();
 }
 
+// The folder the data is read from, entered (on Windows, the .exe's own, wherever the game was
+// started from). When it cannot be, the game tries where it is: a missing model then says so.
+void enterDataFolder() {
+  std::string error;
+  if (!platform::enterDataFolder(error)) std::fprintf(stderr, "tarnavel: %s\n", error.c_str());
+}
+
 // Every model, before any window exists. False, after the error box, when one fails to load.
 bool loadModels() {
   if (loadSceneModels() == nullptr) return true;
@@ -267,6 +274,7 @@ int gameMain(platform::InstanceHandle instance, int argc, char* argv[]) {
   GameOptions options;
   if (const auto early = readCommandLine(argc, argv, options)) return static_cast<int>(*early);
   resetShell();
+  enterDataFolder();
   if (!loadModels()) return static_cast<int>(ExitStatus::ModelLoadFailed);
   if (!openWindow(options, instance)) return static_cast<int>(ExitStatus::NoWindow);
   const RunClock clock;

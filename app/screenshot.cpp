@@ -19,6 +19,7 @@
 
 #include "app/png_file.h"
 #include "platform/background_thread.h"
+#include "platform/folders.h"
 #include "platform/pictures.h"
 
 namespace fs = std::filesystem;
@@ -42,17 +43,6 @@ std::deque<Picture> queue;
 bool stopping = false;
 std::thread writer;
 
-// A path as the lines on standard output and error name it: UTF-8 where the system's names are
-// UTF-16. A name that has no such form (a stray half of a UTF-16 pair) is not worth the writer
-// thread's life: the line says so instead.
-std::string shown(const fs::path& path) {
-  try {
-    return path.string();
-  } catch (const std::exception&) {
-    return "(a name that cannot be shown)";
-  }
-}
-
 // Where the picture goes: a free name in the Tarnavel folder of the pictures folder, made if
 // needed. Empty with `error` set when the folder cannot be made.
 fs::path freePath(const std::tm& taken, std::string& error) {
@@ -60,7 +50,7 @@ fs::path freePath(const std::tm& taken, std::string& error) {
   std::error_code code;
   fs::create_directories(folder, code);
   if (code) {
-    error = "cannot create " + shown(folder) + ": " + code.message();
+    error = "cannot create " + platform::shownPath(folder) + ": " + code.message();
     return {};
   }
   for (int serial = 1;; ++serial) {
@@ -76,11 +66,11 @@ void writePicture(const Picture& picture) {
     errno = 0;
     const bool bottomRowFirst = true;  // as OpenGL reads them
     if (writePngFile(path, picture.width, picture.height, 3, picture.rgb, bottomRowFirst)) {
-      std::printf("Screenshot saved to %s\n", shown(path).c_str());
+      std::printf("Screenshot saved to %s\n", platform::shownPath(path).c_str());
       std::fflush(stdout);
       return;
     }
-    error = "cannot write " + shown(path) +
+    error = "cannot write " + platform::shownPath(path) +
             (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
   }
   std::fprintf(stderr, "Couldn't save the screenshot: %s\n", error.c_str());

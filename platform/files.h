@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace platform {
@@ -39,8 +40,8 @@ class MappedFile {
 // folder, flushed to the disk, then renamed over `path`. Whoever reads `path` meanwhile, or after a
 // crash, finds either its old content or all of the new. False when any step fails, with `error`
 // naming the step, the file and the system's reason; the temporary file is removed then and
-// `path` is untouched. Any thread.
-bool writeFileAtomically(const std::string& path, const uint8_t* bytes, size_t size,
+// `path` is untouched. The folder must exist. Any thread.
+bool writeFileAtomically(const std::filesystem::path& path, const uint8_t* bytes, size_t size,
                          std::string& error);
 
 // The path to open for a file name written the Windows way: every backslash becomes a

@@ -12,6 +12,7 @@
 #include "platform/dib_conversion.h"     // device-independent bitmap pixels to 24-bit rows
 #include "platform/display.h"            // the display modes, the game's mode and its restore
 #include "platform/files.h"              // whole files mapped read-only
+#include "platform/folders.h"            // the data's folder and the player's settings file
 #include "platform/gl_context.h"         // whether a rendering context is current
 #include "platform/pictures.h"           // the player's pictures folder
 #include "platform/process.h"            // launching a program and waiting for it

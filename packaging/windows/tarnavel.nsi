@@ -130,10 +130,9 @@ Function .onInit
   !insertmacro MULTIUSER_INIT
 FunctionEnd
 
-; What the game keeps apart from what this installs; kept unless the player asks.
+; What the game keeps apart from what this installs, in the player's own folder
+; (%LOCALAPPDATA%\Tarnavel: the player who uninstalls); kept unless the player asks.
 Section /o "un.Remove my settings" SecUnSettings
-  Delete "$INSTDIR\QVX.cfg"
-  ; Each player's own settings folder.
   SetShellVarContext current
   RMDir /r "$LOCALAPPDATA\Tarnavel"
   ${If} $MultiUser.InstallMode == "AllUsers"

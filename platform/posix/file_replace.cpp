@@ -12,8 +12,9 @@
 
 namespace platform {
 
-bool writeFileAtomically(const std::string& path, const uint8_t* bytes, size_t size,
+bool writeFileAtomically(const std::filesystem::path& file, const uint8_t* bytes, size_t size,
                          std::string& error) {
+  const std::string path = file.string();
   std::string temporary = path + ".XXXXXX";
   const int descriptor = mkstemp(temporary.data());
   if (descriptor < 0) {

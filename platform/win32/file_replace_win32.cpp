@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/folders.h"
 
 #include <windows.h>
 
@@ -28,37 +29,38 @@ std::string systemReason(DWORD code) {
 
 // The folder that holds `path` ("." for a bare name), where the temporary file must be for the
 // rename to stay on one volume.
-std::string folderOf(const std::string& path) {
-  const size_t separator = path.find_last_of("\\/");
-  if (separator == std::string::npos) return ".";
-  if (separator == 0) return path.substr(0, 1);
-  return path.substr(0, separator);
+std::wstring folderOf(const std::filesystem::path& path) {
+  const std::filesystem::path folder = path.parent_path();
+  return folder.empty() ? L"." : folder.wstring();
 }
 
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, const uint8_t* bytes, size_t size,
+bool writeFileAtomically(const std::filesystem::path& path, const uint8_t* bytes, size_t size,
                          std::string& error) {
-  char temporary[MAX_PATH];
+  // Wide names throughout: the player's folder may have letters no ANSI code page has.
+  wchar_t temporaryName[MAX_PATH];
   // Makes an empty file with a name of its own in the folder ("cfg" + hex digits + ".tmp").
-  if (GetTempFileNameA(folderOf(path).c_str(), "cfg", 0, temporary) == 0) {
-    error = "cannot create a temporary file beside " + path + ": " + systemReason(GetLastError());
+  if (GetTempFileNameW(folderOf(path).c_str(), L"cfg", 0, temporaryName) == 0) {
+    error = "cannot create a temporary file beside " + shownPath(path) + ": " +
+            systemReason(GetLastError());
     return false;
   }
-  const HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+  const std::string temporary = shownPath(temporaryName);
+  const HANDLE file = CreateFileW(temporaryName, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    error = "cannot open " + std::string(temporary) + ": " + systemReason(GetLastError());
-    DeleteFileA(temporary);
+    error = "cannot open " + temporary + ": " + systemReason(GetLastError());
+    DeleteFileW(temporaryName);
     return false;
   }
   size_t written = 0;
   while (written < size) {
     DWORD n = 0;
     if (!WriteFile(file, bytes + written, DWORD(size - written), &n, nullptr) || n == 0) {
-      error = "cannot write " + std::string(temporary) + ": " + systemReason(GetLastError());
+      error = "cannot write " + temporary + ": " + systemReason(GetLastError());
       CloseHandle(file);
-      DeleteFileA(temporary);
+      DeleteFileW(temporaryName);
       return false;
     }
     written += n;
@@ -66,14 +68,15 @@ bool writeFileAtomically(const std::string& path, const uint8_t* bytes, size_t s
   const bool flushed = FlushFileBuffers(file) != FALSE;
   const DWORD flushError = GetLastError();
   if (!CloseHandle(file) || !flushed) {
-    error = "cannot finish writing " + std::string(temporary) + ": " +
+    error = "cannot finish writing " + temporary + ": " +
             systemReason(flushed ? GetLastError() : flushError);
-    DeleteFileA(temporary);
+    DeleteFileW(temporaryName);
     return false;
   }
-  if (!MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    error = "cannot replace " + path + ": " + systemReason(GetLastError());
-    DeleteFileA(temporary);
+  if (!MoveFileExW(temporaryName, path.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = "cannot replace " + shownPath(path) + ": " + systemReason(GetLastError());
+    DeleteFileW(temporaryName);
     return false;
   }
   return true;

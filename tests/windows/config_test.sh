@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # config.exe under Wine against the Linux `config`: for the same choice, the same QVX.cfg, byte
-# for byte, and the same exit status.
+# for byte, and the same exit status. config.exe keeps the file in the player's folder,
+# %LOCALAPPDATA%\Tarnavel, the Linux `config` in its working folder: each case puts its starting
+# file in the one place and reads the result from it (and config.exe's working folder must stay
+# empty).
 #   config_test.sh command-line|dialog|dialog-modes WINE_RUN PREFIX CONFIG_EXE LINUX_CONFIG
 # command-line: the command line of both programs, case by case (tables below).
 # dialog:       the dialog box driven with xdotool, keys by case; the Linux `config` writes the
@@ -83,6 +86,8 @@ if ! test -s "$scratch/display"; then
 fi
 DISPLAY=":$(head -n1 "$scratch/display")"
 export DISPLAY
+settings_file
+settings_folder=$(dirname "$settings")
 
 fail() {
   echo "FAILED: $*" >&2
@@ -102,6 +107,29 @@ make_folder() {
     # shellcheck disable=SC2086
     (cd "$folder" && linux $arguments >/dev/null)
   fi
+}
+# Before config.exe runs for the case in CASE_DIR: the starting file make_folder left in
+# CASE_DIR/windows moves to the player's folder, the only file there (none when there is none).
+settings_in() {
+  rm -rf "$settings_folder"
+  mkdir -p "$settings_folder"
+  [ ! -f "$1/windows/QVX.cfg" ] || mv "$1/windows/QVX.cfg" "$settings_folder/"
+}
+# After it ended: what the player's folder holds comes back to CASE_DIR/windows for the checks;
+# anything config.exe wrote in its working folder (CASE_DIR/windows) fails the case NAME.
+settings_back() {
+  local case_dir=$1 name=$2
+  [ -z "$(ls -A "$case_dir/windows")" ] ||
+    fail "$name: config.exe wrote $(ls -A "$case_dir/windows") in its working folder"
+  cp -a "$settings_folder"/. "$case_dir/windows/"
+}
+# FILE as the checks read it: every PATH in it (the settings file's, which each system names its
+# own way) written SETTINGS, and no CR ending a line (a Windows program ends its lines CR LF).
+settings_named() {
+  sed 's/\r$//' "$2" | awk -v p="$1" '{
+    while ((i = index($0, p)) > 0) $0 = substr($0, 1, i - 1) "SETTINGS" substr($0, i + length(p))
+    print
+  }'
 }
 # "missing" or the file's bytes in hex.
 bytes_of() { if [ -f "$1" ]; then xxd -p "$1" | tr -d '\n'; else echo missing; fi; }
@@ -139,12 +167,19 @@ if [ "$mode" = command-line ]; then
     (cd "$case_dir/linux" && linux $arguments >"$case_dir/linux.out" 2>"$case_dir/linux.err") ||
       linux_status=$?
     windows_status=0
+    settings_in "$case_dir"
     # shellcheck disable=SC2086
     (cd "$case_dir/windows" &&
-      timeout 120 "$wine_run" "$prefix" "$config_exe" $arguments >"$case_dir/windows.out" \
-        2>"$case_dir/windows.err") || windows_status=$?
-    # A Windows program ends its lines with CR LF.
-    sed -i 's/\r$//' "$case_dir/windows.out" "$case_dir/windows.err"
+      timeout 120 "$wine_run" "$prefix" "$config_exe" $arguments >"$case_dir/windows.raw.out" \
+        2>"$case_dir/windows.raw.err") || windows_status=$?
+    settings_back "$case_dir" "$name"
+    for stream in out err; do
+      settings_named "$settings_windows" "$case_dir/windows.raw.$stream" \
+        >"$case_dir/windows.$stream"
+      settings_named "$case_dir/linux/QVX.cfg" "$case_dir/linux.$stream" \
+        >"$case_dir/linux.$stream.shown"
+      mv "$case_dir/linux.$stream.shown" "$case_dir/linux.$stream"
+    done
     [ "$linux_status" = "$status" ] || fail "$name: Linux config exited $linux_status, not $status"
     [ "$windows_status" = "$status" ] ||
       fail "$name: config.exe exited $windows_status, not $status: $(cat "$case_dir/windows.err")"
@@ -176,15 +211,17 @@ if [ "$mode" = command-line ]; then
   echo "ok: the list of this display's modes"
 
   # A settings file that cannot be replaced (a folder of that name): exit 2, why, nothing left.
-  mkdir -p "$scratch/blocked/QVX.cfg"
+  rm -rf "$settings_folder"
+  mkdir -p "$settings_folder/QVX.cfg" "$scratch/blocked"
   blocked_status=0
   (cd "$scratch/blocked" && timeout 120 "$wine_run" "$prefix" "$config_exe" --depth 16 \
-    >/dev/null 2>"$scratch/blocked.err") || blocked_status=$?
+    >/dev/null 2>"$scratch/blocked.raw.err") || blocked_status=$?
+  settings_named "$settings_windows" "$scratch/blocked.raw.err" >"$scratch/blocked.err"
   [ "$blocked_status" = 2 ] || fail "an unreplaceable QVX.cfg: exit $blocked_status, not 2"
-  grep -q '^config: cannot replace QVX.cfg: ' "$scratch/blocked.err" ||
+  grep -q '^config: cannot replace SETTINGS: ' "$scratch/blocked.err" ||
     fail "an unreplaceable QVX.cfg: $(cat "$scratch/blocked.err")"
-  [ "$(find "$scratch/blocked" -mindepth 1 -maxdepth 1 -printf '%f ')" = "QVX.cfg " ] ||
-    fail "an unreplaceable QVX.cfg: left $(find "$scratch/blocked" -mindepth 1 -printf '%f ')"
+  [ "$(find "$settings_folder" -mindepth 1 -maxdepth 1 -printf '%f ')" = "QVX.cfg " ] ||
+    fail "an unreplaceable QVX.cfg: left $(find "$settings_folder" -mindepth 1 -printf '%f ')"
   echo "ok: an unreplaceable settings file"
 
   # The same from the dialog: OK shows why in a box of its own, the dialog stays for another
@@ -208,8 +245,8 @@ if [ "$mode" = command-line ]; then
   fi
   wait "$runner" || dialog_status=$?
   [ "$dialog_status" = 1 ] || fail "an unreplaceable QVX.cfg from the dialog: exit $dialog_status, not 1"
-  [ "$(find "$scratch/blocked" -mindepth 1 -maxdepth 1 -printf '%f ')" = "QVX.cfg " ] ||
-    fail "an unreplaceable QVX.cfg from the dialog: left $(find "$scratch/blocked" -mindepth 1 -printf '%f ')"
+  [ "$(find "$settings_folder" -mindepth 1 -maxdepth 1 -printf '%f ')" = "QVX.cfg " ] ||
+    fail "an unreplaceable QVX.cfg from the dialog: left $(find "$settings_folder" -mindepth 1 -printf '%f ')"
   echo "ok: an unreplaceable settings file, from the dialog"
 elif [ "$mode" = dialog ]; then
   # Xvfb offers one mode, 1024x768 at no reported rate: the dialog lists that resolution alone,
@@ -250,6 +287,7 @@ if [[ $mode == dialog* ]]; then
     # shellcheck disable=SC2086
     [ -z "$expected" ] || [ "$status" != 0 ] || (cd "$case_dir/linux" && linux $expected >/dev/null)
 
+    settings_in "$case_dir"
     (cd "$case_dir/windows" && exec timeout 120 "$wine_run" "$prefix" "$config_exe" \
       >"$case_dir/windows.out" 2>"$case_dir/windows.err") &
     runner=$!
@@ -268,6 +306,7 @@ if [[ $mode == dialog* ]]; then
     xdotool key --delay 30 $keys
     windows_status=0
     wait "$runner" || windows_status=$?
+    settings_back "$case_dir" "$name"
     [ "$windows_status" = "$status" ] ||
       fail "$name: config.exe exited $windows_status, not $status: $(cat "$case_dir/windows.err")"
     linux_bytes=$(bytes_of "$case_dir/linux/QVX.cfg")

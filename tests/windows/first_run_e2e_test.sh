@@ -2,9 +2,10 @@
 # A player's first start of tarnavel.exe from the unzipped zip, which holds no QVX.cfg, under Wine
 # on an X server of its own (Xvfb), driven with xdotool:
 #  - the game runs config.exe (ShellExecuteEx) and waits for it: its dialog comes up before any
-#    game window; a choice and OK write the QVX.cfg the Linux `config` writes for the same choice
-#    on its command line, byte for byte; then the game comes up full screen, Up and Escape give
-#    the report box (its text the report line on standard output) and exit status 0;
+#    game window; a choice and OK write the player's QVX.cfg, in %LOCALAPPDATA%\Tarnavel, the
+#    very bytes the Linux `config` writes for the same choice on its command line, and nothing
+#    beside the game; then the game comes up full screen, Up and Escape give the report box (its
+#    text the report line on standard output) and exit status 0;
 #  - Cancel in that dialog: no QVX.cfg, no message box, the game plays in its default mode, as
 #    the Linux game does with the Linux `config` cancelled the same way (run here beside it).
 #   first_run_e2e_test.sh ZIP WINE_RUN PREFIX LINUX_CONFIG LINUX_GAME
@@ -26,11 +27,14 @@ wine_e2e_begin first-run "$2" "$3"
 status=0
 
 start_xvfb
+settings_file
 
-# A fresh copy of the zip's one folder as $scratch/`name`, as a player has it on the first start;
-# the game started there in the background, its output in $scratch/`name`.out and .err.
+# A fresh copy of the zip's one folder as $scratch/`name`, as a player has it on the first start,
+# with no settings of an earlier case or test in the prefix; the game started there in the
+# background, its output in $scratch/`name`.out and .err.
 start_first_game() {
   local name=$1
+  rm -f "$settings"
   unzip_game "$zip"
   mv "$scratch/game" "$scratch/$name"
   (cd "$scratch/$name" && exec "$wine_run" "$prefix" tarnavel.exe >"$scratch/$name.out" \
@@ -38,24 +42,6 @@ start_first_game() {
   game=$!
 }
 
-# The id of a window named exactly `name` now, or nothing (from the server's own list, which
-# also names the Linux game's windows).
-window_now() {
-  xwininfo -root -children | awk -v name="\"$1\":" 'index($0, name) { print $1; exit }'
-}
-
-# Waits (60 s at most) for a window named exactly `name` to be on screen; prints its id.
-window_named() {
-  local id=""
-  on_screen() {
-    id=$(window_now "$1") && [ -n "$id" ] &&
-      xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'
-  }
-  until_true 60 on_screen "$1" || return 1
-  echo "$id"
-}
-
-game_gone() { ! kill -0 "$game" 2>/dev/null; }
 
 # A window's size, WIDTHxHEIGHT.
 size_of() {
@@ -73,33 +59,7 @@ finish() {
   fi
 }
 
-# The text the game wrote to `file`, without Windows' carriage returns.
-text() { tr -d '\r' <"$scratch/$1"; }
 
-# "missing" or the file's bytes in hex.
-bytes_of() { if [ -f "$1" ]; then xxd -p "$1" | tr -d '\n'; else echo missing; fi; }
-
-REPORT='^FPS: [0-9]+\.[0-9]{6}  Offtas: [0-9]+  Distance covered: [0-9]+$'
-
-# Plays on from the game's window `win` of case `name`: Up, then Escape; closes the report box
-# and checks the report line on standard output, the same text in the box (its standard-error
-# line) and exit status 0.
-play_to_report() {
-  local name=$1 win=$2 box
-  xdotool windowfocus --sync "$win" key Up key Escape
-  box=$(window_named "FRAMERATE TEST") || true
-  [ -n "$box" ] || { fail "$name" "no report box"; return; }
-  xdotool windowfocus --sync "$box" key Return
-  # (game_ended ends a Wine game that outstays its time; the Linux game is ended here.)
-  until_true 60 game_gone || kill "$game" 2>/dev/null || true
-  game_ended
-  [ "$code" = 0 ] || fail "$name" "exit status $code, not 0"
-  local line
-  line=$(text "$name.out" | grep -E "$REPORT" || true)
-  [ -n "$line" ] || fail "$name" "no report line on standard output"
-  text "$name.err" | grep -qxF "FRAMERATE TEST: $line" ||
-    fail "$name" "the box's text is not the report line"
-}
 
 # --- OK in the dialog the game started: the QVX.cfg the Linux `config` writes, then the game.
 # Xvfb's one mode is 1024 x 768; Tab Up chooses 16-bit colour (the game's default is 32), so the
@@ -109,8 +69,7 @@ mkdir -p "$scratch/linux_ok"
 (cd "$scratch/linux_ok" &&
   env -u DISPLAY "$linux_config" --resolution 1024x768 --depth 16 --refresh default >/dev/null)
 start_first_game "$name"
-[ ! -e "$scratch/$name/QVX.cfg" ] ||
-  fail "$name" "the zip holds a QVX.cfg: the first start shows no dialog"
+[ ! -e "$scratch/$name/QVX.cfg" ] || fail "$name" "the zip holds a QVX.cfg"
 dialog=$(find_window "Display settings") || true
 if [ -z "$dialog" ]; then
   fail "$name" "the game showed no configuration dialog"
@@ -124,10 +83,11 @@ else
   if [ -z "$win" ]; then
     fail "$name" "no game window after the dialog"
   else
-    written=$(bytes_of "$scratch/$name/QVX.cfg")
+    written=$(bytes_of "$settings")
     expected=$(bytes_of "$scratch/linux_ok/QVX.cfg")
     [ "$written" = "$expected" ] ||
       fail "$name" "config.exe wrote $written, the Linux config $expected for the same choice"
+    [ ! -e "$scratch/$name/QVX.cfg" ] || fail "$name" "config.exe wrote QVX.cfg beside the game"
     [ "$(size_of "$win")" = 1024x768 ] || fail "$name" "the window is $(size_of "$win"), not 1024x768"
     play_to_report "$name" "$win"
   fi
@@ -136,10 +96,11 @@ finish
 
 # --- Cancel in that dialog, under Wine and on Linux: what each game then does, side by side.
 # Cancels the dialog `dialog` of case `name` and plays on; `run` then tells what the game did:
-# "SIZE SETTINGS boxes:N END", its window's size, QVX.cfg's bytes ("missing" for none), the
-# message boxes it showed, and whether the run ended with the report and exit status 0.
+# "SIZE SETTINGS boxes:N END", its window's size, the bytes of the settings file `file` ("missing"
+# for none), the message boxes it showed, and whether the run ended with the report and exit
+# status 0.
 cancelled() {
-  local name=$1 folder=$2 dialog=$3 win boxes
+  local name=$1 file=$2 dialog=$3 win boxes
   run="no dialog"
   if [ -z "$dialog" ]; then
     fail "$name" "the game showed no configuration dialog"
@@ -159,12 +120,12 @@ cancelled() {
   local before=$status end=ended
   play_to_report "$name" "$win"
   [ "$status" = "$before" ] || end=failed
-  run="$size $(bytes_of "$folder/QVX.cfg") boxes:$boxes $end"
+  run="$size $(bytes_of "$file") boxes:$boxes $end"
 }
 
 name=cancel
 start_first_game "$name"
-cancelled "$name" "$scratch/$name" "$(find_window "Display settings" || true)"
+cancelled "$name" "$settings" "$(find_window "Display settings" || true)"
 windows_run=$run
 finish
 
@@ -181,7 +142,7 @@ game=$!
 linux_dialog() {
   timeout 60 xdotool search --sync --onlyvisible --classname '^config$' 2>/dev/null | head -1
 }
-cancelled "$name" "$scratch/$name" "$(linux_dialog || true)"
+cancelled "$name" "$scratch/$name/QVX.cfg" "$(linux_dialog || true)"
 linux_run=$run
 finish
 

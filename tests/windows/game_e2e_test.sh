@@ -29,11 +29,6 @@ finish() {
   fi
 }
 
-# The text the game wrote to `file`, without Windows' carriage returns.
-text() { tr -d '\r' <"$scratch/$1"; }
-
-REPORT='^FPS: [0-9]+\.[0-9]{6}  Offtas: [0-9]+  Distance covered: [0-9]+$'
-
 # Closes the report box and checks what the run of case `name` left: the report line (in
 # `line`), the same text in the box (its standard-error line), the exit status 0.
 check_report() {

@@ -4,14 +4,21 @@
 #  - installed: the game's files in %LOCALAPPDATA%\Programs\Tarnavel 3D (the zip's files and the
 #    uninstaller), the Start menu entries and the desktop shortcut pointing at tarnavel.exe and
 #    config.exe, and the Add/Remove Programs key under HKCU (none under HKLM) with its values;
+#  - played: the shortcut's target, started from another folder on an X server of the test's own,
+#    runs config.exe's dialog first, then plays to its report; the choice is in
+#    %LOCALAPPDATA%\Tarnavel\QVX.cfg, and nothing is written beside the game;
 #  - uninstalled with the key's QuietUninstallString: no file, folder, shortcut or key of the game
-#    is left but the player's settings (QVX.cfg beside the game and in %LOCALAPPDATA%\Tarnavel);
+#    is left but the player's settings (%LOCALAPPDATA%\Tarnavel);
 #  - installed again and uninstalled with /REMOVESETTINGS by uninstall.exe started from the game's
 #    folder with no install-mode switch: nothing of the game is left at all;
 #  - per machine: Program Files, the Start menu and desktop of every user and HKLM (none under
 #    HKCU); uninstalled, nothing is left.
 #  - upgraded: the next version's installer, silent with no install-mode switch, over a per-user
-#    install: it lands on it (one entry, under HKCU, the new version) and keeps the settings.
+#    install: it lands on it (one entry, under HKCU, the new version) and keeps the settings;
+#  - repaired: installed again over a per-user install half gone (its programs and uninstaller
+#    deleted, its entry left): whole again, and it uninstalls to nothing.
+# Whatever an earlier run left (a killed run's prefix, a half-made install) is thrown away first,
+# so nothing of it can make this test pass or skip.
 #   installer_test.sh SETUP.exe ZIP WINE_RUN PREFIX NEXT_SETUP.exe NEXT_VERSION
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine_e2e.sh"
@@ -24,10 +31,6 @@ prefix=$4
 next_setup=$5
 next_version=$6
 status=0
-fail() {
-  echo "FAILED: $*" >&2
-  status=1
-}
 
 # The prefix's shell folders (Desktop, Documents...) are links into HOME: a home of the test's own
 # keeps the desktop shortcut out of the real one. No display: the silent runs show no window.
@@ -89,9 +92,7 @@ upgrade() {
 
 # The installed files, shortcuts and key.
 check_installed() {
-  # QVX.cfg is the player's, kept from an earlier install.
-  (cd "$dir" 2>/dev/null && find . -type f | sed 's|^\./||' | grep -vx QVX.cfg | sort) \
-    >"$scratch/installed" || true
+  (cd "$dir" 2>/dev/null && find . -type f | sed 's|^\./||' | sort) >"$scratch/installed" || true
   diff "$scratch/expected" "$scratch/installed" >&2 || fail "installed files differ from the zip's"
   local link target
   for link in "$menu/Tarnavel 3D.lnk:tarnavel.exe" "$menu/Tarnavel 3D display mode.lnk:config.exe" \
@@ -162,17 +163,51 @@ check_removed() {
 # The player's settings, as the game writes them.
 write_settings() {
   mkdir -p "$settings"
-  printf 'settings' >"$dir/QVX.cfg"
   printf 'settings' >"$settings/QVX.cfg"
 }
 
-# Uninstalled: the settings stay, nothing else of the game.
+# The installed game as its Start menu entry starts it: the shortcut's target, from a working
+# folder that is not the game's (the game finds data\ beside itself). The first run goes through
+# config.exe's dialog (OK takes the display's own mode), then Up and Escape give the report. The
+# choice lands in the player's folder, nothing beside the game. Wine's processes are ended after
+# it, so the silent runs that follow have no display.
+play_installed() {
+  local name=installed dialog win
+  rm -rf "$settings"
+  start_xvfb
+  mkdir -p "$scratch/elsewhere"
+  (cd "$scratch/elsewhere" && exec "$wine_run" "$prefix" "$win_dir\tarnavel.exe" \
+     >"$scratch/$name.out" 2>"$scratch/$name.err") &
+  game=$!
+  dialog=$(find_window "Display settings") || true
+  if [ -z "$dialog" ]; then
+    fail "$name" "the first run showed no configuration dialog"
+  else
+    xdotool windowfocus --sync "$dialog" key Return
+    win=$(find_window '^Tarnavel 3D$') || true
+    if [ -z "$win" ]; then
+      fail "$name" "no game window after the dialog"
+    else
+      play_to_report "$name" "$win"
+    fi
+  fi
+  [ "$game" -eq 0 ] || { kill "$game" 2>/dev/null; game_ended; }
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  unset DISPLAY
+  [ "$(bytes_of "$settings/QVX.cfg" | wc -c)" = 26 ] ||
+    fail "$name" "%LOCALAPPDATA%\\Tarnavel\\QVX.cfg is $(bytes_of "$settings/QVX.cfg")"
+  [ -z "$(find "$scratch/elsewhere" -mindepth 1)" ] || fail "$name" "files in the working folder"
+  [ ! -e "$dir/QVX.cfg" ] || fail "$name" "QVX.cfg beside the installed game"
+}
+
+# Played, then uninstalled: the settings stay, nothing else of the game.
 install_mode per-user
 install
 check_installed
-write_settings
+play_installed
 uninstall_from_entry
-check_removed ./QVX.cfg
+check_removed
+[ -d "$dir" ] && fail "the game's folder is left"
 [ -f "$settings/QVX.cfg" ] || fail "the settings folder's QVX.cfg was removed"
 
 # Uninstalled from its folder with /REMOVESETTINGS: nothing stays.
@@ -191,9 +226,19 @@ install
 write_settings
 upgrade
 version=$next_version check_installed
-[ -f "$dir/QVX.cfg" ] || fail "the upgrade removed the settings"
+[ -f "$settings/QVX.cfg" ] || fail "the upgrade removed the settings"
 uninstall_from_folder /REMOVESETTINGS
 check_removed
+
+# Repaired: a per-user install whose programs and uninstaller were deleted by hand, its entry
+# left, installed over: whole again, and the entry's uninstall leaves nothing.
+install
+rm "$dir/tarnavel.exe" "$dir/uninstall.exe" "$dir/data/Font.txt"
+install
+check_installed
+uninstall_from_entry
+check_removed
+[ -d "$dir" ] && fail "the game's folder is left"
 
 # Per machine: Program Files, the Start menu and desktop of every user, HKLM; uninstalled as the
 # entry says, nothing is left.
@@ -204,5 +249,6 @@ uninstall_from_entry
 check_removed
 [ -d "$dir" ] && fail "the game's folder is left"
 
-[ "$status" -eq 0 ] && echo "installer: per user, with and without the settings, upgraded, and per machine: ok"
+[ "$status" -eq 0 ] &&
+  echo "installer: per user, played, with and without the settings, upgraded, repaired, and per machine: ok"
 exit "$status"

@@ -1,6 +1,7 @@
-# Sourced by the Windows end-to-end scripts (game_e2e_test.sh, modes_e2e_test.sh,
-# sound_e2e_test.sh, on_xvfb.sh): a scratch folder and a Wine prefix ended with the test, an X
-# server of the test's own, the game unzipped as a player has it, and the game started, found and
+# Sourced by the Windows end-to-end scripts (the game's, its first run's, the display modes',
+# the sound's, config.exe's, the installer's, on_xvfb.sh): a scratch folder and a Wine prefix
+# ended with the test, an X server of the test's own, the game unzipped as a player has it, the
+# player's settings file in the prefix, and the game started, found, played to its report and
 # waited for. A script calls wine_e2e_begin first.
 # shellcheck shell=bash
 
@@ -27,6 +28,21 @@ wine_e2e_cleanup() {
     kill "${wine_e2e_helpers[i]}" 2>/dev/null || true
   done
   rm -rf "$scratch"
+}
+
+# settings_file: where the player's QVX.cfg is in the test's prefix, %LOCALAPPDATA%\Tarnavel\QVX.cfg,
+# where the game reads it and config.exe writes it: its Unix path in `settings`, its Windows
+# path in `settings_windows`, as Wine names that folder (asked of Wine itself). The test fails
+# when Wine does not say.
+settings_file() {
+  local folder
+  folder=$("$wine_run" "$prefix" cmd /c 'echo %LOCALAPPDATA%' | tr -d '\r')
+  settings_windows="$folder\Tarnavel\QVX.cfg"
+  settings=$("$wine_run" "$prefix" winepath -u "$settings_windows" | tr -d '\r')
+  case "$settings" in
+    /*/Tarnavel/QVX.cfg) ;;
+    *) echo "Wine names no local application data folder ($folder)" >&2; exit 1 ;;
+  esac
 }
 
 # ends_with_test PID: a helper process (an X or sound server, a recorder) ended with the test.
@@ -138,4 +154,51 @@ game_ended() {
   wait "$game" || status=$?
   [ -n "$code" ] || code=$status
   game=0
+}
+
+# The id of a window named exactly `name` now, or nothing (from the server's own list, which
+# also names the Linux game's windows).
+window_now() {
+  xwininfo -root -children | awk -v name="\"$1\":" 'index($0, name) { print $1; exit }'
+}
+
+# Waits (60 s at most) for a window named exactly `name` to be on screen; prints its id.
+window_named() {
+  local id=""
+  on_screen() {
+    id=$(window_now "$1") && [ -n "$id" ] &&
+      xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'
+  }
+  until_true 60 on_screen "$1" || return 1
+  echo "$id"
+}
+
+game_gone() { ! kill -0 "$game" 2>/dev/null; }
+
+# The text the game wrote to `file`, without Windows' carriage returns.
+text() { tr -d '\r' <"$scratch/$1"; }
+
+# "missing" or the file's bytes in hex.
+bytes_of() { if [ -f "$1" ]; then xxd -p "$1" | tr -d '\n'; else echo missing; fi; }
+
+REPORT='^FPS: [0-9]+\.[0-9]{6}  Offtas: [0-9]+  Distance covered: [0-9]+$'
+
+# Plays on from the game's window `win` of case `name`: Up, then Escape; closes the report box
+# and checks the report line on standard output, the same text in the box (its standard-error
+# line) and exit status 0.
+play_to_report() {
+  local name=$1 win=$2 box
+  xdotool windowfocus --sync "$win" key Up key Escape
+  box=$(window_named "FRAMERATE TEST") || true
+  [ -n "$box" ] || { fail "$name" "no report box"; return; }
+  xdotool windowfocus --sync "$box" key Return
+  # (game_ended ends a Wine game that outstays its time; the Linux game is ended here.)
+  until_true 60 game_gone || kill "$game" 2>/dev/null || true
+  game_ended
+  [ "$code" = 0 ] || fail "$name" "exit status $code, not 0"
+  local line
+  line=$(text "$name.out" | grep -E "$REPORT" || true)
+  [ -n "$line" ] || fail "$name" "no report line on standard output"
+  text "$name.err" | grep -qxF "FRAMERATE TEST: $line" ||
+    fail "$name" "the box's text is not the report line"
 }

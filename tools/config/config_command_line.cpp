@@ -2,12 +2,17 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/folders.h"
 #include "tools/config/settings_writer.h"
 
 namespace {
+
+// The player's settings file, as the game reads it.
+std::filesystem::path settingsPath() { return platform::settingsFile(SETTINGS_FILE_NAME); }
 
 void printUsage(std::FILE* out) {
   std::fprintf(out,
@@ -16,10 +21,10 @@ void printUsage(std::FILE* out) {
                "                                  write the settings without a dialog\n"
                "       config --list              list the game's modes for this display\n"
                "       config --version           show the version and exit\n"
-               "Writes %s in the working directory.\n"
+               "Writes the settings to %s.\n"
                "Resolutions: 640x480 800x600 1024x768 1152x864 1280x1024 1600x1200\n"
                "Refresh rates: 60 70 72 75 85 100 120 default\n",
-               SETTINGS_FILE_NAME);
+               platform::shownSettingsFile(SETTINGS_FILE_NAME).c_str());
 }
 
 int fail(const std::string& message) {
@@ -64,8 +69,9 @@ int listModes(bool displayPresent) {
     std::printf("No display: which modes it offers cannot be told.\n");
   }
   DisplaySettings current;
-  if (readCurrentSettings(SETTINGS_FILE_NAME, current)) {
-    std::printf("%s now asks for %s.\n", SETTINGS_FILE_NAME, describeSettings(current).c_str());
+  if (readCurrentSettings(settingsPath(), current)) {
+    std::printf("%s now asks for %s.\n", platform::shownSettingsFile(SETTINGS_FILE_NAME).c_str(),
+                describeSettings(current).c_str());
   }
   return CONFIG_EXIT_WRITTEN;
 }
@@ -73,7 +79,7 @@ int listModes(bool displayPresent) {
 int writeFromArguments(int argc, char** argv, bool displayPresent) {
   DisplaySettings settings = defaultSettings();
   DisplaySettings current;
-  if (readCurrentSettings(SETTINGS_FILE_NAME, current)) {
+  if (readCurrentSettings(settingsPath(), current)) {
     // Keep what the file had where it named a table entry.
     if (current.resolutionIndex >= 0 && current.resolutionIndex < RESOLUTION_COUNT)
       settings.resolutionIndex = current.resolutionIndex;
@@ -134,11 +140,12 @@ int writeFromArguments(int argc, char** argv, bool displayPresent) {
 
 int writeChosenSettings(const DisplaySettings& settings, std::string* whyNot) {
   std::string error;
-  if (!writeSettingsAtomically(SETTINGS_FILE_NAME, settings, error)) {
+  if (!writeSettingsAtomically(settingsPath(), settings, error)) {
     if (whyNot != nullptr) *whyNot = error;
     return fail(error);
   }
-  std::printf("Wrote %s: %s\n", SETTINGS_FILE_NAME, describeSettings(settings).c_str());
+  std::printf("Wrote %s: %s\n", platform::shownSettingsFile(SETTINGS_FILE_NAME).c_str(),
+              describeSettings(settings).c_str());
   return CONFIG_EXIT_WRITTEN;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "platform/folders.h"
 #include "tools/config/config_command_line.h"
 #include "tools/config/config_dialog.h"
 #include "tools/config/settings_writer.h"
@@ -29,7 +30,7 @@ int runDialog() {
   useUtf8Characters();
   DisplaySettings settings = defaultSettings();
   DisplaySettings current;
-  const bool haveCurrent = readCurrentSettings(SETTINGS_FILE_NAME, current);
+  const bool haveCurrent = readCurrentSettings(platform::settingsFile(SETTINGS_FILE_NAME), current);
   DialogResult result = showConfigDialog(haveCurrent ? &current : nullptr, settings);
   if (result == DialogResult::Failed) return CONFIG_EXIT_NO_DIALOG;
   if (result == DialogResult::Cancelled) return CONFIG_EXIT_CANCELLED;

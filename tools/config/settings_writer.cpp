@@ -1,17 +1,19 @@
 #include "tools/config/settings_writer.h"
 
-#include <cstdio>
+#include <fstream>
+#include <system_error>
 
 #include "platform/files.h"
+#include "platform/folders.h"
 
-bool readCurrentSettings(const std::string& path, DisplaySettings& settings) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
+bool readCurrentSettings(const std::filesystem::path& path, DisplaySettings& settings) {
+  // Opened with the path itself, which on Windows keeps the player's folder in UTF-16.
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
   uint8_t bytes[SETTINGS_FILE_SIZE] = {};
-  const size_t size = std::fread(bytes, 1, sizeof bytes, file);
-  std::fclose(file);
-  if (size != SETTINGS_FILE_SIZE) return false;
-  settings = decodeSettings(bytes, size);
+  file.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+  if (file.gcount() != std::streamsize(SETTINGS_FILE_SIZE)) return false;
+  settings = decodeSettings(bytes, SETTINGS_FILE_SIZE);
   return true;
 }
 
@@ -24,8 +26,17 @@ DisplaySettings defaultSettings() {
   return settings;
 }
 
-bool writeSettingsAtomically(const std::string& path, const DisplaySettings& settings,
+bool writeSettingsAtomically(const std::filesystem::path& path, const DisplaySettings& settings,
                              std::string& error) {
+  const std::filesystem::path folder = path.parent_path();
+  std::error_code code;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, code)) {
+    std::filesystem::create_directories(folder, code);
+    if (code) {
+      error = "cannot create " + platform::shownPath(folder) + ": " + code.message();
+      return false;
+    }
+  }
   uint8_t bytes[SETTINGS_FILE_SIZE];
   encodeSettings(settings, bytes);
   return platform::writeFileAtomically(path, bytes, sizeof bytes, error);

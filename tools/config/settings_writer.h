@@ -2,6 +2,7 @@
 // needs no display.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,14 +10,15 @@
 #include "platform/display.h"
 
 // Reads "QVX.cfg" at `path` when it exists and is complete; false otherwise.
-bool readCurrentSettings(const std::string& path, DisplaySettings& settings);
+bool readCurrentSettings(const std::filesystem::path& path, DisplaySettings& settings);
 
 // Settings that pick the game's defaults: 1024 x 768, 32 bits, 75 Hz, full screen.
 DisplaySettings defaultSettings();
 
 // Writes the 13 bytes to `path` through a temporary file in the same folder and a rename, so the
-// file is either the old one or the whole new one. On failure, `error` says why.
-bool writeSettingsAtomically(const std::string& path, const DisplaySettings& settings,
+// file is either the old one or the whole new one; the folder is made first when missing (a
+// player's first choice). On failure, `error` says why.
+bool writeSettingsAtomically(const std::filesystem::path& path, const DisplaySettings& settings,
                              std::string& error);
 
 // Table lookups for the command line: the index of "WxH", of 16/32, of a rate in Hz or

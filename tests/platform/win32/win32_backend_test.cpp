@@ -2,7 +2,8 @@
 // the game's procedure as Windows sends them, sent and posted alike, and what the game's does not
 // handle reaches DefWindowProc; the keyboard and a pad on the same key; WGL step by step; the
 // display modes; mapped files; launching a program; the Pictures folder, and F12's picture in one
-// whose name no ANSI code page can spell.
+// whose name no ANSI code page can spell; the data's folder, and the player's settings in a local
+// application data folder of such a name.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "app/display_settings.h"
 #include "app/screenshot.h"
 #include "platform/display.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/gl_context.h"
 #include "platform/pictures.h"
 #include "platform/process.h"
@@ -371,14 +374,34 @@ TEST(Win32Pictures, TheKnownPicturesFolderExists) {
   EXPECT_TRUE(fs::is_directory(folder)) << folder.string();
 }
 
-// The player's Pictures folder moved, as Windows lets a player move it, to a scratch folder whose
-// name has letters of several scripts (Latin, Greek, Chinese, and a snowman), which no one ANSI
-// code page has; put back where it was when the test ends. The move is the registry value the
-// shell reads the folder from (what SHSetKnownFolderPath writes; Wine has no such function).
-class Win32PicturesElsewhere : public Win32Window {
- protected:
-  void SetUp() override {
-    Win32Window::SetUp();
+// One of the player's known folders moved, as Windows lets a player move it, to a scratch folder
+// whose name has letters of several scripts (Latin, Greek, Chinese, and a snowman), which no one
+// ANSI code page has; put back where it was when the object goes. The move is the registry value
+// the shell reads the folder from (what SHSetKnownFolderPath writes; Wine has no such function).
+class MovedKnownFolder {
+ public:
+  // `id` is the folder, `value` its name in the registry ("My Pictures", "Local AppData").
+  MovedKnownFolder(const KNOWNFOLDERID& id, const wchar_t* value) : id_(id), value_(value) {}
+  ~MovedKnownFolder() {
+    if (moved_ && had_) {
+      EXPECT_EQ(RegSetValueExW(key_, value_, 0, type_, original_.data(), DWORD(original_.size())),
+                ERROR_SUCCESS);
+    } else if (moved_) {
+      RegDeleteValueW(key_, value_);
+    }
+    if (key_ != nullptr) RegCloseKey(key_);
+    // Asked once more, so the shell's copy of the path (Shell Folders) follows it back.
+    PWSTR path = nullptr;
+    SHGetKnownFolderPath(id_, 0, nullptr, &path);
+    CoTaskMemFree(path);
+    std::error_code ignored;
+    fs::remove_all(scratch_, ignored);
+  }
+  MovedKnownFolder(const MovedKnownFolder&) = delete;
+  MovedKnownFolder& operator=(const MovedKnownFolder&) = delete;
+
+  // Moves the folder; a failed step fails the test (check HasFatalFailure).
+  void move() {
     ASSERT_EQ(
         RegCreateKeyExW(HKEY_CURRENT_USER,
                         L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\"
@@ -386,50 +409,54 @@ class Win32PicturesElsewhere : public Win32Window {
                         0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr),
         ERROR_SUCCESS);
     DWORD size = 0;
-    had_ = RegQueryValueExW(key_, VALUE, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS;
+    had_ = RegQueryValueExW(key_, value_, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS;
     if (had_) {
       original_.resize(size);
-      ASSERT_EQ(RegQueryValueExW(key_, VALUE, nullptr, &type_, original_.data(), &size),
+      ASSERT_EQ(RegQueryValueExW(key_, value_, nullptr, &type_, original_.data(), &size),
                 ERROR_SUCCESS);
       original_.resize(size);
     }
     scratch_ = fs::temp_directory_path() /
-               (L"tarnavel-pictures-" + std::to_wstring(GetCurrentProcessId()));
-    pictures_ = scratch_ / L"J\u00f6rg \u03a9\u03bc\u03ad\u03b3\u03b1 \u96ea \u2603";
-    fs::create_directories(pictures_);
-    const std::wstring name = pictures_.wstring();
+               (L"tarnavel-moved-" + std::to_wstring(GetCurrentProcessId()));
+    folder_ = scratch_ / L"J\u00f6rg \u03a9\u03bc\u03ad\u03b3\u03b1 \u96ea \u2603";
+    fs::create_directories(folder_);
+    const std::wstring name = folder_.wstring();
     moved_ = true;
-    ASSERT_EQ(
-        RegSetValueExW(key_, VALUE, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
-                       DWORD((name.size() + 1) * sizeof(wchar_t))),
-        ERROR_SUCCESS);
-  }
-  void TearDown() override {
-    if (moved_ && had_) {
-      EXPECT_EQ(RegSetValueExW(key_, VALUE, 0, type_, original_.data(), DWORD(original_.size())),
-                ERROR_SUCCESS);
-    } else if (moved_) {
-      RegDeleteValueW(key_, VALUE);
-    }
-    if (key_ != nullptr) RegCloseKey(key_);
-    platform::picturesFolder();  // the shell's copy of the path (Shell Folders) follows it back
-    std::error_code ignored;
-    fs::remove_all(scratch_, ignored);
-    Win32Window::TearDown();
+    ASSERT_EQ(RegSetValueExW(key_, value_, 0, REG_EXPAND_SZ,
+                             reinterpret_cast<const BYTE*>(name.c_str()),
+                             DWORD((name.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
   }
 
-  static constexpr const wchar_t* VALUE = L"My Pictures";
+  // Where the folder is now.
+  const fs::path& folder() const { return folder_; }
+
+ private:
+  const KNOWNFOLDERID& id_;
+  const wchar_t* value_;
   HKEY key_ = nullptr;
   bool had_ = false, moved_ = false;
   DWORD type_ = 0;
   std::vector<BYTE> original_;
-  fs::path scratch_, pictures_;
+  fs::path scratch_, folder_;
+};
+
+// The player's Pictures folder moved, with a window to draw the picture in.
+class Win32PicturesElsewhere : public Win32Window {
+ protected:
+  void SetUp() override {
+    Win32Window::SetUp();
+    pictures_.move();
+  }
+
+  MovedKnownFolder pictures_{FOLDERID_Pictures, L"My Pictures"};
 };
 
 // F12's picture lands in the Tarnavel folder of that Pictures folder, and the line on standard
 // output names it (in UTF-8).
 TEST_F(Win32PicturesElsewhere, AScreenshotLandsThereUnderItsOwnName) {
-  EXPECT_EQ(platform::picturesFolder(), pictures_);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(platform::picturesFolder(), pictures_.folder());
 
   platform::SurfaceHandle surface = platform::acquireSurface(window_);
   ASSERT_NE(surface, nullptr);
@@ -453,10 +480,10 @@ TEST_F(Win32PicturesElsewhere, AScreenshotLandsThereUnderItsOwnName) {
 
   std::vector<fs::path> files;
   std::error_code code;
-  for (const auto& entry : fs::directory_iterator(pictures_ / "Tarnavel", code)) {
+  for (const auto& entry : fs::directory_iterator(pictures_.folder() / "Tarnavel", code)) {
     files.push_back(entry.path());
   }
-  ASSERT_EQ(files.size(), 1u) << "nothing in " << (pictures_ / "Tarnavel").string() << ": " << said;
+  ASSERT_EQ(files.size(), 1u) << "nothing in " << (pictures_.folder() / "Tarnavel").string() << ": " << said;
   EXPECT_EQ(said, "Screenshot saved to " + files[0].string() + "\n");
   // A PNG of the viewport's size: its signature, and the width and height of its header.
   std::ifstream png(files[0], std::ios::binary);
@@ -464,6 +491,46 @@ TEST_F(Win32PicturesElsewhere, AScreenshotLandsThereUnderItsOwnName) {
   png.read(&head[0], 24);
   EXPECT_EQ(head.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(head.substr(16, 8), std::string("\0\0\x01\x40\0\0\0\xc8", 8));
+}
+
+// The game's folders. Its data: the folder of the running .exe becomes the working directory,
+// wherever the game was started from.
+TEST_F(Win32Files, TheDataFolderIsTheExecutables) {
+  wchar_t executable[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, executable, MAX_PATH), 0u);
+  const fs::path before = fs::current_path();
+  fs::current_path(folder_);
+  std::string error;
+  const bool entered = platform::enterDataFolder(error);
+  const fs::path now = fs::current_path();
+  fs::current_path(before);
+  EXPECT_TRUE(entered) << error;
+  EXPECT_TRUE(fs::equivalent(now, fs::path(executable).parent_path())) << now.string();
+}
+
+// The player's settings: in Tarnavel in the local application data folder, wherever the player
+// has it, by its wide name. Read there by the game, after a write through the settings'
+// replacement, and nothing of it in the working folder.
+TEST_F(Win32Files, TheSettingsAreInTheLocalApplicationDataFolder) {
+  MovedKnownFolder localAppData(FOLDERID_LocalAppData, L"Local AppData");
+  localAppData.move();
+  ASSERT_FALSE(HasFatalFailure());
+  const fs::path settings = platform::settingsFile("QVX.cfg");
+  EXPECT_EQ(settings, localAppData.folder() / L"Tarnavel" / L"QVX.cfg");
+
+  const fs::path before = fs::current_path();
+  fs::current_path(folder_);
+  fs::create_directories(settings.parent_path());
+  const uint8_t bytes[SETTINGS_FILE_SIZE] = {1, 4, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0};
+  std::string error;
+  EXPECT_TRUE(platform::writeFileAtomically(settings, bytes, sizeof bytes, error)) << error;
+  DisplaySettings read;
+  EXPECT_TRUE(readSettingsFile(platform::settingsFile(SETTINGS_FILE_NAME), read));
+  fs::current_path(before);
+  EXPECT_EQ(read.resolutionIndex, 4);
+  EXPECT_EQ(read.refreshIndex, 5);
+  EXPECT_TRUE(fs::is_empty(folder_));
+  EXPECT_EQ(platform::shownSettingsFile("QVX.cfg"), settings.string());
 }
 
 }  // namespace

@@ -87,17 +87,33 @@ TEST(WriteSettings, FailsWithTheReasonAndLeavesNothingWhenTheFileCannotBeWritten
     fs::path path;
   };
   fs::create_directories(folder.path() / "QVX.cfg");
+  { std::ofstream(folder.path() / "Tarnavel") << "a file where the folder would be"; }
   const Case cases[] = {
-      {"a folder that does not exist", folder.path() / "missing" / "QVX.cfg"},
+      {"a folder that cannot be made", folder.path() / "Tarnavel" / "QVX.cfg"},
       {"a folder in the file's place", folder.path() / "QVX.cfg"},
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(writeSettingsAtomically(c.path.string(), choice(2, 1, 3), error)) << c.name;
-    EXPECT_NE(error.find("QVX.cfg"), std::string::npos) << c.name << ": " << error;
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"QVX.cfg"}) << c.name;
+    EXPECT_FALSE(writeSettingsAtomically(c.path, choice(2, 1, 3), error)) << c.name;
+    EXPECT_NE(error.find(c.path.parent_path().filename().string()), std::string::npos)
+        << c.name << ": " << error;
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"QVX.cfg", "Tarnavel"})) << c.name;
     EXPECT_TRUE(fs::is_directory(folder.path() / "QVX.cfg")) << c.name;
+    EXPECT_EQ(readBytes(folder.path() / "Tarnavel"), "a file where the folder would be");
   }
+}
+
+// A player's first choice: the folder the settings go in does not exist yet, and its name may be
+// in any script (a user name in the path): it is made, and the file written and read back there.
+TEST(WriteSettings, MakesTheFolderOnTheFirstChoice) {
+  TemporaryFolder folder;
+  const fs::path path = folder.path() / fs::u8path("J\u00f6rg \u96ea") / "Tarnavel" / "QVX.cfg";
+  std::string error;
+  ASSERT_TRUE(writeSettingsAtomically(path, choice(4, 0, 2), error)) << error;
+  EXPECT_EQ(readBytes(path), std::string("\x01\x04\0\0\0\0\0\0\0\x02\0\0\0", 13));
+  DisplaySettings read;
+  ASSERT_TRUE(readCurrentSettings(path, read));
+  EXPECT_EQ(read.resolutionIndex, 4);
 }
 
 TEST(ReadSettings, TakesOnlyAWholeFile) {

@@ -1,6 +1,7 @@
 // The configuration program on Windows: chooses the game's display mode in a dialog box (the
-// resource IDD_CONFIG in config.rc) and writes "QVX.cfg" in the working directory. The game
-// launches it, with no arguments, through ShellExecuteEx when that file is missing.
+// resource IDD_CONFIG in config.rc) and writes the player's "QVX.cfg", in
+// %LOCALAPPDATA%\Tarnavel (platform/folders.h). The game launches it, with no arguments, through
+// ShellExecuteEx when that file is missing.
 //
 //   config.exe                     the dialog (OK writes the file, Cancel does not)
 //   config.exe --resolution ... / --list / --version / --help
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/folders.h"
 #include "tools/config/config_command_line.h"
 #include "tools/config/dialog_choices.h"
 #include "tools/config/settings_writer.h"
@@ -120,7 +122,7 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 int runDialog() {
   DisplaySettings current;
-  const bool haveCurrent = readCurrentSettings(SETTINGS_FILE_NAME, current);
+  const bool haveCurrent = readCurrentSettings(platform::settingsFile(SETTINGS_FILE_NAME), current);
   platform::DisplayMode desktop;
   const bool haveDesktop = platform::desktopDisplayMode(desktop);
   DialogState state{DialogChoices(haveCurrent ? &current : nullptr,
