@@ -9,10 +9,11 @@
 // The configuration program the game launches when there is no settings file.
 constexpr const char* CONFIG_PROGRAM_NAME = "config.exe";
 
-// Reads the player's "QVX.cfg" (platform::settingsFile: where this system keeps it), first launching the configuration program and
-// waiting for it when the file is missing, maps the stored indexes to a display mode, and
-// creates the full-screen window with that mode (createRenderWindow). Shows a message box for
-// each failure ("WAIT FOR CONFIG ERROR" / "SHUTDOWN ERROR").
+// Reads the player's "QVX.cfg" (where this system keeps it: platform::settingsFile), first
+// launching the configuration program and waiting for it when the file is missing, maps the
+// stored indexes to a display mode, and creates the full-screen window with that mode
+// (createRenderWindow). Shows a message box for each failure ("WAIT FOR CONFIG ERROR" /
+// "SHUTDOWN ERROR").
 //
 // Returns true when the window, its context and the scene are ready, false when it returned
 // without a window (a failed wait for the configuration program, or a failed window creation):

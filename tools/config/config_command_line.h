@@ -26,7 +26,7 @@ constexpr int CONFIG_EXIT_NO_DIALOG = 3;
 // modes the platform's display functions can tell. Returns the exit code. Main thread only.
 int runConfigCommandLine(int argc, char** argv, bool displayPresent);
 
-// Writes `settings` to the player's "QVX.cfg" (platform::settingsFile) and says so on standard output, or
-// why not on standard error and in `whyNot` when given. CONFIG_EXIT_WRITTEN or
+// Writes `settings` to the player's "QVX.cfg" (platform::settingsFile) and says so on standard
+// output, or why not on standard error and in `whyNot` when given. CONFIG_EXIT_WRITTEN or
 // CONFIG_EXIT_BAD_USE. For the dialogs' OK.
 int writeChosenSettings(const DisplaySettings& settings, std::string* whyNot = nullptr);

@@ -422,10 +422,10 @@ class MovedKnownFolder {
     fs::create_directories(folder_);
     const std::wstring name = folder_.wstring();
     moved_ = true;
-    ASSERT_EQ(RegSetValueExW(key_, value_, 0, REG_EXPAND_SZ,
-                             reinterpret_cast<const BYTE*>(name.c_str()),
-                             DWORD((name.size() + 1) * sizeof(wchar_t))),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueExW(key_, value_, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
+                       DWORD((name.size() + 1) * sizeof(wchar_t))),
+        ERROR_SUCCESS);
   }
 
   // Where the folder is now.
@@ -483,7 +483,8 @@ TEST_F(Win32PicturesElsewhere, AScreenshotLandsThereUnderItsOwnName) {
   for (const auto& entry : fs::directory_iterator(pictures_.folder() / "Tarnavel", code)) {
     files.push_back(entry.path());
   }
-  ASSERT_EQ(files.size(), 1u) << "nothing in " << (pictures_.folder() / "Tarnavel").string() << ": " << said;
+  ASSERT_EQ(files.size(), 1u) << "nothing in " << (pictures_.folder() / "Tarnavel").string() << ": "
+                              << said;
   EXPECT_EQ(said, "Screenshot saved to " + files[0].string() + "\n");
   // A PNG of the viewport's size: its signature, and the width and height of its header.
   std::ifstream png(files[0], std::ios::binary);
