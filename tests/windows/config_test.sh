@@ -126,7 +126,9 @@ settings_back() {
 # FILE as the checks read it: every PATH in it (the settings file's, which each system names its
 # own way) written SETTINGS, and no CR ending a line (a Windows program ends its lines CR LF).
 settings_named() {
-  sed 's/\r$//' "$2" | awk -v p="$1" '{
+  # (PATH through the environment: awk -v would read a Windows path's backslashes as escapes.)
+  sed 's/\r$//' "$2" | SETTINGS_PATH=$1 awk '{
+    p = ENVIRON["SETTINGS_PATH"]
     while ((i = index($0, p)) > 0) $0 = substr($0, 1, i - 1) "SETTINGS" substr($0, i + length(p))
     print
   }'
