@@ -138,6 +138,21 @@ bytes_of() { if [ -f "$1" ]; then xxd -p "$1" | tr -d '\n'; else echo missing; f
 # What a folder holds beside QVX.cfg: a temporary file left behind by the writer.
 leftovers() { find "$1" -mindepth 1 -maxdepth 1 ! -name QVX.cfg -printf '%f '; }
 
+# The end of case `name` in `case_dir`, whichever way config.exe was driven: its exit status
+# (`windows_status`) is the case's `status`, the file it left (its bytes in `windows_bytes`) is the
+# one the Linux program left for the same choice, with no temporary file beside it.
+check_end() {
+  [ "$windows_status" = "$status" ] ||
+    fail "$name: config.exe exited $windows_status, not $status: $(cat "$case_dir/windows.err")"
+  local linux_bytes
+  linux_bytes=$(bytes_of "$case_dir/linux/QVX.cfg")
+  windows_bytes=$(bytes_of "$case_dir/windows/QVX.cfg")
+  [ "$windows_bytes" = "$linux_bytes" ] ||
+    fail "$name: config.exe wrote $windows_bytes, the Linux config $linux_bytes for the same choice"
+  [ -z "$(leftovers "$case_dir/windows")" ] ||
+    fail "$name: config.exe left $(leftovers "$case_dir/windows")beside QVX.cfg"
+}
+
 # The bytes both must write for the plainest choice: full screen, 800x600 (1), 16 bits (0),
 # 60 Hz (0), little-endian.
 known=01010000000000000000000000
@@ -183,14 +198,7 @@ if [ "$mode" = command-line ]; then
       mv "$case_dir/linux.$stream.shown" "$case_dir/linux.$stream"
     done
     [ "$linux_status" = "$status" ] || fail "$name: Linux config exited $linux_status, not $status"
-    [ "$windows_status" = "$status" ] ||
-      fail "$name: config.exe exited $windows_status, not $status: $(cat "$case_dir/windows.err")"
-    linux_bytes=$(bytes_of "$case_dir/linux/QVX.cfg")
-    windows_bytes=$(bytes_of "$case_dir/windows/QVX.cfg")
-    [ "$windows_bytes" = "$linux_bytes" ] ||
-      fail "$name: config.exe wrote $windows_bytes, the Linux config $linux_bytes"
-    [ -z "$(leftovers "$case_dir/windows")" ] ||
-      fail "$name: config.exe left $(leftovers "$case_dir/windows")beside QVX.cfg"
+    check_end
     case $compare in
       out) cmp -s "$case_dir/linux.out" "$case_dir/windows.out" ||
         fail "$name: the output differs: $(diff "$case_dir/linux.out" "$case_dir/windows.out")" ;;
@@ -309,14 +317,7 @@ if [[ $mode == dialog* ]]; then
     windows_status=0
     wait "$runner" || windows_status=$?
     settings_back "$case_dir" "$name"
-    [ "$windows_status" = "$status" ] ||
-      fail "$name: config.exe exited $windows_status, not $status: $(cat "$case_dir/windows.err")"
-    linux_bytes=$(bytes_of "$case_dir/linux/QVX.cfg")
-    windows_bytes=$(bytes_of "$case_dir/windows/QVX.cfg")
-    [ "$windows_bytes" = "$linux_bytes" ] ||
-      fail "$name: the dialog wrote $windows_bytes, the Linux config $linux_bytes for the same choice"
-    [ -z "$(leftovers "$case_dir/windows")" ] ||
-      fail "$name: config.exe left $(leftovers "$case_dir/windows")beside QVX.cfg"
+    check_end
     [ "$failures" -ne "$failed_before" ] || echo "ok: $name"
   done
 fi

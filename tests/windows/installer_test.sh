@@ -144,20 +144,14 @@ uninstall_from_folder() {
   wine_idle
 }
 
-# What is left of the game: its folder's files, shortcuts, the key.
+# Nothing is left of the game: no file or folder in its folder, no shortcut, no key.
 check_removed() {
-  local left=()
+  local left=() f
   [ -d "$dir" ] && while IFS= read -r f; do left+=("$f"); done < <(cd "$dir" && find . -mindepth 1)
   [ -e "$menu" ] && left+=("$menu")
   [ -e "$desktop_link" ] && left+=("$desktop_link")
   if wine reg query "$hive\\$key" >/dev/null 2>&1; then left+=("$hive\\$key"); fi
-  local expected_left=("$@") f
-  for f in "${left[@]}"; do
-    [[ " ${expected_left[*]} " == *" $f "* ]] || fail "left after uninstalling: $f"
-  done
-  for f in "${expected_left[@]}"; do
-    [[ " ${left[*]} " == *" $f "* ]] || fail "removed though it is the player's: $f"
-  done
+  for f in "${left[@]}"; do fail "left after uninstalling: $f"; done
 }
 
 # The player's settings, as the game writes them.
