@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -101,22 +102,40 @@ TEST(CommandLineMuteTest, MuteStartsWithoutSound) {
   }
 }
 
-TEST(CommandLineUsageTest, NamesEveryOption) {
-  // Written to a file and read back: open_memstream is POSIX's, and this test runs on Windows too.
-  testsupport::ScratchFolder dir("usage");
-  ASSERT_TRUE(dir.made());
+// The usage as printUsage writes it, through a file in `dir` and read back (open_memstream is
+// POSIX's, and this test runs on Windows too); empty, with the test failed, when it cannot be.
+std::string usageIn(const testsupport::ScratchFolder& dir) {
   const std::string path = (dir / "usage.txt").string();
   std::FILE* out = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(out, nullptr);
+  EXPECT_NE(out, nullptr);
+  if (out == nullptr) return "";
   printUsage(out);
-  ASSERT_EQ(std::fclose(out), 0);
-  const std::string usage = testsupport::readWhole(path);
+  EXPECT_EQ(std::fclose(out), 0);
+  return testsupport::readWhole(path);
+}
+
+TEST(CommandLineUsageTest, NamesEveryOption) {
+  testsupport::ScratchFolder dir("usage");
+  ASSERT_TRUE(dir.made());
+  const std::string usage = usageIn(dir);
   EXPECT_EQ(usage.rfind("Usage: tarnavel [--window [WIDTHxHEIGHT]]", 0), 0u) << usage;
   for (const char* option :
        {"--window", "--help", "--version", "--mute", "QVX.cfg", "1024x768", "M sound",
         "P or Pause pause", "F12 save a screenshot", "Escape end the run"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
+}
+
+// The usage names the settings file the game reads by its whole path, so a player can find it:
+// here (the tests' backend keeps it in the working folder) the scratch folder's QVX.cfg.
+TEST(CommandLineUsageTest, NamesWhereTheSettingsAre) {
+  testsupport::ScratchFolder dir("usage-settings");
+  ASSERT_TRUE(dir.made());
+  ASSERT_TRUE(dir.enter());
+  const std::string usage = usageIn(dir);
+  const std::string expected = "The display settings: " +
+                               (std::filesystem::current_path() / "QVX.cfg").string() + "\n";
+  EXPECT_NE(usage.find(expected), std::string::npos) << usage;
 }
 
 }  // namespace
