@@ -106,31 +106,30 @@ find_program(TARNAVEL_MAKENSIS makensis)
 if(NOT TARNAVEL_MAKENSIS)
   message(FATAL_ERROR "makensis not found: the installer needs NSIS (Debian: apt-get install nsis)")
 endif()
-set(TARNAVEL_INSTALLER ${CMAKE_BINARY_DIR}/Tarnavel3D-${PROJECT_VERSION}-setup.exe)
 set(_nsi ${CMAKE_SOURCE_DIR}/packaging/windows/tarnavel.nsi)
-add_custom_command(OUTPUT ${TARNAVEL_INSTALLER}
-  COMMAND ${TARNAVEL_MAKENSIS} -V2 -WX -DVERSION=${PROJECT_VERSION} -DSTAGE=${_stage}
-          -DICON=${TARNAVEL_ICON_FILE} -DOUTFILE=${TARNAVEL_INSTALLER} ${_nsi}
-  DEPENDS ${TARNAVEL_ZIP} ${_nsi} ${TARNAVEL_ICON_FILE}
-  COMMENT "Making the installer Tarnavel3D-${PROJECT_VERSION}-setup.exe"
-  VERBATIM)
-add_custom_target(windows_installer ALL DEPENDS ${TARNAVEL_INSTALLER})
-# The zip's and the icon's commands come along with the files named above; these targets make
-# them first, or two targets building at once would each run them into the same folder.
-add_dependencies(windows_installer windows_zip windows_icon)
+# tarnavel_add_installer(TARGET VERSION OUTFILE): the target that makes the installer OUTFILE of
+# VERSION from the zip's files. The zip's and the icon's commands come along with the files it
+# names; the target makes them first, or two targets building at once would each run them into
+# the same folder.
+function(tarnavel_add_installer target version outfile)
+  get_filename_component(folder ${outfile} DIRECTORY)
+  add_custom_command(OUTPUT ${outfile}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${TARNAVEL_MAKENSIS} -V2 -WX -DVERSION=${version} -DSTAGE=${_stage}
+            -DICON=${TARNAVEL_ICON_FILE} -DOUTFILE=${outfile} ${_nsi}
+    DEPENDS ${TARNAVEL_ZIP} ${_nsi} ${TARNAVEL_ICON_FILE}
+    COMMENT "Making the installer Tarnavel3D-${version}-setup.exe"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${outfile})
+  add_dependencies(${target} windows_zip windows_icon)
+endfunction()
+set(TARNAVEL_INSTALLER ${CMAKE_BINARY_DIR}/Tarnavel3D-${PROJECT_VERSION}-setup.exe)
+tarnavel_add_installer(windows_installer ${PROJECT_VERSION} ${TARNAVEL_INSTALLER})
 # The same installer with the next patch version, for the test of an upgrade over this one.
 math(EXPR _next_patch "${PROJECT_VERSION_PATCH} + 1")
 set(TARNAVEL_NEXT_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${_next_patch})
 set(TARNAVEL_NEXT_INSTALLER ${CMAKE_BINARY_DIR}/upgrade/Tarnavel3D-${TARNAVEL_NEXT_VERSION}-setup.exe)
-add_custom_command(OUTPUT ${TARNAVEL_NEXT_INSTALLER}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/upgrade
-  COMMAND ${TARNAVEL_MAKENSIS} -V2 -WX -DVERSION=${TARNAVEL_NEXT_VERSION} -DSTAGE=${_stage}
-          -DICON=${TARNAVEL_ICON_FILE} -DOUTFILE=${TARNAVEL_NEXT_INSTALLER} ${_nsi}
-  DEPENDS ${TARNAVEL_ZIP} ${_nsi} ${TARNAVEL_ICON_FILE}
-  COMMENT "Making the installer of the next version, for the upgrade test"
-  VERBATIM)
-add_custom_target(windows_installer_next ALL DEPENDS ${TARNAVEL_NEXT_INSTALLER})
-add_dependencies(windows_installer_next windows_zip windows_icon)
+tarnavel_add_installer(windows_installer_next ${TARNAVEL_NEXT_VERSION} ${TARNAVEL_NEXT_INSTALLER})
 
 # The tests: GoogleTest built from Debian's sources (/usr/src/googletest, beside libgtest-dev)
 # with this compiler, each test program run under Wine in a prefix of the build's own.
