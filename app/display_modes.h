@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/little_endian.h"
 
@@ -86,6 +88,17 @@ inline DisplaySettings decodeSettings(const uint8_t* bytes, size_t size) {
   index(5, settings.colourDepthIndex);
   index(9, settings.refreshIndex);
   return settings;
+}
+
+// Reads the settings file at `path` into `bytes`, SETTINGS_FILE_SIZE of them at most (opened with
+// the path itself, which on Windows keeps the player's folder in UTF-16). How many it read, or
+// -1 when the file cannot be opened.
+inline int readSettingsBytes(const std::filesystem::path& path,
+                             uint8_t (&bytes)[SETTINGS_FILE_SIZE]) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return -1;
+  file.read(reinterpret_cast<char*>(bytes), SETTINGS_FILE_SIZE);
+  return int(file.gcount());
 }
 
 // Encodes settings into the 13 bytes of the file.

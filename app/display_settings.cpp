@@ -1,19 +1,15 @@
 #include "app/display_settings.h"
 
-#include <fstream>
-
 #include "app/render_window.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 
 bool readSettingsFile(const std::filesystem::path& path, DisplaySettings& settings) {
-  // Opened with the path itself, which on Windows keeps the player's folder in UTF-16.
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
   uint8_t bytes[SETTINGS_FILE_SIZE] = {};
-  file.read(reinterpret_cast<char*>(bytes), SETTINGS_FILE_SIZE);
-  settings = decodeSettings(bytes, size_t(file.gcount()));
+  const int size = readSettingsBytes(path, bytes);
+  if (size < 0) return false;
+  settings = decodeSettings(bytes, size_t(size));
   return true;
 }
 

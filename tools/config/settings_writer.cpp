@@ -1,18 +1,13 @@
 #include "tools/config/settings_writer.h"
 
-#include <fstream>
 #include <system_error>
 
 #include "platform/files.h"
 #include "platform/folders.h"
 
 bool readCurrentSettings(const std::filesystem::path& path, DisplaySettings& settings) {
-  // Opened with the path itself, which on Windows keeps the player's folder in UTF-16.
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
   uint8_t bytes[SETTINGS_FILE_SIZE] = {};
-  file.read(reinterpret_cast<char*>(bytes), sizeof bytes);
-  if (file.gcount() != std::streamsize(SETTINGS_FILE_SIZE)) return false;
+  if (readSettingsBytes(path, bytes) != int(SETTINGS_FILE_SIZE)) return false;
   settings = decodeSettings(bytes, SETTINGS_FILE_SIZE);
   return true;
 }
