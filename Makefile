@@ -1,7 +1,8 @@
 # Thin front end over CMake and its presets (CMakePresets.json). Every target first makes sure
-# the Debian packages are there.
+# the Debian packages it needs are there (scripts/deps.sh, the sets named below).
 #   make         build everything into build/ (the `default` preset)
-#   make play    build the game, config, the display-mode guardian and data/, start the game
+#   make play    build the game, config, the display-mode guardian and data/, start the game;
+#                installs and looks for only what playing needs (the `play` preset)
 #   make test    build and run every test (plain, the Windows build's under Wine,
 #                AddressSanitizer+UBSan, ThreadSanitizer, fuzz smoke)
 #   make bench   build and run the benchmarks
@@ -24,32 +25,50 @@ FUZZ_SECONDS ?= 600
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all deps configure build play play-build dist-build install package windows windows-installer test test-plain test-windows asan tsan fuzz fuzz-smoke bench sanitize-session tidy clean
+.PHONY: all deps configure configure-play configure-package build play play-build dist-build install package windows windows-installer test test-plain test-windows asan tsan fuzz fuzz-smoke bench sanitize-session tidy clean
 
 all: build
 
-deps:
-	@scripts/deps.sh
+# The package sets (scripts/deps.sh) each target needs, handed down to `deps` before it
+# configures: the whole build's tests and tools unless a target says otherwise.
+DEPS_SETS := test
+play play-build: DEPS_SETS := play $(if $(filter wayland,$(SDL_VIDEODRIVER)),wayland)
+install package dist-build: DEPS_SETS := package
+windows windows-installer: DEPS_SETS := windows
 
-# One configuration of build/, the same whoever configures it (make, an IDE, cmake --preset).
+deps:
+	@scripts/deps.sh $(DEPS_SETS)
+
+# The whole build in build/, the same whoever configures it (make, an IDE, cmake --preset).
 configure: deps
 	@cmake --preset default $(CMAKE_ARGS) >/dev/null
 
+# build/ for playing or for the installation only (the `play` and `package` presets): no tests
+# or benchmarks, and none of their libraries looked for. A build/ already configured whole is
+# kept whole: it holds all either of them builds, and configuring it down would only have the
+# next `make test` configure it up again.
+WHOLE_BUILD := $(shell grep -qs '^BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt && echo default)
+configure-play: deps
+	@cmake --preset $(or $(WHOLE_BUILD),play) $(CMAKE_ARGS) >/dev/null
+
+configure-package: deps
+	@cmake --preset $(or $(WHOLE_BUILD),package) $(CMAKE_ARGS) >/dev/null
+
 build: configure
-	@cmake --build --preset default -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS)
 
 # Playing needs only the game, config, the guardian and data/ (the CMake target play_programs):
 # no test, benchmark, fuzzer or tool is built first.
-play-build: configure
-	@cmake --build --preset default -j $(JOBS) --target play_programs
+play-build: configure-play
+	@cmake --build $(BUILD) -j $(JOBS) --target play_programs
 
 play: play-build
 	@scripts/play.sh $(BUILD)
 
 # What the installation holds (the CMake target dist_programs): the programs and data, the icon,
 # the manual pages and changelog.
-dist-build: configure
-	@cmake --build --preset default -j $(JOBS) --target dist_programs
+dist-build: configure-package
+	@cmake --build $(BUILD) -j $(JOBS) --target dist_programs
 
 install: dist-build
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
@@ -57,12 +76,13 @@ install: dist-build
 package: dist-build
 	cd $(BUILD) && cpack -G DEB
 
-# The Windows build's data/ comes from the Linux build's asset generator, hence `configure`.
-windows: configure
+# The Windows build's data/ and icon come from the Linux build's asset generator and icon
+# drawing, hence the installation's configuration of build/.
+windows: configure-package
 	@cmake --preset windows >/dev/null
 	@cmake --build --preset windows -j $(JOBS)
 
-windows-installer: configure
+windows-installer: configure-package
 	@cmake --preset windows >/dev/null
 	@cmake --build --preset windows --target windows_installer -j $(JOBS)
 

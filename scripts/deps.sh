@@ -1,36 +1,131 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the game, its tools and its tests need are installed.
-# As root it installs what is missing with apt-get; otherwise it prints the one command to run.
+# Makes sure the Debian packages of one or more sets are installed, each set what one purpose
+# needs; every Makefile target asks for its own:
+#   play     configuring and building the game, config, the display-mode guardian and data/, and
+#            running them (make play)
+#   wayland  what SDL's native Wayland driver shows its boxes and title bars with
+#            (SDL_VIDEODRIVER=wayland make play)
+#   package  the installation and the Debian package: play, and the icon drawn offscreen, CPack's
+#            tools (make install, make package)
+#   windows  the Windows game and installer, cross-compiled, and Wine to run its tests (make
+#            windows, make windows-installer)
+#   web      the browser build's toolchain and the browser its tests run in
+#   test     everything make test runs: all of the above but web, and the test tools
+#
+#   scripts/deps.sh SET [SET ...]     install what is missing (as root, with apt-get), or print
+#                                     the one command that does (otherwise)
+#   scripts/deps.sh --list SET [...]  print the sets' Debian packages, one a line; install nothing
+#
 # On a system without apt-get (Fedora, Arch, openSUSE and their kin, told apart by os-release)
-# it names that system's packages for building and playing and prints the one command that
-# installs them, without running it. TARNAVEL_OS_RELEASE names another os-release file (tests).
-# `deps.sh --list` prints the Debian packages, one a line, and installs nothing.
+# it names that system's packages for the play set and prints the one command that installs
+# them, without running it; the other sets are named for Debian only. TARNAVEL_OS_RELEASE names
+# another os-release file (tests).
 set -euo pipefail
 
-# The packages that building (configuring includes the tests, benchmarks and the offscreen
-# renderer) and playing need, by the names each distribution gives them. Fonts: the dialog's
-# (DejaVu) and the core X fonts SDL draws its message boxes with; zenity: the boxes under Wayland.
+# ---- The Debian sets ----
+
+# Compilers and CMake; SDL2 and OpenGL through GLVND (libgl-dev, libglx-dev, libopengl-dev,
+# libegl-dev: the libraries CMake's FindOpenGL finds) with GLU; libx11-dev: Xlib for the keys held
+# at focus and the guardian; libxrandr-dev: the display-mode guardian; libstb-dev: the PNG
+# writer of screenshots and the TrueType reader of the dialog and the asset generator;
+# fonts-dejavu-core: the font the glyph texture is drawn from and the dialog writes with;
+# xfonts-base: the core X fonts SDL draws its message boxes (the report) with (without them a
+# server has none, and the boxes fail to open).
+play=(
+  build-essential cmake pkg-config
+  libsdl2-dev libgl-dev libglx-dev libopengl-dev libegl-dev libglu1-mesa-dev
+  libx11-dev libxrandr-dev
+  libstb-dev fonts-dejavu-core xfonts-base
+)
+
+# zenity: with its Wayland driver SDL shows message boxes only through zenity;
+# libdecor-0-plugin-1-cairo: the title bar SDL draws for its windows there (the configuration
+# dialog's); without it they have none, and every start says "No plugins found".
+wayland=(zenity libdecor-0-plugin-1-cairo)
+
+# libosmesa6-dev: the desktop icon is drawn from the game's models by Mesa's offscreen renderer;
+# dpkg-dev and file: dpkg-shlibdeps, which finds the .deb's dependencies in the programs CPack
+# picks out with file.
+package=("${play[@]}" libosmesa6-dev dpkg-dev file)
+
+# mingw-w64's posix-threads g++ (std::thread needs winpthreads) cross-compiles the game; the
+# Windows build takes data/ and the icon's pictures from the Linux build (package); googletest:
+# the GoogleTest sources its tests are compiled from; Wine runs them; nsis's makensis makes the
+# installer.
+windows=("${package[@]}" g++-mingw-w64-x86-64-posix googletest wine wine64 nsis)
+
+# The browser build: Emscripten compiles the game to WebAssembly, Chromium (headless) plays it
+# in the tests.
+web=(emscripten chromium)
+
+# What only the tests and the checks use, beside the sets above:
+# clang and its runtimes: the sanitizer and fuzz builds; GoogleTest, Benchmark; assimp: the MS3D
+# loader's peer; xvfb, xdotool, x11-xserver-utils, x11-utils, imagemagick: the end-to-end tests
+# drive and look at real windows; xserver-xorg-core + xserver-xorg-video-dummy: the display-mode
+# tests run Xorg with the dummy driver, a desktop with real modes; weston, xwayland: the Wayland
+# end-to-end tests run the game in a nested Weston; desktop-file-utils, lintian, appstream
+# (appstreamcli), groff-base and man-db: the package test checks the menu entry, the .deb, the
+# AppStream entry and the manual pages; pulseaudio, pulseaudio-utils: the sound tests play the
+# game to a PulseAudio server of their own (a null sink) and record it with parec; sox: the
+# spectrogram of a recorded run (scripts/listen.sh); xxd: the bytes of the QVX.cfg files
+# config.exe's tests compare; clang-tidy, cppcheck: make tidy.
+test_tools=(
+  clang libclang-rt-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libassimp-dev
+  xvfb xdotool x11-xserver-utils x11-utils imagemagick
+  xserver-xorg-core xserver-xorg-video-dummy weston xwayland
+  desktop-file-utils lintian appstream groff-base man-db
+  pulseaudio pulseaudio-utils sox xxd
+  clang-tidy cppcheck
+)
+test=("${wayland[@]}" "${windows[@]}" "${test_tools[@]}")
+
+# ---- The play set on other systems, by the names each distribution gives them ----
 fedora_packages=(
   gcc-c++ cmake pkgconf-pkg-config
-  SDL2-devel mesa-libGL-devel mesa-libGLU-devel mesa-libOSMesa-devel libXrandr-devel libX11-devel
-  gtest-devel gmock-devel google-benchmark-devel assimp-devel stb-devel
-  dejavu-sans-fonts xorg-x11-fonts-misc zenity
+  SDL2-devel mesa-libGL-devel mesa-libGLU-devel libXrandr-devel libX11-devel stb-devel
+  dejavu-sans-fonts xorg-x11-fonts-misc
 )
 arch_packages=(
   base-devel cmake pkgconf
-  sdl2 mesa glu libxrandr libx11
-  gtest benchmark assimp stb
-  ttf-dejavu xorg-fonts-misc zenity
+  sdl2 mesa glu libxrandr libx11 stb
+  ttf-dejavu xorg-fonts-misc
 )
 opensuse_packages=(
   gcc-c++ cmake pkgconf-pkg-config
-  libSDL2-devel Mesa-libGL-devel glu-devel libOSMesa-devel libXrandr-devel libX11-devel
-  googletest-devel googlemock-devel benchmark-devel assimp-devel stb-devel
-  dejavu-fonts xorg-x11-fonts-core zenity
+  libSDL2-devel Mesa-libGL-devel glu-devel libXrandr-devel libX11-devel stb-devel
+  dejavu-fonts xorg-x11-fonts-core
 )
 
-# Prints the install command for a system without apt-get, for the packages its own package
-# query (when it has one) does not find; exits 1 when something is missing, 0 otherwise.
+usage() {
+  echo "usage: scripts/deps.sh [--list] SET [SET ...]" >&2
+  echo "  SET: play, wayland, package, windows, web or test" >&2
+  exit 2
+}
+
+# The packages of the sets named in "$@", each once, in the order the sets give them.
+packages_of() {
+  local set name
+  local -A seen=()
+  for set in "$@"; do
+    case "$set" in
+      play | wayland | package | windows | web | test) ;;
+      *) echo "scripts/deps.sh: no set called \"$set\"" >&2; usage ;;
+    esac
+    local -n members="$set"
+    for name in "${members[@]}"; do
+      [ -n "${seen[$name]:-}" ] && continue
+      seen[$name]=1
+      echo "$name"
+    done
+    unset -n members
+  done
+}
+
+# Prints the install command for a system without apt-get, for the packages of the play set its
+# own package query (when it has one) does not find; exits 1 when something is missing, 0
+# otherwise. The other sets' tools are named for Debian only, which a line says when they are
+# asked for.
 other_system() {
   local os_release=${TARNAVEL_OS_RELEASE:-/etc/os-release}
   local id="" id_like=""
@@ -49,7 +144,7 @@ other_system() {
     *)
       echo "No apt-get, and ${id:-this system} (from $os_release) is not one whose package names" \
            "this script knows. Install the equivalents of these Debian packages:" >&2
-      echo "  ${packages[*]}" >&2
+      echo "  ${wanted_debian[*]}" >&2
       exit 1 ;;
   esac
   local missing=() p
@@ -61,58 +156,35 @@ other_system() {
   [ ${#missing[@]} -eq 0 ] && exit 0
   echo "Missing packages. Run:"
   echo "  sudo $manager ${missing[*]}"
+  if [ "$*" != "play" ]; then
+    echo "(Only playing's packages are named for ${id:-this system}; for the sets $*, install" \
+         "the equivalents of: scripts/deps.sh --list $*)" >&2
+  fi
   exit 1
 }
 
-# xfonts-base: SDL draws its message boxes with core X fonts, and Xvfb without them has none
-# (apt only recommends them), so the report and error boxes would fail to open.
-# xserver-xorg-core + xserver-xorg-video-dummy: the display-mode tests run Xorg with the dummy
-# driver, a desktop with real modes; libxrandr-dev: the display-mode guardian.
-# The libraries the CMake files look for are named by the packages that hold what they find
-# (libgl-dev, libglx-dev, libopengl-dev, libglu1-mesa-dev, libegl-dev: OpenGL through GLVND;
-# libx11-dev: Xlib for the keys held at focus and the guardian).
-# dpkg-dev: dpkg-shlibdeps, which finds the .deb's dependencies (make package);
-# desktop-file-utils: desktop-file-validate for the menu entry's test.
-# zenity: with its Wayland driver SDL shows message boxes only through zenity.
-# libdecor-0-plugin-1-cairo: the title bar SDL draws for its windows there (the configuration
-# dialog's); without it they have none, and every start says "No plugins found".
-# weston, xwayland: the Wayland end-to-end tests run the game in a nested Weston.
-# lintian, appstream (appstreamcli), groff-base and man-db: the package test checks the .deb,
-# the AppStream entry and the manual pages with them.
-# pulseaudio, pulseaudio-utils: the sound tests play the game to a PulseAudio server of their own
-# (a null sink) and record it with parec; sox: the spectrogram of a recorded run (make listen).
-packages=(
-  build-essential cmake pkg-config clang libclang-rt-dev
-  libsdl2-dev libgl-dev libglx-dev libopengl-dev libglu1-mesa-dev libosmesa6-dev libegl-dev
-  libx11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xfonts-base xdotool x11-xserver-utils x11-utils imagemagick
-  xserver-xorg-core xserver-xorg-video-dummy libxrandr-dev
-  libstb-dev libassimp-dev fonts-dejavu-core
-  clang-tidy cppcheck
-  dpkg-dev desktop-file-utils
-  zenity libdecor-0-plugin-1-cairo weston xwayland
-  lintian appstream groff-base man-db
-  pulseaudio pulseaudio-utils sox
-)
-
-# The Windows build and its tests: mingw-w64's posix-threads g++ (std::thread needs winpthreads)
-# cross-compiles the game (make windows); Wine runs it and its tests here; xxd shows the bytes
-# of the QVX.cfg files config.exe's tests compare; nsis's makensis makes the installer.
-packages+=(g++-mingw-w64-x86-64-posix wine wine64 xxd nsis)
-
+list=0
 if [ "${1:-}" = "--list" ]; then
-  printf '%s\n' "${packages[@]}"
+  list=1
+  shift
+fi
+[ $# -eq 0 ] && usage
+wanted_debian=()
+mapfile -t wanted_debian < <(packages_of "$@")
+[ ${#wanted_debian[@]} -eq 0 ] && exit 2  # packages_of refused a set and said why
+
+if [ $list -eq 1 ]; then
+  printf '%s\n' "${wanted_debian[@]}"
   exit 0
 fi
 
 # TARNAVEL_OS_RELEASE also stands for "no apt-get", so the other systems' branch can be tried here.
 if [ -n "${TARNAVEL_OS_RELEASE:-}" ] || ! command -v apt-get >/dev/null 2>&1; then
-  other_system
+  other_system "$@"
 fi
 
 missing=()
-for p in "${packages[@]}"; do
+for p in "${wanted_debian[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi
@@ -120,7 +192,7 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then
-  echo "Installing: ${missing[*]}"
+  echo "Installing ($*): ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

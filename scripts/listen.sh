@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 build=${1:-build}
 out=${2:-/tmp/tarnavel_listen}
-command -v sox >/dev/null || fail "sox is missing (scripts/deps.sh installs it)"
+command -v sox >/dev/null || fail "sox is missing (scripts/deps.sh test installs it)"
 # The rate the game plays at, from the one place that sets it.
 rate=$(sed -n 's/^constexpr int DEFAULT_SAMPLE_RATE = \([0-9]*\);.*/\1/p' "$here/../sound/ski_synth.h")
 [ -n "$rate" ] || fail "no DEFAULT_SAMPLE_RATE in sound/ski_synth.h"

@@ -20,10 +20,10 @@ command -v makensis >/dev/null 2>&1 || missing+=("NSIS (nsis)")
 if [ ${#missing[@]} -gt 0 ]; then
   if [ -n "${TARNAVEL_REQUIRE_ALL:-}" ] && [ "${TARNAVEL_REQUIRE_ALL}" != "0" ]; then
     echo "Windows suites: failed: ${missing[*]} not installed, and TARNAVEL_REQUIRE_ALL asks" \
-         "every suite to run (scripts/deps.sh installs them)" >&2
+         "every suite to run (scripts/deps.sh windows installs them)" >&2
     exit 1
   fi
-  echo "Windows suites: skipped: ${missing[*]} not installed (scripts/deps.sh installs them)"
+  echo "Windows suites: skipped: ${missing[*]} not installed (scripts/deps.sh windows installs them)"
   exit 0
 fi
 

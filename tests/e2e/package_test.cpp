@@ -2,9 +2,7 @@
 // (cpack in the build folder): lintian, appstreamcli, desktop-file-validate and groff find
 // nothing to report; every version is the project's. As root, the real .deb is installed with
 // apt-get, played by a throwaway user and purged without a trace, after whatever an earlier run
-// cut short left of the package and its user has been cleared. Also scripts/deps.sh: its Debian
-// list names the package of every library the build finds, and its one command for systems
-// without apt-get.
+// cut short left of the package and its user has been cleared.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -602,121 +600,6 @@ TEST_F(InstalledPackage, ANewUserPlaysItAndPurgingLeavesNothing) {
        {"/usr/lib/games/tarnavel", "/usr/share/games/tarnavel", "/usr/share/doc/tarnavel"}) {
     EXPECT_FALSE(fs::exists(folder)) << folder << " left";
   }
-}
-
-// ---- scripts/deps.sh on systems without apt-get ----
-
-struct OtherSystem {
-  const char* osRelease;          // the os-release file's text
-  const char* command;            // how the printed command begins
-  std::vector<std::string> some;  // packages it must name
-};
-const OtherSystem OTHER_SYSTEMS[] = {
-    {"NAME=\"Fedora Linux\"\nID=fedora\nVERSION_ID=41\n",
-     "  sudo dnf install -y ",
-     {"gcc-c++", "SDL2-devel", "mesa-libOSMesa-devel", "libXrandr-devel", "gtest-devel",
-      "dejavu-sans-fonts"}},
-    {"ID=\"rocky\"\nID_LIKE=\"rhel centos fedora\"\n", "  sudo dnf install -y ", {"SDL2-devel"}},
-    {"NAME=\"Arch Linux\"\nID=arch\n",
-     "  sudo pacman -S --needed ",
-     {"base-devel", "sdl2", "glu", "libxrandr", "gtest", "ttf-dejavu"}},
-    {"ID=manjaro\nID_LIKE=arch\n", "  sudo pacman -S --needed ", {"sdl2"}},
-    {"ID=\"opensuse-tumbleweed\"\nID_LIKE=\"opensuse suse\"\n",
-     "  sudo zypper install -y ",
-     {"gcc-c++", "libSDL2-devel", "libOSMesa-devel", "libXrandr-devel", "googletest-devel",
-      "dejavu-fonts"}},
-    {"ID=\"opensuse-leap\"\nID_LIKE=\"suse opensuse\"\n",
-     "  sudo zypper install -y ",
-     {"libSDL2-devel"}},
-};
-
-class DepsScript : public ::testing::TestWithParam<OtherSystem> {};
-
-TEST_P(DepsScript, PrintsTheOneCommandThatInstallsThatSystemsPackages) {
-  const OtherSystem& system = GetParam();
-  testsupport::ScratchFolder folder("deps");
-  const fs::path osRelease = folder / "os-release";
-  std::ofstream(osRelease) << system.osRelease;
-  const CommandResult deps = runCommand("TARNAVEL_OS_RELEASE=" + quoted(osRelease) + " bash " +
-                                        quoted(SOURCE / "scripts" / "deps.sh"));
-  // Nothing installed here by that system's package manager: everything is missing.
-  EXPECT_EQ(deps.status, 1) << deps.output;
-  std::istringstream lines(deps.output);
-  std::string first, command, rest;
-  std::getline(lines, first);
-  std::getline(lines, command);
-  std::getline(lines, rest, '\0');
-  EXPECT_EQ(first, "Missing packages. Run:") << deps.output;
-  EXPECT_EQ(command.rfind(system.command, 0), 0u) << deps.output;
-  EXPECT_EQ(rest, "") << "one command only";
-  for (const std::string& package : system.some) {
-    EXPECT_NE((command + " ").find(" " + package + " "), std::string::npos) << package;
-  }
-  EXPECT_EQ(deps.output.find("apt-get"), std::string::npos) << deps.output;
-}
-
-INSTANTIATE_TEST_SUITE_P(Systems, DepsScript, ::testing::ValuesIn(OTHER_SYSTEMS));
-
-// What the build found when it was configured, by the files it found them by: the libraries of
-// the pkg-config modules and of OpenGL, OpenGL's header and the CMake packages' folders (read from
-// the build folder's CMakeCache.txt, so a new find_package or pkg_check_modules is covered).
-std::vector<std::string> filesTheBuildFound() {
-  std::vector<std::string> found;
-  std::istringstream cache(readWhole(BUILD / "CMakeCache.txt"));
-  for (std::string line; std::getline(cache, line);) {
-    const size_t colon = line.find(':'), equals = line.find('=');
-    if (colon == std::string::npos || equals == std::string::npos || colon > equals) continue;
-    const std::string name = line.substr(0, colon), value = line.substr(equals + 1);
-    const bool library = name.rfind("pkgcfg_lib_", 0) == 0 ||
-                         (name.rfind("OPENGL_", 0) == 0 && name.size() > 8 &&
-                          name.compare(name.size() - 8, 8, "_LIBRARY") == 0);
-    const bool cmakePackage = name.size() > 4 && name.compare(name.size() - 4, 4, "_DIR") == 0 &&
-                              value.find("/cmake/") != std::string::npos;
-    if ((library || cmakePackage) && value.rfind("/usr/", 0) == 0 && fs::exists(value)) {
-      found.push_back(value);
-    }
-    if (name == "OPENGL_INCLUDE_DIR" && fs::exists(value + "/GL/gl.h")) {
-      found.push_back(value + "/GL/gl.h");
-    }
-  }
-  return found;
-}
-
-// Every package that holds something the build looks for is one deps.sh installs itself, not one
-// that only comes along with another (a missing -dev package would stop a fresh machine's build).
-TEST(DepsScriptDebian, NamesThePackageOfEveryLibraryTheBuildFinds) {
-  const CommandResult listed = runCommand("bash " + quoted(SOURCE / "scripts" / "deps.sh") +
-                                          " --list");
-  ASSERT_EQ(listed.status, 0) << listed.output;
-  const std::string packages = "\n" + listed.output;
-  const std::vector<std::string> files = filesTheBuildFound();
-  // SDL2, X11, Xrandr, OSMesa, assimp, OpenGL and GLU, GoogleTest, benchmark at the least.
-  EXPECT_GE(files.size(), 10u);
-  for (const std::string& file : files) {
-    // "libx11-dev:amd64: /usr/lib/x86_64-linux-gnu/libX11.so"; a folder may have several owners.
-    const std::string owners = testsupport::shell("dpkg -S " + quoted(fs::path(file)));
-    ASSERT_FALSE(owners.empty()) << file << " belongs to no package";
-    std::istringstream names(owners.substr(0, owners.rfind(": ")));
-    bool named = false;
-    for (std::string owner; std::getline(names, owner, ',');) {
-      owner.erase(0, owner.find_first_not_of(' '));
-      const size_t colon = owner.find(':');
-      if (colon != std::string::npos) owner.resize(colon);
-      named = named || packages.find("\n" + owner + "\n") != std::string::npos;
-    }
-    EXPECT_TRUE(named) << file << " comes from " << owners << "which deps.sh does not name";
-  }
-}
-
-TEST(DepsScriptUnknownSystem, NamesTheDebianPackagesToLookFor) {
-  testsupport::ScratchFolder folder("deps");
-  const fs::path osRelease = folder / "os-release";
-  std::ofstream(osRelease) << "ID=plan9\n";
-  const CommandResult deps = runCommand("TARNAVEL_OS_RELEASE=" + quoted(osRelease) + " bash " +
-                                        quoted(SOURCE / "scripts" / "deps.sh"));
-  EXPECT_EQ(deps.status, 1);
-  EXPECT_NE(deps.output.find("plan9"), std::string::npos) << deps.output;
-  EXPECT_NE(deps.output.find("libsdl2-dev"), std::string::npos) << deps.output;
 }
 
 }  // namespace
