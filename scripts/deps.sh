@@ -103,15 +103,22 @@ usage() {
   exit 2
 }
 
-# The packages of the sets named in "$@", each once, in the order the sets give them.
-packages_of() {
-  local set name
-  local -A seen=()
+# Refuses, with the usage, a set that is none of those above.
+check_sets() {
+  local set
   for set in "$@"; do
     case "$set" in
       play | wayland | package | windows | web | test) ;;
       *) echo "scripts/deps.sh: no set called \"$set\"" >&2; usage ;;
     esac
+  done
+}
+
+# The packages of the sets named in "$@", each once, in the order the sets give them.
+packages_of() {
+  local set name
+  local -A seen=()
+  for set in "$@"; do
     local -n members="$set"
     for name in "${members[@]}"; do
       [ -n "${seen[$name]:-}" ] && continue
@@ -169,9 +176,9 @@ if [ "${1:-}" = "--list" ]; then
   shift
 fi
 [ $# -eq 0 ] && usage
+check_sets "$@"
 wanted_debian=()
 mapfile -t wanted_debian < <(packages_of "$@")
-[ ${#wanted_debian[@]} -eq 0 ] && exit 2  # packages_of refused a set and said why
 
 if [ $list -eq 1 ]; then
   printf '%s\n' "${wanted_debian[@]}"

@@ -155,17 +155,30 @@ TEST(DepsConfigurations, TheTestSetNamesEveryLibraryTheWholeBuildFinds) {
   expectTheSetNamesWhatTheBuildFound(BUILD, "test", 10);
 }
 
-// The pkg-config modules and CMake packages of the tests and benchmarks alone.
-const char* const HIDDEN_MODULES[] = {"osmesa", "assimp", "gtest", "gtest_main", "gmock",
-                                      "gmock_main", "benchmark", "benchmark_main"};
+// The pkg-config modules of the tests and benchmarks alone, and that of the offscreen renderer,
+// which the `package` preset's icon needs as well.
+const char* const TEST_MODULES[] = {"assimp",    "gtest",          "gtest_main", "gmock",
+                                    "gmock_main", "benchmark", "benchmark_main"};
+const char* const OFFSCREEN_MODULE = "osmesa";
 
-// A configure with the tests' and benchmarks' libraries hidden from CMake: their CMake packages
-// disabled, and pkg-config reading a folder of every module but theirs.
+// Configures with the tests' and benchmarks' libraries hidden from CMake: their CMake packages
+// disabled, and pkg-config reading a folder of every module but theirs (and, for the `play`
+// preset, but the offscreen renderer's).
 class HiddenTestLibraries : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     scratch_ = new testsupport::ScratchFolder("deps_configure");
-    const fs::path modules = *scratch_ / "pkgconfig";
+    makeModuleFolder("modules_play", true);
+    makeModuleFolder("modules_package", false);
+  }
+  static void TearDownTestSuite() {
+    delete scratch_;
+    scratch_ = nullptr;
+  }
+
+  // A folder of links to every pkg-config module the system has but the hidden ones.
+  static void makeModuleFolder(const std::string& name, bool hideOffscreen) {
+    const fs::path modules = *scratch_ / name;
     fs::create_directory(modules);
     const std::string searched = testsupport::shell("pkg-config --variable pc_path pkg-config");
     std::istringstream folders(searched.substr(0, searched.find('\n')));
@@ -174,23 +187,25 @@ class HiddenTestLibraries : public ::testing::Test {
       for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const fs::path& file = entry.path();
         const std::string module = file.stem().string();
-        const bool hidden = std::find(std::begin(HIDDEN_MODULES), std::end(HIDDEN_MODULES),
-                                      module) != std::end(HIDDEN_MODULES);
+        const bool hidden = std::find(std::begin(TEST_MODULES), std::end(TEST_MODULES),
+                                      module) != std::end(TEST_MODULES) ||
+                            (hideOffscreen && module == OFFSCREEN_MODULE);
         if (file.extension() == ".pc" && !hidden && !fs::exists(modules / file.filename())) {
           fs::create_symlink(file, modules / file.filename());
         }
       }
     }
-    environment_ = "PKG_CONFIG_LIBDIR=" + quoted(modules) + " ";
   }
-  static void TearDownTestSuite() {
-    delete scratch_;
-    scratch_ = nullptr;
+  // The environment pkg-config sees the modules of the `play` or the `package` preset in.
+  static std::string modulesFor(const std::string& preset) {
+    return "PKG_CONFIG_LIBDIR=" + quoted(*scratch_ / (preset == "play" ? "modules_play"
+                                                                         : "modules_package")) +
+           " ";
   }
 
   // Configures SOURCE with `preset` into the scratch folder `name`.
   static CommandResult configure(const std::string& preset, const std::string& name) {
-    return runCommand(environment_ + "cmake --preset " + preset + " -S " + quoted(SOURCE) +
+    return runCommand(modulesFor(preset) + "cmake --preset " + preset + " -S " + quoted(SOURCE) +
                       " -B " + quoted(*scratch_ / name) +
                       " -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"
                       " -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON");
@@ -198,17 +213,20 @@ class HiddenTestLibraries : public ::testing::Test {
   static fs::path folder(const std::string& name) { return *scratch_ / name; }
 
   static testsupport::ScratchFolder* scratch_;
-  static std::string environment_;
 };
 testsupport::ScratchFolder* HiddenTestLibraries::scratch_ = nullptr;
-std::string HiddenTestLibraries::environment_;
 
 // Without this the other cases would pass with nothing hidden.
 TEST_F(HiddenTestLibraries, HideThemFromPkgConfigAndStopTheWholeBuildsConfigure) {
-  for (const char* module : HIDDEN_MODULES) {
-    EXPECT_NE(runCommand(environment_ + "pkg-config --exists " + module).status, 0) << module;
+  for (const char* preset : {"play", "package"}) {
+    for (const char* module : TEST_MODULES) {
+      EXPECT_NE(runCommand(modulesFor(preset) + "pkg-config --exists " + module).status, 0)
+          << preset << ": " << module;
+    }
+    EXPECT_EQ(runCommand(modulesFor(preset) + "pkg-config --exists sdl2 xrandr").status, 0);
   }
-  EXPECT_EQ(runCommand(environment_ + "pkg-config --exists sdl2 xrandr").status, 0);
+  EXPECT_NE(runCommand(modulesFor("play") + "pkg-config --exists osmesa").status, 0);
+  EXPECT_EQ(runCommand(modulesFor("package") + "pkg-config --exists osmesa").status, 0);
   const CommandResult whole = configure("default", "whole");
   EXPECT_NE(whole.status, 0) << whole.output;
 }
