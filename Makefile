@@ -1,5 +1,5 @@
 # Thin front end over CMake and its presets (CMakePresets.json). Every target first makes sure
-# the Debian packages it needs are there (scripts/deps.sh, the sets named below).
+# the Debian packages it needs are there (the sets of scripts/deps.sh that DEPS_SETS names).
 #   make         build everything into build/ (the `default` preset)
 #   make play    build the game, config, the display-mode guardian and data/, start the game;
 #                installs and looks for only what playing needs (the `play` preset)
