@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using testsupport::CommandResult;
+using testsupport::quoted;
 using testsupport::readWhole;
 using testsupport::runCommand;
 
@@ -36,8 +37,6 @@ const fs::path BUILD = BUILD_DIR;
 const fs::path SOURCE = SOURCE_DIR;
 const std::string VERSION = PROJECT_VERSION;
 const std::string APP_ID = "org.tarnavel.Tarnavel";
-
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 // The lines of `text` that begin with one of `prefixes`.
 std::vector<std::string> linesBeginning(const std::string& text,

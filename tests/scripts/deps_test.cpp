@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,14 +24,13 @@ namespace fs = std::filesystem;
 namespace {
 
 using testsupport::CommandResult;
+using testsupport::quoted;
 using testsupport::readWhole;
 using testsupport::runCommand;
 
 const fs::path BUILD = BUILD_DIR;
 const fs::path SOURCE = SOURCE_DIR;
 const fs::path DEPS = SOURCE / "scripts" / "deps.sh";
-
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -54,13 +54,13 @@ TEST(DepsSets, EachSetHoldsTheSetsItsPurposeStandsOn) {
     const char* inner;
     const char* outer;
   };
-  for (const Nested& pair : {Nested{"play", "package"}, Nested{"package", "windows"},
-                             Nested{"windows", "test"}, Nested{"wayland", "test"},
-                             Nested{"play", "test"}}) {
+  for (const Nested& pair :
+       {Nested{"play", "package"}, Nested{"package", "windows"}, Nested{"windows", "test"},
+        Nested{"wayland", "test"}, Nested{"play", "test"}}) {
     const std::set<std::string> outer = listed(pair.outer);
     for (const std::string& package : listed(pair.inner)) {
-      EXPECT_TRUE(outer.count(package)) << package << " of " << pair.inner << " is not in "
-                                        << pair.outer;
+      EXPECT_TRUE(outer.count(package))
+          << package << " of " << pair.inner << " is not in " << pair.outer;
     }
   }
 }
@@ -71,11 +71,27 @@ TEST(DepsSets, PlayHoldsNoneOfTheOtherPurposesTools) {
   // Each of these is one of the test, Windows or web sets' (so this list cannot go stale
   // unnoticed), and none is playing's.
   const std::set<std::string> others = listed("test web");
-  for (const char* tool :
-       {"g++-mingw-w64-x86-64-posix", "wine", "wine64", "nsis", "emscripten", "chromium",
-        "googletest", "libgtest-dev", "libgmock-dev", "libbenchmark-dev", "libassimp-dev",
-        "libosmesa6-dev", "weston", "xwayland", "lintian", "xvfb", "imagemagick", "clang-tidy",
-        "cppcheck", "pulseaudio", "zenity"}) {
+  for (const char* tool : {"g++-mingw-w64-x86-64-posix",
+                           "wine",
+                           "wine64",
+                           "nsis",
+                           "emscripten",
+                           "chromium",
+                           "googletest",
+                           "libgtest-dev",
+                           "libgmock-dev",
+                           "libbenchmark-dev",
+                           "libassimp-dev",
+                           "libosmesa6-dev",
+                           "weston",
+                           "xwayland",
+                           "lintian",
+                           "xvfb",
+                           "imagemagick",
+                           "clang-tidy",
+                           "cppcheck",
+                           "pulseaudio",
+                           "zenity"}) {
     EXPECT_TRUE(others.count(tool)) << tool << " is in no set";
     EXPECT_FALSE(play.count(tool)) << tool << " is in the play set";
   }
@@ -85,8 +101,7 @@ TEST(DepsSets, ListsEachPackageOnceWhateverTheSetsShare) {
   const CommandResult list = runCommand("bash " + quoted(DEPS) + " --list play package test");
   ASSERT_EQ(list.status, 0) << list.output;
   const std::vector<std::string> lines = linesOf(list.output);
-  EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size())
-      << list.output;
+  EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size()) << list.output;
   EXPECT_EQ(lines.size(), listed("test").size());
 }
 
@@ -157,7 +172,7 @@ TEST(DepsConfigurations, TheTestSetNamesEveryLibraryTheWholeBuildFinds) {
 
 // The pkg-config modules of the tests and benchmarks alone, and that of the offscreen renderer,
 // which the `package` preset's icon needs as well.
-const char* const TEST_MODULES[] = {"assimp",    "gtest",          "gtest_main", "gmock",
+const char* const TEST_MODULES[] = {"assimp",     "gtest",     "gtest_main",    "gmock",
                                     "gmock_main", "benchmark", "benchmark_main"};
 const char* const OFFSCREEN_MODULE = "osmesa";
 
@@ -167,14 +182,11 @@ const char* const OFFSCREEN_MODULE = "osmesa";
 class HiddenTestLibraries : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    scratch_ = new testsupport::ScratchFolder("deps_configure");
+    scratch_ = std::make_unique<testsupport::ScratchFolder>("deps_configure");
     makeModuleFolder("modules_play", true);
     makeModuleFolder("modules_package", false);
   }
-  static void TearDownTestSuite() {
-    delete scratch_;
-    scratch_ = nullptr;
-  }
+  static void TearDownTestSuite() { scratch_.reset(); }
 
   // A folder of links to every pkg-config module the system has but the hidden ones.
   static void makeModuleFolder(const std::string& name, bool hideOffscreen) {
@@ -187,8 +199,8 @@ class HiddenTestLibraries : public ::testing::Test {
       for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const fs::path& file = entry.path();
         const std::string module = file.stem().string();
-        const bool hidden = std::find(std::begin(TEST_MODULES), std::end(TEST_MODULES),
-                                      module) != std::end(TEST_MODULES) ||
+        const bool hidden = std::find(std::begin(TEST_MODULES), std::end(TEST_MODULES), module) !=
+                                std::end(TEST_MODULES) ||
                             (hideOffscreen && module == OFFSCREEN_MODULE);
         if (file.extension() == ".pc" && !hidden && !fs::exists(modules / file.filename())) {
           fs::create_symlink(file, modules / file.filename());
@@ -198,9 +210,8 @@ class HiddenTestLibraries : public ::testing::Test {
   }
   // The environment pkg-config sees the modules of the `play` or the `package` preset in.
   static std::string modulesFor(const std::string& preset) {
-    return "PKG_CONFIG_LIBDIR=" + quoted(*scratch_ / (preset == "play" ? "modules_play"
-                                                                         : "modules_package")) +
-           " ";
+    return "PKG_CONFIG_LIBDIR=" +
+           quoted(*scratch_ / (preset == "play" ? "modules_play" : "modules_package")) + " ";
   }
 
   // Configures SOURCE with `preset` into the scratch folder `name`.
@@ -212,9 +223,9 @@ class HiddenTestLibraries : public ::testing::Test {
   }
   static fs::path folder(const std::string& name) { return *scratch_ / name; }
 
-  static testsupport::ScratchFolder* scratch_;
+  static std::unique_ptr<testsupport::ScratchFolder> scratch_;
 };
-testsupport::ScratchFolder* HiddenTestLibraries::scratch_ = nullptr;
+std::unique_ptr<testsupport::ScratchFolder> HiddenTestLibraries::scratch_;
 
 // Without this the other cases would pass with nothing hidden.
 TEST_F(HiddenTestLibraries, HideThemFromPkgConfigAndStopTheWholeBuildsConfigure) {
@@ -258,17 +269,15 @@ TEST_F(HiddenTestLibraries, PlayBuildsTheGameAndNoTestProgram) {
   }
   std::vector<std::string> programs;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(build)) {
-    const bool executable = entry.is_regular_file() &&
-                            (entry.status().permissions() & fs::perms::owner_exec) !=
-                                fs::perms::none;
+    const bool executable = entry.is_regular_file() && (entry.status().permissions() &
+                                                        fs::perms::owner_exec) != fs::perms::none;
     if (executable && entry.path().extension().empty()) {
       programs.push_back(entry.path().filename().string());
     }
   }
   for (const std::string& program : programs) {
     const bool test = program.size() > 5 && program.compare(program.size() - 5, 5, "_test") == 0;
-    const bool bench =
-        program.size() > 6 && program.compare(program.size() - 6, 6, "_bench") == 0;
+    const bool bench = program.size() > 6 && program.compare(program.size() - 6, 6, "_bench") == 0;
     EXPECT_FALSE(test || bench || program.rfind("fuzz_", 0) == 0) << program << " was built";
   }
   EXPECT_TRUE(std::find(programs.begin(), programs.end(), "assetgen") != programs.end());

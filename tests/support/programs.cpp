@@ -159,6 +159,12 @@ std::string shell(const std::string& command) {
   return runCommand("(" + command + ") 2>/dev/null").output;
 }
 
+std::string quoted(const std::string& word) {
+  std::string result = "'";
+  for (const char c : word) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return result + "'";
+}
+
 StartedProgram startProgram(const std::vector<std::string>& arguments, const std::string& folder,
                             const std::string& name) {
   StartedProgram started;

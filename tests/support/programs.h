@@ -22,6 +22,9 @@ CommandResult runCommand(const std::string& command);
 // Runs `command` through the shell with its standard error thrown away; its standard output.
 std::string shell(const std::string& command);
 
+// `word` as one word of a shell command: in single quotes, any single quote in it kept.
+std::string quoted(const std::string& word);
+
 // A program started by startProgram: its process and the files holding its output.
 struct StartedProgram {
   pid_t pid = -1;   // -1 when it could not be started
