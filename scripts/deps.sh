@@ -97,9 +97,12 @@ opensuse_packages=(
   dejavu-fonts xorg-x11-fonts-core
 )
 
+# The sets above, by the names of their arrays.
+sets=(play wayland package windows web test)
+
 usage() {
   echo "usage: scripts/deps.sh [--list] SET [SET ...]" >&2
-  echo "  SET: play, wayland, package, windows, web or test" >&2
+  echo "  SET: ${sets[*]}" >&2
   exit 2
 }
 
@@ -107,10 +110,10 @@ usage() {
 check_sets() {
   local set
   for set in "$@"; do
-    case "$set" in
-      play | wayland | package | windows | web | test) ;;
-      *) echo "scripts/deps.sh: no set called \"$set\"" >&2; usage ;;
-    esac
+    if [[ " ${sets[*]} " != *" $set "* ]]; then
+      echo "scripts/deps.sh: no set called \"$set\"" >&2
+      usage
+    fi
   done
 }
 
