@@ -108,16 +108,21 @@ if(NOT TARNAVEL_MAKENSIS)
 endif()
 set(_nsi ${CMAKE_SOURCE_DIR}/packaging/windows/tarnavel.nsi)
 # tarnavel_add_installer(TARGET VERSION OUTFILE): the target that makes the installer OUTFILE of
-# VERSION from the zip's files. The zip's and the icon's commands come along with the files it
-# names; the target makes them first, or two targets building at once would each run them into
-# the same folder.
+# VERSION from the zip's files. The list of its data files, which the uninstaller removes one by
+# one, is written beside it from the same staged folder (cmake/installer_data_files.cmake). The
+# zip's and the icon's commands come along with the files it names; the target makes them first,
+# or two targets building at once would each run them into the same folder.
+set(_installer_data_files ${CMAKE_SOURCE_DIR}/cmake/installer_data_files.cmake)
 function(tarnavel_add_installer target version outfile)
   get_filename_component(folder ${outfile} DIRECTORY)
+  set(data_files ${folder}/Tarnavel3D-${version}-data-files.nsh)
   add_custom_command(OUTPUT ${outfile}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${CMAKE_COMMAND} -DSTAGE=${_stage} -DOUT=${data_files} -P ${_installer_data_files}
     COMMAND ${TARNAVEL_MAKENSIS} -V2 -WX -DVERSION=${version} -DSTAGE=${_stage}
-            -DICON=${TARNAVEL_ICON_FILE} -DOUTFILE=${outfile} ${_nsi}
-    DEPENDS ${TARNAVEL_ZIP} ${_nsi} ${TARNAVEL_ICON_FILE}
+            -DICON=${TARNAVEL_ICON_FILE} -DOUTFILE=${outfile} -DDATA_FILES=${data_files} ${_nsi}
+    BYPRODUCTS ${data_files}
+    DEPENDS ${TARNAVEL_ZIP} ${_nsi} ${TARNAVEL_ICON_FILE} ${_installer_data_files}
     COMMENT "Making the installer Tarnavel3D-${version}-setup.exe"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${outfile})

@@ -17,6 +17,11 @@
 #    install: it lands on it (one entry, under HKCU, the new version) and keeps the settings;
 #  - repaired: installed again over a per-user install half gone (its programs and uninstaller
 #    deleted, its entry left): whole again, and it uninstalls to nothing.
+#  - into a folder of the player's own, named with /D=C:\Games (per user, then per machine), that
+#    already holds their data\keep.txt and notes.txt: the game is installed there beside them;
+#    uninstalled, the game's files are gone and theirs stay, with their folders.
+#  - the installer's manifest asks Windows for no elevation (asInvoker): a per-user install runs
+#    as the player; Wine, where every user is an administrator, would not show a prompt anyway.
 # Whatever an earlier run left (a killed run's prefix, a half-made install) is thrown away first,
 # so nothing of it can make this test pass or skip.
 #   installer_test.sh SETUP.exe ZIP WINE_RUN PREFIX NEXT_SETUP.exe NEXT_VERSION
@@ -93,7 +98,8 @@ upgrade() {
 # The installed files, shortcuts and key.
 check_installed() {
   (cd "$dir" 2>/dev/null && find . -type f | sed 's|^\./||' | sort) >"$scratch/installed" || true
-  diff "$scratch/expected" "$scratch/installed" >&2 || fail "installed files differ from the zip's"
+  diff "${expected_files:-$scratch/expected}" "$scratch/installed" >&2 ||
+    fail "installed files differ from the zip's"
   local link target
   for link in "$menu/Tarnavel 3D.lnk:tarnavel.exe" "$menu/Tarnavel 3D display mode.lnk:config.exe" \
               "$desktop_link:tarnavel.exe"; do
@@ -121,7 +127,7 @@ check_installed() {
   # The folder's size in KiB, more than the game alone.
   local size
   size=$(sed -n 's/^ *EstimatedSize *REG_DWORD *\(0x[0-9a-f]*\)$/\1/p' "$scratch/key")
-  [ -n "$size" ] && [ $((size)) -ge $(($(stat -c %s "$dir/tarnavel.exe") / 1024)) ] ||
+  [ -n "$size" ] && [ $((size)) -ge $(($(stat -c %s "$dir/tarnavel.exe" 2>/dev/null || echo 0) / 1024)) ] ||
     fail "EstimatedSize: '$size'"
   if wine reg query "$other_hive\\$key" >/dev/null 2>&1; then fail "a key under $other_hive"; fi
 }
@@ -243,6 +249,41 @@ uninstall_from_entry
 check_removed
 [ -d "$dir" ] && fail "the game's folder is left"
 
+# Into a folder of the player's own that already holds their files: the game beside them, and
+# after the uninstall their files and folders, nothing of the game's.
+games='C:\Games'
+sort - "$scratch/expected" <<<$'data/keep.txt\nnotes.txt' >"$scratch/expected_with_theirs"
+# The player's two files are there, holding what they held.
+check_theirs() {
+  [ "$(cat "$dir/data/keep.txt" 2>/dev/null)" = keep ] || fail "$mode: data\\keep.txt is gone"
+  [ "$(cat "$dir/notes.txt" 2>/dev/null)" = notes ] || fail "$mode: notes.txt is gone"
+}
+for mode in per-user per-machine; do
+  install_mode "$mode"
+  win_dir=$games dir=$(unix_path "$games")
+  rm -rf "$dir"
+  mkdir -p "$dir/data"
+  printf keep >"$dir/data/keep.txt"
+  printf notes >"$dir/notes.txt"
+  wine "$setup" /S "$switch" "/D=$games" || fail "$mode: the silent install's exit status"
+  wine_idle
+  expected_files=$scratch/expected_with_theirs check_installed
+  check_theirs
+  uninstall_from_entry
+  check_theirs
+  left=$(cd "$dir" 2>/dev/null && find . -mindepth 1 | sort | tr '\n' ' ')
+  [ "$left" = "./data ./data/keep.txt ./notes.txt " ] ||
+    fail "$mode: left in $games after uninstalling: $left"
+  rm -rf "$dir"
+  check_removed
+done
+
+# No elevation asked of Windows by the installer itself: a per-machine install elevates on its
+# own when it needs to (Wine runs every program as an administrator, so that step is not run
+# here).
+grep -aqF 'requestedExecutionLevel level="asInvoker"' "$setup" ||
+  fail "the installer's manifest asks for elevation: $(grep -aoE 'requestedExecutionLevel level="[a-zA-Z]*"' "$setup")"
+
 [ "$status" -eq 0 ] &&
-  echo "installer: per user, played, with and without the settings, upgraded, repaired, and per machine: ok"
+  echo "installer: per user, played, with and without the settings, upgraded, repaired, per machine, into a folder of the player's own in both modes, unelevated: ok"
 exit "$status"
