@@ -196,6 +196,7 @@ LoopResult runMainLoop() {
   while (quitRequested.load() == 0) {
     rumbleOnCrash();
     updateSoundOutput();  // closed while minimised or paused and faded out, open otherwise
+    platform::keepDisplayAwake(appActive != 0 && !isPaused());
     if (platform::endingSignal() != 0) {
       quitRequested.store(1);
       break;
@@ -226,12 +227,15 @@ LoopResult runMainLoop() {
   return result;
 }
 
-// Stops the tick, the sound and the screenshot writer (which first writes what is queued). The
-// seconds the timer ran, taken as it stops: the timer's statistics are per second of ticking.
+// Stops the tick, the sound, the pads' motors, the display's wakefulness and the screenshot
+// writer (which first writes what is queued). The seconds the timer ran, taken as it stops: the
+// timer's statistics are per second of ticking.
 double stopSimulation(const RunClock& clock) {
   tickTimer.stop();
   const double timerSeconds = clock.secondsSoFar();
   stopGameSound();
+  platform::stopRumble();  // a crash's jolt does not go on through the report box
+  platform::keepDisplayAwake(false);
   finishScreenshots();
   return timerSeconds;
 }

@@ -15,7 +15,9 @@
 #include "platform/folders.h"            // the data's folder and the player's settings file
 #include "platform/gl_context.h"         // whether a rendering context is current
 #include "platform/pictures.h"           // the player's pictures folder
+#include "platform/power.h"              // the display kept awake while the game is played
 #include "platform/process.h"            // launching a program and waiting for it
+#include "platform/rumble.h"             // the pads' rumble motors
 #include "platform/signals.h"            // signal handlers: the endings a run takes down cleanly
 #include "platform/timer.h"              // the periodic 1 ms simulation timer
 #include "platform/virtual_keys.h"       // Windows-style virtual-key codes

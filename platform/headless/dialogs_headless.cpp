@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "platform/headless/headless.h"
+#include "platform/headless/headless_audio.h"
 
 namespace platform {
 namespace {
@@ -11,7 +12,7 @@ bool quiet = false;
 }  // namespace
 
 void showMessageBox(const char* text, const char* title, MessageIcon icon) {
-  messages.push_back({title, text, icon});
+  messages.push_back({title, text, icon, headless::padsRumbling()});
   if (!quiet) std::fprintf(stderr, "%s: %s\n", title, text);
 }
 

@@ -20,5 +20,10 @@ void clearCollectedAudio();
 
 // How many times rumblePads was called.
 int rumbleCount();
+// How many times stopRumble stopped a rumble that was on.
+int rumbleStopCount();
+// Whether a rumble is on: rumblePads called and stopRumble not since (headless pads have no
+// clock, so a rumble never runs out by itself here). Any thread.
+bool padsRumbling();
 
 }  // namespace platform::headless

@@ -125,4 +125,9 @@ void rumblePads(uint16_t low, uint16_t high, uint32_t millis) {
   for (auto& pad : sdl::pads) SDL_GameControllerRumble(pad.second, low, high, millis);
 }
 
+void stopRumble() {
+  // SDL's rumble of nothing for no time stops the motors at once.
+  for (auto& pad : sdl::pads) SDL_GameControllerRumble(pad.second, 0, 0, 0);
+}
+
 }  // namespace platform

@@ -2,6 +2,12 @@
 // buffers of the game's size kept queued by a thread of its own, which renders the next buffer as
 // soon as the device hands one back (it signals an event). Windows' mixer converts for the
 // hardware.
+//
+// A buffer the device refuses (waveOutWrite fails: a headset pulled out, the driver gone) is
+// never handed back, so nothing would wake the thread for it again; writing it once more at
+// once would only spin. The thread says so once on standard error and stops feeding: the game
+// plays on silently until the output is next opened (on resume or restore, or when M turns the
+// sound on), which opens the device afresh.
 #include <atomic>
 #include <cstdio>
 #include <system_error>
@@ -15,13 +21,23 @@
 #include <mmreg.h>
 #include <mmsystem.h>
 
+#include "platform/win32/audio_win32.h"
+
 namespace platform {
 namespace {
+
+using win32::WaveOutFunctions;
 
 // Buffers queued at once: one playing, the others ready, so a late wake of the thread is heard
 // as latency, not as a gap.
 constexpr int BUFFERS = 3;
 
+WaveOutFunctions systemWaveOut() {
+  return {waveOutOpen,  waveOutPrepareHeader,   waveOutWrite,
+          waveOutReset, waveOutUnprepareHeader, waveOutClose};
+}
+
+WaveOutFunctions waveOut = systemWaveOut();
 HWAVEOUT device = nullptr;
 HANDLE bufferDone = nullptr;
 std::thread feeder;
@@ -32,32 +48,58 @@ AudioRender renderFunction = nullptr;
 void* renderUser = nullptr;
 int framesPerBuffer = 0;
 
-void fillAndQueue(WAVEHDR& header) {
-  renderFunction(renderUser, reinterpret_cast<float*>(header.lpData), framesPerBuffer);
-  header.dwFlags &= ~DWORD(WHDR_DONE);
-  waveOutWrite(device, &header, sizeof header);
+// Said once in the process's life, however often a device refuses a buffer.
+std::atomic<bool> refusalReported{false};
+
+void reportRefusal(MMRESULT result) {
+  if (refusalReported.exchange(true)) return;
+  // waveOutGetErrorText is not asked: the thread stays with the calls it already makes.
+  std::fprintf(stderr,
+               "tarnavel: the sound device refused a buffer (waveOut error %u); "
+               "playing silently\n",
+               unsigned(result));
 }
 
-// The feeding thread: nothing here allocates or locks.
+// Renders the next buffer into `header` and queues it; false when the device refuses it.
+bool fillAndQueue(WAVEHDR& header) {
+  renderFunction(renderUser, reinterpret_cast<float*>(header.lpData), framesPerBuffer);
+  header.dwFlags &= ~DWORD(WHDR_DONE);
+  const MMRESULT written = waveOut.write(device, &header, sizeof header);
+  if (written == MMSYSERR_NOERROR) return true;
+  reportRefusal(written);
+  return false;
+}
+
+// Queues every buffer the device has handed back; false as soon as it refuses one.
+bool queueReturnedBuffers() {
+  for (WAVEHDR& header : headers) {
+    if (!feeding.load()) return true;
+    if ((header.dwFlags & WHDR_DONE) != 0 && !fillAndQueue(header)) return false;
+  }
+  return true;
+}
+
+// The feeding thread: nothing here allocates or locks. It ends when the output closes, or
+// early when the device refuses a buffer (closeAudioOutput then finds it ended).
 void feed() {
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
-  for (WAVEHDR& header : headers) fillAndQueue(header);
+  for (WAVEHDR& header : headers) {
+    if (!fillAndQueue(header)) return;
+  }
   while (feeding.load()) {
     WaitForSingleObject(bufferDone, INFINITE);
-    for (WAVEHDR& header : headers) {
-      if (feeding.load() && (header.dwFlags & WHDR_DONE) != 0) fillAndQueue(header);
-    }
+    if (!queueReturnedBuffers()) return;
   }
 }
 
 void releaseDevice() {
   for (WAVEHDR& header : headers) {
     if ((header.dwFlags & WHDR_PREPARED) != 0) {
-      waveOutUnprepareHeader(device, &header, sizeof header);
+      waveOut.unprepareHeader(device, &header, sizeof header);
     }
     header = WAVEHDR{};
   }
-  waveOutClose(device);
+  waveOut.close(device);
   device = nullptr;
   CloseHandle(bufferDone);
   bufferDone = nullptr;
@@ -89,8 +131,8 @@ bool openAudioOutput(AudioRender render, void* user, const AudioFormat& format, 
     std::snprintf(error, errorSize, "no event for the sound output");
     return false;
   }
-  const MMRESULT opened = waveOutOpen(&device, WAVE_MAPPER, &wave,
-                                      reinterpret_cast<DWORD_PTR>(bufferDone), 0, CALLBACK_EVENT);
+  const MMRESULT opened = waveOut.open(&device, WAVE_MAPPER, &wave,
+                                       reinterpret_cast<DWORD_PTR>(bufferDone), 0, CALLBACK_EVENT);
   if (opened != MMSYSERR_NOERROR) {
     char text[MAXERRORLENGTH] = {};
     waveOutGetErrorTextA(opened, text, sizeof text);
@@ -110,7 +152,7 @@ bool openAudioOutput(AudioRender render, void* user, const AudioFormat& format, 
     header = WAVEHDR{};
     header.lpData = reinterpret_cast<LPSTR>(&samples[size_t(i) * size_t(framesPerBuffer) * 2]);
     header.dwBufferLength = DWORD(size_t(framesPerBuffer) * 2 * sizeof(float));
-    waveOutPrepareHeader(device, &header, sizeof header);
+    waveOut.prepareHeader(device, &header, sizeof header);
   }
   feeding.store(true);
   try {
@@ -129,8 +171,15 @@ void closeAudioOutput() {
   feeding.store(false);
   SetEvent(bufferDone);
   if (feeder.joinable()) feeder.join();  // no render call after this
-  waveOutReset(device);                  // hands every queued buffer back
+  waveOut.reset(device);                 // hands every queued buffer back
   releaseDevice();
 }
 
+namespace win32 {
+
+void useWaveOutFunctions(const WaveOutFunctions& functions) {
+  waveOut = functions.open != nullptr ? functions : systemWaveOut();
+}
+
+}  // namespace win32
 }  // namespace platform

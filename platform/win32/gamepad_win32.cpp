@@ -35,13 +35,15 @@ Pads& pads() {
 
 uint64_t tickCount() { return GetTickCount64(); }
 
-// XInput from the system, once; without it the functions stay null and there are no pads.
-void loadXInput(Pads& p) {
+// XInput from the system folder, once; without it the functions stay null and there are no pads.
+// Only the system folder is searched: the usual search order starts with the game's own folder
+// and may include the working folder, where any DLL of that name would be run with the game.
+void loadXInput(Pads& p, LibraryLoader loader = LoadLibraryExW) {
   if (p.loaded) return;
   p.loaded = true;
   p.functions.millis = tickCount;
-  for (const char* name : {"xinput1_4.dll", "xinput9_1_0.dll"}) {
-    const HMODULE module = LoadLibraryA(name);
+  for (const wchar_t* name : {L"xinput1_4.dll", L"xinput9_1_0.dll"}) {
+    const HMODULE module = loader(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (module == nullptr) continue;
     p.functions.getState = reinterpret_cast<decltype(p.functions.getState)>(
         reinterpret_cast<void*>(GetProcAddress(module, "XInputGetState")));
@@ -99,10 +101,10 @@ void useXInputFunctions(const XInputFunctions& functions) {
   if (p.functions.millis == nullptr) p.functions.millis = tickCount;
 }
 
-bool useSystemXInput() {
+bool useSystemXInput(LibraryLoader loader) {
   Pads& p = pads();
   resetPads(p);
-  loadXInput(p);
+  loadXInput(p, loader != nullptr ? loader : LoadLibraryExW);
   return p.functions.getState != nullptr;
 }
 
@@ -146,6 +148,13 @@ void rumbleConnectedPads(uint16_t low, uint16_t high, uint32_t millis) {
   setMotors(p, low, high);
   const uint64_t end = p.functions.millis() + millis;
   p.rumbleEnd = end == 0 ? 1 : end;
+}
+
+void stopPadRumble() {
+  Pads& p = pads();
+  if (p.rumbleEnd == 0) return;
+  p.rumbleEnd = 0;
+  setMotors(p, 0, 0);
 }
 
 }  // namespace platform::win32

@@ -1,12 +1,14 @@
 // Internal to the Win32 backend: game pads through XInput, turned into the key messages the
 // keyboard gives by the pad rule every backend shares (common/pad_rule.h).
 //
-// XInput is loaded when first needed (xinput1_4.dll, else xinput9_1_0.dll); without it there
-// are no pads. Pads may be plugged in and pulled out while the game runs: connected pads are
-// read on every pump, empty slots once a second (reading an empty slot is slow), and a pad that
-// goes lets go of every key it held. The pads and the keyboard share one table of who holds each
-// key (common/key_holders.h): a key comes up only when its last holder lets go. Pad input counts
-// while the game is in the background too, so a button let go meanwhile is never left held.
+// XInput is loaded when first needed (xinput1_4.dll, else xinput9_1_0.dll), from Windows' own
+// system folder only: a DLL of that name beside the game or in the working folder is never
+// loaded in its place. Without it there are no pads. Pads may be plugged in and pulled out while
+// the game runs: connected pads are read on every pump, empty slots once a second (reading an empty
+// slot is slow), and a pad that goes lets go of every key it held. The pads and the keyboard share
+// one table of who holds each key (common/key_holders.h): a key comes up only when its last holder
+// lets go. Pad input counts while the game is in the background too, so a button let go meanwhile
+// is never left held.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +33,12 @@ struct XInputFunctions {
 // poll reads every slot. Main thread.
 void useXInputFunctions(const XInputFunctions& functions);
 
-// Goes back to the system's XInput, loading it now; false when it is not there (no pads then).
-// Main thread.
-bool useSystemXInput();
+// What loads XInput's DLL: LoadLibraryExW's signature (tests record what it is asked).
+using LibraryLoader = HMODULE(WINAPI*)(LPCWSTR name, HANDLE file, DWORD flags);
+
+// Goes back to the system's XInput, loading it now with `loader` (null: LoadLibraryExW); false
+// when it is not there (no pads then). Main thread.
+bool useSystemXInput(LibraryLoader loader = nullptr);
 
 // Reads the pads and appends the key messages their changes make for `window` to `queue`; stops
 // a rumble whose time is up. Main thread.
@@ -45,5 +50,10 @@ void pollPads(std::deque<Message>& queue);
 // Rumbles every connected pad, the heavy motor at `low`, the light one at `high`, until `millis`
 // from now. Main thread.
 void rumbleConnectedPads(uint16_t low, uint16_t high, uint32_t millis);
+
+// Stops the motors of every pad a rumble started, now rather than at the next poll after its
+// time is up: the window code's call when the game's window goes, and platform::stopRumble's.
+// Does nothing when no rumble runs. Main thread.
+void stopPadRumble();
 
 }  // namespace platform::win32

@@ -9,4 +9,6 @@ void rumblePads(uint16_t low, uint16_t high, uint32_t millis) {
   win32::rumbleConnectedPads(low, high, millis);
 }
 
+void stopRumble() { win32::stopPadRumble(); }
+
 }  // namespace platform

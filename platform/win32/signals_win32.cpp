@@ -8,6 +8,7 @@
 #include "platform/signals.h"
 #include "platform/window.h"
 
+#include "platform/win32/accessibility_keys_win32.h"
 #include "platform/win32/win32_internal.h"
 
 namespace platform {
@@ -38,6 +39,9 @@ void record(int ending) {
 
 // Runs on a thread Windows starts for the event.
 BOOL WINAPI onConsoleEvent(DWORD event) {
+  // The player's accessibility shortcuts first: whatever follows, the process may end before
+  // its exit would give them back.
+  win32::restoreAccessibilityKeys();
   if (!deferring.load()) return FALSE;  // Windows' own handling: the process ends now
   record(endingOf(event));
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
@@ -52,6 +56,7 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
 namespace win32 {
 
 void sessionEnding() {
+  restoreAccessibilityKeys();  // Windows may end the process before the run is taken down
   if (deferring.load()) record(ENDING_TERMINATE);
 }
 
@@ -73,6 +78,7 @@ int endingSignal() { return recordedEnding.load(); }
 void endBySignal(int) {
   std::fflush(stdout);
   std::fflush(stderr);
+  win32::restoreAccessibilityKeys();  // ExitProcess runs none of the C library's exit calls
   // The status Windows' own handling of these events gives a process.
   ExitProcess(STATUS_CONTROL_C_EXIT);
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,9 +27,11 @@
 #include "game/game_state.h"
 #include "game/pause.h"
 #include "game/scene.h"
+#include "game/sound_cues.h"
 #include "game/virtual_keys.h"
 #include "model/mesh_model.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/headless_audio.h"
 #include "platform/headless/window_headless.h"
 #include "platform/virtual_keys.h"
 #include "tests/support/files.h"
@@ -449,6 +452,51 @@ TEST_F(GameRun, FramesDrawnWhilePausedAreCountedInTheReportsRate) {
   double fps = -1;
   ASSERT_EQ(std::sscanf(reports[0].text.c_str(), "FPS: %lf", &fps), 1) << reports[0].text;
   EXPECT_GT(fps, 0.0) << reports[0].text;
+}
+
+// The display is held awake only while the run is played: not paused, not minimised, not once
+// the run is over. A crash's rumble stops with the pause and with the end of the run, before the
+// report box, rather than buzzing on until the pad's next poll after its time. The player
+// waits at each step for the game to show it has taken the step.
+TEST_F(GameRun, OnlyAPlayedRunKeepsTheDisplayAwakeAndPadsStillWhenItStops) {
+  using platform::headless::displayKeptAwake;
+  using platform::headless::padsRumbling;
+  writeSettings(0);
+  const auto pressP = [] {
+    platform::headless::queueDesktopMessage({nullptr, platform::WM_KEYDOWN, KEY_P, 1});
+    platform::headless::queueDesktopMessage(
+        {nullptr, platform::WM_KEYUP, KEY_P,
+         1 | platform::KEY_WAS_DOWN | platform::KEY_RELEASED});
+  };
+  const auto crash = [] { soundCues.crashes.fetch_add(1); };  // as the tick counts one
+  std::vector<std::string> failed;
+  std::thread player([&] {
+    const auto step = [&failed](const char* what, const std::function<bool()>& condition) {
+      if (!testsupport::eventually(condition)) failed.push_back(what);
+    };
+    step("awake while playing", [] { return displayKeptAwake(); });
+    crash();
+    step("a crash rumbles", [] { return padsRumbling(); });
+    pressP();
+    step("paused: the display may sleep and the pads are still",
+         [] { return isPaused() && !displayKeptAwake() && !padsRumbling(); });
+    pressP();
+    step("awake again on resume", [] { return !isPaused() && displayKeptAwake(); });
+    minimise();
+    step("minimised: the display may sleep", [] { return !displayKeptAwake(); });
+    restore();
+    step("awake again on restore", [] { return displayKeptAwake(); });
+    crash();
+    step("a crash rumbles again", [] { return padsRumbling(); });
+    keys[platform::VK_ESCAPE].store(1);
+  });
+  EXPECT_EQ(runGame(), 0);
+  player.join();
+  EXPECT_EQ(failed, std::vector<std::string>{});
+  const auto reports = messagesTitled("FRAMERATE TEST");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_FALSE(reports[0].padsRumbling) << "the pads still rumbled under the report box";
+  EXPECT_FALSE(displayKeptAwake()) << "the display is held awake after the run";
 }
 
 TEST_F(GameRun, EveryFrameCountedIsAFrameDrawnAndShown) {

@@ -3,6 +3,7 @@
 // window procedure is handed; what it asks XInputSetState for is the rumble.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -268,6 +269,32 @@ TEST_F(XInputPads, CrashRumbleStartsAndStopsOnTime) {
             (std::vector<Rumble>{{0, 0xFFFF, 0xFFFF}, {3, 0xFFFF, 0xFFFF}, {0, 0, 0}, {1, 0, 0}}));
 }
 
+// A rumble stopped before its time (the pause, the window going, the end of the run) stops the
+// motors of every pad it started at once, not at the next poll; stopping again asks nothing,
+// and the time the stopped rumble had left stops nothing later.
+TEST_F(XInputPads, AStoppedRumbleStopsTheMotorsAtOnce) {
+  setPad(0, 0);
+  setPad(2, 0);
+  EXPECT_EQ(poll(), Keys{});
+  platform::rumblePads(0xC000, 0x6000, 250);
+  rumbles.clear();
+  clockMillis += 10;
+  platform::win32::stopPadRumble();
+  EXPECT_EQ(rumbles, (std::vector<Rumble>{{0, 0, 0}, {2, 0, 0}}));
+  rumbles.clear();
+  platform::win32::stopPadRumble();
+  platform::stopRumble();
+  clockMillis += 1000;
+  poll();
+  EXPECT_TRUE(rumbles.empty()) << "stopped once";
+
+  // platform::stopRumble, the game's own call, is the same stop.
+  platform::rumblePads(0xC000, 0x6000, 250);
+  rumbles.clear();
+  platform::stopRumble();
+  EXPECT_EQ(rumbles, (std::vector<Rumble>{{0, 0, 0}, {2, 0, 0}}));
+}
+
 // Without XInput there are no pads: nothing is read, nothing queued, a rumble asks nothing.
 TEST(XInputMissing, NoPadsAndNoRumble) {
   platform::win32::useXInputFunctions({nullptr, nullptr, fakeMillis});
@@ -275,6 +302,30 @@ TEST(XInputMissing, NoPadsAndNoRumble) {
   platform::win32::translatePads(WINDOW, queue);
   platform::rumblePads(1, 1, 10);
   EXPECT_TRUE(queue.empty());
+  platform::win32::useXInputFunctions({});
+}
+
+// XInput's DLLs are looked for in the system folder only, never beside the game or in the
+// working folder, where a DLL of the same name could stand in for them: each is asked of
+// LoadLibraryExW with LOAD_LIBRARY_SEARCH_SYSTEM32, the newer first.
+// Each request as "NAME FLAGS", the flags in hexadecimal.
+std::vector<std::string> loadRequests;
+
+HMODULE WINAPI refusingLoader(LPCWSTR name, HANDLE, DWORD flags) {
+  std::string text;
+  for (const wchar_t* c = name; *c != 0; ++c) text += char(*c);
+  char hex[16];
+  std::snprintf(hex, sizeof hex, " %#lx", static_cast<unsigned long>(flags));
+  loadRequests.push_back(text + hex);
+  return nullptr;
+}
+
+TEST(XInputFromTheSystem, IsLookedForInTheSystemFolderOnly) {
+  loadRequests.clear();
+  EXPECT_FALSE(platform::win32::useSystemXInput(refusingLoader));
+  static_assert(LOAD_LIBRARY_SEARCH_SYSTEM32 == 0x800);
+  EXPECT_EQ(loadRequests,
+            (std::vector<std::string>{"xinput1_4.dll 0x800", "xinput9_1_0.dll 0x800"}));
   platform::win32::useXInputFunctions({});
 }
 

@@ -230,6 +230,18 @@ TEST_F(GamepadTest, ARumbleReachesThePadsMotors) {
   EXPECT_EQ(pad_.lastHighRumble(), 0x6000);
 }
 
+// A rumble stopped before its time (the pause, the end of the run) stills the motors at once;
+// stopping still motors asks the pad nothing.
+TEST_F(GamepadTest, AStoppedRumbleStillsTheMotorsAtOnce) {
+  rumblePads(0xC000, 0x6000, 250);
+  stopRumble();
+  EXPECT_EQ(pad_.rumbleCount(), 2);
+  EXPECT_EQ(pad_.lastLowRumble(), 0);
+  EXPECT_EQ(pad_.lastHighRumble(), 0);
+  stopRumble();
+  EXPECT_EQ(pad_.rumbleCount(), 2);
+}
+
 TEST_F(GamepadTest, WithoutPadsARumbleDoesNothing) {
   pad_.detach();
   pump();
