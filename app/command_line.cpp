@@ -69,24 +69,29 @@ CommandLineResult parseCommandLine(int argc, char* argv[], GameOptions& options,
   return CommandLineResult::Play;
 }
 
-void printUsage(std::FILE* out) {
-  std::fprintf(out,
-               "Usage: tarnavel [--window [WIDTHxHEIGHT]] [--mute]\n"
-               "Tarnavel 3D, a downhill skiing game.\n"
-               "\n"
-               "  (no option)            play full screen in the display mode stored in QVX.cfg\n"
-               "                         (where: below); when it is missing, the\n"
-               "                         configuration program \"config\" runs first to choose it\n"
-               "  --window [WxH]         play in a resizable desktop window, 1024x768 unless a\n"
-               "                         size is given; the display mode is never changed\n"
-               "  --version              show the version and exit\n"
-               "  --mute                 start without sound (M turns it on and off)\n"
-               "  -h, --help             show this and exit\n"
-               "\n"
-               "The display settings: %s\n"
-               "\n",
-               platform::shownSettingsFile(SETTINGS_FILE_NAME).c_str());
-  std::fputs(helpKeysText(USAGE_WIDTH).c_str(), out);
+std::string usageText() {
+  const std::string head =
+      "Usage: tarnavel [--window [WIDTHxHEIGHT]] [--mute]\n"
+      "Tarnavel 3D, a downhill skiing game.\n"
+      "\n"
+      "  (no option)            play full screen in the display mode stored in QVX.cfg\n"
+      "                         (where: below); when it is missing, the\n"
+      "                         configuration program \"config\" runs first to choose it\n"
+      "  --window [WxH]         play in a resizable desktop window, 1024x768 unless a\n"
+      "                         size is given; the display mode is never changed\n"
+      "  --version              show the version and exit\n"
+      "  --mute                 start without sound (M turns it on and off)\n"
+      "  -h, --help             show this and exit\n"
+      "\n"
+      "The display settings: " +
+      platform::shownSettingsFile(SETTINGS_FILE_NAME) + "\n\n";
+  std::string text = head + helpKeysText(USAGE_WIDTH);
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
 }
 
-void printVersion(std::FILE* out) { std::fprintf(out, "tarnavel %s\n", TARNAVEL_VERSION); }
+void printUsage(std::FILE* out) { std::fprintf(out, "%s\n", usageText().c_str()); }
+
+std::string versionLine() { return std::string("tarnavel ") + TARNAVEL_VERSION; }
+
+void printVersion(std::FILE* out) { std::fprintf(out, "%s\n", versionLine().c_str()); }

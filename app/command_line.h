@@ -33,8 +33,15 @@ CommandLineResult parseCommandLine(int argc, char* argv[], GameOptions& options,
 // width and height alone, for anything else.
 bool parseWindowSize(const std::string& text, int& width, int& height);
 
-// Writes the usage text (options and what they do) to `out`.
+// The usage text (options and what they do), its lines without the last one's newline.
+std::string usageText();
+
+// Writes usageText() and a newline to `out`.
 void printUsage(std::FILE* out);
 
-// Writes "tarnavel VERSION" and a newline to `out`, VERSION being the project's version.
+// "tarnavel VERSION", VERSION being the project's version: what --version prints and the log's
+// first line.
+std::string versionLine();
+
+// Writes versionLine() and a newline to `out`.
 void printVersion(std::FILE* out);

@@ -1,8 +1,8 @@
 #include "app/desktop_window.h"
 
 #include "app/display_settings.h"
+#include "app/game_log.h"
 #include "app/render_window.h"
-#include "platform/dialogs.h"
 #include "platform/folders.h"
 
 bool openDesktopWindow(const char* title, platform::InstanceHandle instance, int width,
@@ -12,8 +12,8 @@ bool openDesktopWindow(const char* title, platform::InstanceHandle instance, int
   readSettingsFile(platform::settingsFile(SETTINGS_FILE_NAME), settings);
   const int colourBits = modeFromSettings(settings).colourBits;
   if (!createRenderWindow(title, instance, width, height, colourBits, 0, 0)) {
-    platform::showMessageBox("AHH... It blew up creating the window!", "SHUTDOWN ERROR",
-                             platform::MessageIcon::Information);
+    showGameMessage(windowFailureText().c_str(), "SHUTDOWN ERROR",
+                    platform::MessageIcon::Information);
     return false;
   }
   return true;

@@ -1,7 +1,7 @@
 #include "app/display_settings.h"
 
+#include "app/game_log.h"
 #include "app/render_window.h"
-#include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 
@@ -19,11 +19,11 @@ bool readDisplaySettings(const char* title, platform::InstanceHandle instance) {
   if (!readSettingsFile(settingsPath, settings)) {
     platform::LaunchedProgram config;
     if (!platform::launchProgram("open", CONFIG_PROGRAM_NAME, config)) {
-      platform::showMessageBox("Error executing config program", "WAIT FOR CONFIG ERROR",
-                               platform::MessageIcon::Information);
+      showGameMessage("Error executing config program", "WAIT FOR CONFIG ERROR",
+                      platform::MessageIcon::Information);
     } else if (!platform::waitForProgram(config)) {
-      platform::showMessageBox("Error waiting for program to start", "WAIT FOR CONFIG ERROR",
-                               platform::MessageIcon::Information);
+      showGameMessage("Error waiting for program to start", "WAIT FOR CONFIG ERROR",
+                      platform::MessageIcon::Information);
       return false;
     }
     // Only the file the configuration program leaves behind counts, not its exit code.
@@ -33,8 +33,8 @@ bool readDisplaySettings(const char* title, platform::InstanceHandle instance) {
   const ChosenMode mode = modeFromSettings(settings);
   if (!createRenderWindow(title, instance, mode.width, mode.height, mode.colourBits,
                           mode.refreshRate, fullScreen)) {
-    platform::showMessageBox("AHH... It blew up creating the window!", "SHUTDOWN ERROR",
-                             platform::MessageIcon::Information);
+    showGameMessage(windowFailureText().c_str(), "SHUTDOWN ERROR",
+                    platform::MessageIcon::Information);
     return false;
   }
   return true;

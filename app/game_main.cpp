@@ -1,5 +1,7 @@
 #include "app/game_main.h"
 
+#include <GL/gl.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/desktop_window.h"
 #include "app/display_settings.h"
+#include "app/game_log.h"
 #include "app/game_sound.h"
 #include "app/render_window.h"
 #include "app/screenshot.h"
@@ -19,6 +22,7 @@
 #include "game/pause.h"
 #include "game/scene.h"
 #include "game/simulation.h"
+#include "platform/console.h"
 #include "platform/platform.h"  // the entry routine meets most of the machine: its whole index
 
 namespace {
@@ -41,7 +45,7 @@ std::atomic<bool> endingWakeSent{false};
 void loadOverlayFont() {
   std::string error;
   if (!loadHudFont(error)) {
-    std::fprintf(stderr, "tarnavel: %s; the keys are not shown on screen\n", error.c_str());
+    sayError("tarnavel: " + error + "; the keys are not shown on screen");
   }
 }
 
@@ -101,18 +105,22 @@ namespace {
 // and says so; gameMain then ends with the status the failure names.
 
 // Reads the command line. Empty when the game should play; otherwise the status to end with,
-// after the usage, the version or what was wrong has been written.
+// after the usage, the version or what was wrong has been written. A run, and a command line
+// that was wrong (a shortcut's, perhaps, with no terminal to say so), start the log; the usage
+// and the version asked for leave the last run's log alone.
 std::optional<ExitStatus> readCommandLine(int argc, char* argv[], GameOptions& options) {
   std::string error;
   switch (parseCommandLine(argc, argv, options, error)) {
-    case CommandLineResult::Help: printUsage(stdout); return ExitStatus::Ended;
-    case CommandLineResult::Version: printVersion(stdout); return ExitStatus::Ended;
+    case CommandLineResult::Help: sayOut(usageText()); return ExitStatus::Ended;
+    case CommandLineResult::Version: sayOut(versionLine()); return ExitStatus::Ended;
     case CommandLineResult::Error:
-      std::fprintf(stderr, "tarnavel: %s\n", error.c_str());
-      printUsage(stderr);
+      startGameLog(platform::logFile(), versionLine());
+      sayError("tarnavel: " + error);
+      sayError(usageText());
       return ExitStatus::BadCommandLine;
     case CommandLineResult::Play: break;
   }
+  startGameLog(platform::logFile(), versionLine());
   return std::nullopt;
 }
 
@@ -128,14 +136,57 @@ void resetShell() {
 // started from). When it cannot be, the game tries where it is: a missing model then says so.
 void enterDataFolder() {
   std::string error;
-  if (!platform::enterDataFolder(error)) std::fprintf(stderr, "tarnavel: %s\n", error.c_str());
+  if (!platform::enterDataFolder(error)) sayError("tarnavel: " + error);
 }
 
 // Every model, before any window exists. False, after the error box, when one fails to load.
 bool loadModels() {
   if (loadSceneModels() == nullptr) return true;
-  platform::showMessageBox(MODEL_LOAD_ERROR, "Error", platform::MessageIcon::Error);
+  showGameMessage(MODEL_LOAD_ERROR, "Error", platform::MessageIcon::Error);
   return false;
+}
+
+// A display mode as the log names it: "full screen 1024x768, 32 bits, 75 Hz" (or "at the
+// display's own rate"), or "a desktop window 1024x768".
+std::string modeText(bool full, const platform::DisplayMode& mode) {
+  const std::string size = std::to_string(mode.width) + "x" + std::to_string(mode.height);
+  if (!full) return "a desktop window " + size;
+  return "full screen " + size + ", " + std::to_string(mode.colourBits) + " bits, " +
+         (mode.refreshRate == 0 ? std::string("at the display's own rate")
+                                : std::to_string(mode.refreshRate) + " Hz");
+}
+
+// A string OpenGL gives, or what stands for none.
+std::string glText(unsigned name) {
+  const GLubyte* text = glGetString(name);
+  return text != nullptr ? reinterpret_cast<const char*>(text) : "(not told)";
+}
+
+// The log's lines on the window just opened, which only the log holds: the display mode asked
+// and granted, who draws (OpenGL's renderer and version), and the pixel format granted against
+// the one asked. A full-screen mode is granted only as asked (platform::changeDisplayMode); a
+// desktop window is made at the size asked, which the player may change afterwards.
+void logWindow(const GameOptions& options) {
+  const bool full = !options.windowed;
+  const std::string mode = modeText(full, windowMode);
+  logLine("display mode: asked " + mode + "; granted " + mode +
+          (full ? "" : " (the display mode left alone)"));
+  logLine("OpenGL renderer: " + glText(GL_RENDERER) + "; version " + glText(GL_VERSION) +
+          "; vendor " + glText(GL_VENDOR));
+  const std::string asked = "asked " + std::to_string(pixelFormat.colourBits) + " colour bits, " +
+                            std::to_string(pixelFormat.depthBits) + " depth bits";
+  platform::GrantedPixelFormat granted;
+  if (!platform::grantedPixelFormat(granted)) {
+    logLine("pixel format: not told (" + asked + ")");
+    return;
+  }
+  logLine("pixel format: " + std::to_string(granted.colourBits) + " colour bits, " +
+          std::to_string(granted.depthBits) + " depth bits, " +
+          (granted.doubleBuffered ? "double-buffered" : "single-buffered") + ", " +
+          (granted.genericSoftware
+               ? "Microsoft's generic software renderer (no graphics driver serves it)"
+               : "not Microsoft's generic software renderer") +
+          " (" + asked + ")");
 }
 
 // The window, its mode (full screen) and context, and the scene set up in it. From here to the
@@ -152,6 +203,7 @@ bool openWindow(const GameOptions& options, platform::InstanceHandle instance) {
     platform::deferEndingSignals(false);  // a signal that came meanwhile ends the process now
     return false;
   }
+  logWindow(options);
   loadOverlayFont();
   return true;
 }
@@ -172,8 +224,7 @@ bool startSimulation(bool muted) {
   if (!tickTimer.start(onTickTimer, nullptr)) {
     destroyRenderWindow();
     platform::deferEndingSignals(false);
-    platform::showMessageBox("Couldn't start the simulation timer.", "Error",
-                             platform::MessageIcon::Error);
+    showGameMessage("Couldn't start the simulation timer.", "Error", platform::MessageIcon::Error);
     return false;
   }
   startGameSound(muted);  // without a sound device: one line, and a silent game
@@ -245,7 +296,7 @@ void writeTimerStatsIfAsked(double timerSeconds, int32_t frames) {
   const char* statsPath = std::getenv("TARNAVEL_TIMER_STATS");
   if (statsPath == nullptr || statsPath[0] == '\0') return;
   if (!writeTimerStats(statsPath, tickTimer.stats(), timerSeconds, frames)) {
-    std::fprintf(stderr, "Couldn't write the timer statistics to %s\n", statsPath);
+    sayError(std::string("Couldn't write the timer statistics to ") + statsPath);
   }
 }
 
@@ -263,18 +314,18 @@ void reportRun(const RunClock& clock, int32_t frames) {
   }
   char report[1000];
   formatReport(report, sizeof report, frames, elapsed, exact, crashes, rows);
-  std::printf("%s\n", report);
-  std::fflush(stdout);
+  sayOut(report);
   if (const int signalNumber = platform::endingSignal(); signalNumber != 0) {
     platform::endBySignal(signalNumber);  // everything is released and the report is out
   }
   platform::deferEndingSignals(false);  // the box no longer holds anything up
-  platform::showMessageBox(report, "FRAMERATE TEST", platform::MessageIcon::Information);
+  showGameMessage(report, "FRAMERATE TEST", platform::MessageIcon::Information);
 }
 
 }  // namespace
 
 int gameMain(platform::InstanceHandle instance, int argc, char* argv[]) {
+  platform::useParentConsole();  // started from cmd.exe or PowerShell, the lines show there
   GameOptions options;
   if (const auto early = readCommandLine(argc, argv, options)) return static_cast<int>(*early);
   resetShell();
@@ -290,5 +341,6 @@ int gameMain(platform::InstanceHandle instance, int argc, char* argv[]) {
   destroyRenderWindow();
   writeTimerStatsIfAsked(timerSeconds, loop.frames);
   reportRun(clock, loop.frames);
+  endGameLog();
   return loop.exitCode;
 }

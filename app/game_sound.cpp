@@ -1,8 +1,9 @@
 #include "app/game_sound.h"
 
 #include <chrono>
-#include <cstdio>
+#include <string>
 
+#include "app/game_log.h"
 #include "app/sound_input.h"
 #include "game/pause.h"
 #include "game/sound_cues.h"
@@ -22,6 +23,7 @@ std::atomic<int64_t> crashHandedNanos{0};
 bool running = false;        // between startGameSound and stopGameSound
 bool outputOpen = false;     // the device is open and its thread calls renderSound
 bool outputRefused = false;  // opening failed: the rest of the run is silent
+bool deviceLogged = false;   // the log has named the device (once a run, not at every reopening)
 
 // Touched only by the audio thread while the output is open, and by the main thread before it
 // opens and after it closes.
@@ -65,10 +67,15 @@ bool openOutput() {
   renderedSilence.store(false);
   char error[256] = "";
   if (!platform::openAudioOutput(renderSound, nullptr, format, error, sizeof error)) {
-    std::fprintf(stderr, "tarnavel: no sound (%s); playing silently\n", error);
+    // The log's own line first, with the others that open it; then the terminal's.
+    if (!deviceLogged) logLine(std::string("sound: none (") + error + ")");
+    deviceLogged = true;
+    sayError(std::string("tarnavel: no sound (") + error + "); playing silently");
     outputRefused = true;
     return false;
   }
+  if (!deviceLogged) logLine("sound: " + platform::audioDeviceName());
+  deviceLogged = true;
   outputOpen = true;
   return true;
 }
@@ -85,6 +92,8 @@ bool startGameSound(bool startMuted) {
   if (running) return !outputRefused;
   running = true;
   outputRefused = false;
+  deviceLogged = false;
+  if (startMuted) logLine("sound: muted (--mute); the device opens when M turns the sound on");
   // Muted from the start, the device is opened only once M asks for the sound.
   return startMuted || openOutput();
 }

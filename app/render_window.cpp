@@ -1,12 +1,12 @@
 #include "app/render_window.h"
 
+#include "app/game_log.h"
 #include "app/game_sound.h"
 #include "app/refused_mode.h"
 #include "app/shell_keys.h"
 #include "game/game_state.h"
 #include "game/pause.h"
 #include "game/scene.h"
-#include "platform/dialogs.h"
 #include "platform/display.h"
 
 platform::InstanceHandle instanceHandle = nullptr;
@@ -16,6 +16,7 @@ platform::GlContextHandle renderContext = nullptr;
 uint8_t fullScreen = 1;
 uint8_t appActive = 1;
 platform::PixelFormatRequest pixelFormat;
+platform::DisplayMode windowMode;
 
 namespace {
 
@@ -27,16 +28,28 @@ bool failCreation() {
 }
 
 void shutdownError(const char* text) {
-  platform::showMessageBox(text, "SHUTDOWN ERROR", platform::MessageIcon::Information);
+  showGameMessage(text, "SHUTDOWN ERROR", platform::MessageIcon::Information);
 }
 
+// What the last createRenderWindow found wrong, for its caller's box; empty when it has no more
+// to say than that the window could not be made.
+std::string creationFailure;
+
 }  // namespace
+
+std::string windowFailureText() {
+  std::string text = "AHH... It blew up creating the window!";
+  if (!creationFailure.empty()) text += "\n\n" + creationFailure;
+  return text;
+}
 
 bool createRenderWindow(const char* title, platform::InstanceHandle instance, int width, int height,
                         int colourBits, int refreshRate, uint8_t fullScreenFlag) {
   (void)instance;  // the same program as currentInstance()
   fullScreen = fullScreenFlag;
   instanceHandle = platform::currentInstance();
+  windowMode = platform::DisplayMode{width, height, colourBits, refreshRate};
+  creationFailure.clear();
 
   if (!platform::registerWindowClass(WINDOW_CLASS_NAME, windowProc, instanceHandle)) return false;
 
@@ -45,7 +58,7 @@ bool createRenderWindow(const char* title, platform::InstanceHandle instance, in
     // box, standard error says which mode and what the display offers instead.
     const platform::DisplayMode asked{width, height, colourBits, refreshRate};
     if (!platform::changeDisplayMode(asked)) {
-      reportRefusedMode(asked);
+      creationFailure = reportRefusedMode(asked);
       return false;
     }
     platform::hideCursor();

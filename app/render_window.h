@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/viewport.h"  // resizeViewport, called on WM_SIZE
 #include "platform/window.h"
@@ -21,6 +22,9 @@ extern uint8_t fullScreen;                       // 1 from the start; 0 for --wi
 // 1 while the window is not minimised; the main loop draws only while it is set.
 extern uint8_t appActive;
 extern platform::PixelFormatRequest pixelFormat;  // the pixel format asked for the window
+// The size, depth and rate the last createRenderWindow was asked for (a rate of 0 also for a
+// desktop window, which leaves the display mode alone).
+extern platform::DisplayMode windowMode;
 
 // Builds the window step by step: class, display mode, hidden cursor, window, surface, pixel
 // format, context made current, window shown and focused, viewport, then initScene. On a
@@ -31,6 +35,11 @@ extern platform::PixelFormatRequest pixelFormat;  // the pixel format asked for 
 // that client size. Called once by readDisplaySettings or openDesktopWindow.
 bool createRenderWindow(const char* title, platform::InstanceHandle instance, int width, int height,
                         int colourBits, int refreshRate, uint8_t fullScreenFlag);
+
+// The text of the "SHUTDOWN ERROR" box shown when createRenderWindow failed: "AHH... It blew up
+// creating the window!", then, when the failure has more to say (a refused display mode: which
+// mode, what the display offers at that size and which program chooses another), that below it.
+std::string windowFailureText();
 
 // Restores the display mode and the cursor, then releases the context, the surface, the window
 // and the class, trying every step and showing each failure in its own "SHUTDOWN ERROR" box.

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/game_log.h"
 #include "app/png_file.h"
 #include "platform/background_thread.h"
 #include "platform/folders.h"
@@ -66,14 +67,13 @@ void writePicture(const Picture& picture) {
     errno = 0;
     const bool bottomRowFirst = true;  // as OpenGL reads them
     if (writePngFile(path, picture.width, picture.height, 3, picture.rgb, bottomRowFirst)) {
-      std::printf("Screenshot saved to %s\n", platform::shownPath(path).c_str());
-      std::fflush(stdout);
+      sayOut("Screenshot saved to " + platform::shownPath(path));
       return;
     }
     error = "cannot write " + platform::shownPath(path) +
             (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
   }
-  std::fprintf(stderr, "Couldn't save the screenshot: %s\n", error.c_str());
+  sayError("Couldn't save the screenshot: " + error);
 }
 
 void writeQueued() {

@@ -41,6 +41,10 @@ function(tarnavel_add_test name)
   tarnavel_use_backend(${name} ${T_BACKEND})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  # The game's log goes to a state folder of the build's, never the real home's (a test that
+  # looks at the log gives its own game runs a scratch one).
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+    "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state")
   # End-to-end tests each start an X server and drive real windows; run one at a time so they
   # neither race for a display number nor starve each other of the two cores.
   if("e2e" IN_LIST T_LABELS)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace platform {
 
@@ -33,6 +34,11 @@ struct AudioFormat {
 // nothing is then held and the game plays silently. Main thread, at most one output open.
 bool openAudioOutput(AudioRender render, void* user, const AudioFormat& format, char* error,
                      size_t errorSize);
+
+// The output device as the log names it, e.g. "SDL audio driver pulseaudio, default device
+// Built-in Audio" or "waveOut default device (Microsoft Sound Mapper)": what the backend opens,
+// with the device's own name when the system tells one. Main thread, while an output is open.
+std::string audioDeviceName();
 
 // Stops the callbacks (none runs after this returns) and closes the device. Does nothing when
 // no output is open. Main thread.

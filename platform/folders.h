@@ -25,6 +25,13 @@ bool enterDataFolder(std::string& error);
 // Touches nothing. Any thread.
 std::filesystem::path settingsFile(const char* name);
 
+// The game's log, written afresh each run (app/game_log.h). Windows: tarnavel.log beside the
+// settings (Tarnavel\ in %LOCALAPPDATA%). Linux: tarnavel/tarnavel.log in $XDG_STATE_HOME, or in
+// ~/.local/state when that is unset or not an absolute path. Empty when the system names no such
+// folder (no home either). The folder may not exist yet (the log's writer makes it). Touches
+// nothing. Any thread.
+std::filesystem::path logFile();
+
 // The whole path of settingsFile(name), as lines of text name it: where a player finds the file.
 std::string shownSettingsFile(const char* name);
 

@@ -79,6 +79,17 @@ struct PixelFormatRequest {
   bool doubleBuffered = true;
 };
 
+// The pixel format a surface was given, as the system describes it: what the log says of the
+// picture's depth and of who draws it.
+struct GrantedPixelFormat {
+  int colourBits = 0;  // red, green and blue together (alpha not counted)
+  int depthBits = 0;
+  bool doubleBuffered = false;
+  // Drawn by Microsoft's generic software renderer (PFD_GENERIC_FORMAT without
+  // PFD_GENERIC_ACCELERATED): no graphics driver serves the format. False on other systems.
+  bool genericSoftware = false;
+};
+
 // The running program's own instance.
 InstanceHandle currentInstance();
 
@@ -119,6 +130,9 @@ GlContextHandle createGlContext(SurfaceHandle surface);
 // current any more. Making a context current also turns vertical sync off.
 bool makeGlContextCurrent(SurfaceHandle surface, GlContextHandle context);
 bool deleteGlContext(GlContextHandle context);
+// The pixel format of the surface whose context is current on the calling thread. False when no
+// context is current or the system does not describe its format.
+bool grantedPixelFormat(GrantedPixelFormat& granted);
 // Shows the back buffer, at once, without waiting for the vertical retrace.
 bool swapBuffers(SurfaceHandle surface);
 

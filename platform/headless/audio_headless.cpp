@@ -41,6 +41,8 @@ void closeAudioOutput() {
   renderUser = nullptr;
 }
 
+std::string audioDeviceName() { return "headless output (samples pulled by the test)"; }
+
 namespace headless {
 
 void failAudioOutput(const char* reason) { failure = reason; }

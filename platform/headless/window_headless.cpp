@@ -307,6 +307,16 @@ bool setPixelFormat(SurfaceHandle surface, int format, const PixelFormatRequest&
   return true;
 }
 
+// What the recorded surface holds: the format as it was asked for, drawn by no generic renderer.
+bool grantedPixelFormat(GrantedPixelFormat& granted) {
+  if (!state.contextCurrent || state.pixelFormat == 0) return false;
+  granted.colourBits = state.pixelFormatRequest.colourBits;
+  granted.depthBits = state.pixelFormatRequest.depthBits;
+  granted.doubleBuffered = state.pixelFormatRequest.doubleBuffered;
+  granted.genericSoftware = false;
+  return true;
+}
+
 GlContextHandle createGlContext(SurfaceHandle surface) {
   bool ok = !headless::stepFails(WindowStep::CreateContext) && surface == &theSurface &&
             state.pixelFormat != 0 && !state.contextExists;

@@ -58,4 +58,6 @@ std::filesystem::path settingsFile(const char* name) {
   return folder.empty() ? file : folder / L"Tarnavel" / file;
 }
 
+std::filesystem::path logFile() { return settingsFile("tarnavel.log"); }
+
 }  // namespace platform

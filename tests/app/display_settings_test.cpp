@@ -238,8 +238,13 @@ TEST_F(SettingsFileTest, ARefusedModeIsReportedAndLeavesTheDesktopAlone) {
   platform::headless::setOfferedDisplayModes({{1024, 768, 24, 0}});
   writeFile("QVX.cfg", settingsBytes(0, 5, 1, 3));
   EXPECT_FALSE(readDisplaySettings("Tarnavel 3D", nullptr));
+  // The box names the mode asked, what the display offers at that size and the program that
+  // chooses another: the player who double-clicked the game reads no standard error.
   EXPECT_EQ(messageTexts(),
-            std::vector<std::string>{"SHUTDOWN ERROR: AHH... It blew up creating the window!"});
+            std::vector<std::string>{"SHUTDOWN ERROR: AHH... It blew up creating the window!\n\n"
+                                     "The display does not offer 1600x1200 at 75 Hz (32 bits).\n"
+                                     "At 1600x1200 it offers no mode.\nChoose another mode with "
+                                     "\"Tarnavel 3D display mode\" (config)."});
   const auto state = windowSystemState();
   EXPECT_FALSE(state.displayModeChanged);
   EXPECT_FALSE(state.cursorHidden);

@@ -520,8 +520,11 @@ struct NoWindowCase {
 };
 
 const NoWindowCase NO_WINDOW_CASES[] = {
+    // The box says what was refused and what the display offers at that size.
     {"refused display mode", true, WindowStep::ChangeDisplayMode, "SHUTDOWN ERROR",
-     "AHH... It blew up creating the window!"},
+     "AHH... It blew up creating the window!\n\nThe display does not offer 1024x768 at 75 Hz "
+     "(32 bits).\nAt 1024x768 it offers an unreported rate.\nChoose another mode with "
+     "\"Tarnavel 3D display mode\" (config)."},
     {"no GL context", true, WindowStep::CreateContext, "SHUTDOWN ERROR",
      "AHH... It blew up creating the window!"},
     {"failed wait for the configuration program", false, WindowStep::WaitForProgram,

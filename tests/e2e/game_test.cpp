@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/files.h"
 #include "tests/support/game_run.h"
@@ -276,6 +278,101 @@ TEST_F(GameEndToEnd, WithoutASettingsFileTheConfigurationProgramRunsFirst) {
   EXPECT_TRUE(report.found);
   closeMessageBox(box_);
   EXPECT_EQ(game_.finish(), 0) << game_.errors();
+}
+
+// The lines of a log file, without their newlines.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The line of `text` that begins with `mark`, whole; empty when there is none.
+std::string lineStarting(const std::string& text, const std::string& mark) {
+  for (const std::string& line : linesOf(text)) {
+    if (line.rfind(mark, 0) == 0) return line;
+  }
+  return {};
+}
+
+// A player who double-clicked the game reads its log instead of a terminal: the run's log, in
+// the XDG state folder, opens with what the game asked for and got, then holds every line the
+// game wrote (the screenshot's, the report's); the next run keeps it as tarnavel.old.log; and a
+// state folder that cannot be made costs the run nothing.
+TEST_F(GameEndToEnd, TheLogKeepsWhatTheRunSaidAndTheRunBefore) {
+  configure("--resolution 1024x768 --depth 32 --refresh default");
+  const fs::path logs = game_.stateHome() / "tarnavel";
+  const std::string version = shell("'" GAME_PATH "' --version");
+  ASSERT_EQ(version.rfind("tarnavel ", 0), 0u) << version;
+
+  // A run with a screenshot (into a pictures folder of the test's) and Escape.
+  setenv("XDG_PICTURES_DIR", (game_ / "pictures").c_str(), 1);
+  startGame();
+  unsetenv("XDG_PICTURES_DIR");
+  waitUntilPlaying();
+  holdKey("F12");
+  ASSERT_TRUE(eventually(
+      [&] { return !lineStarting(game_.output(), "Screenshot saved to ").empty(); }, GAME_SECONDS))
+      << game_.output() << game_.errors();
+  holdKey("Escape");
+  ASSERT_TRUE(waitForReport().found);
+  closeMessageBox(box_);
+  ASSERT_EQ(game_.finish(), 0) << game_.errors();
+
+  const std::string firstLog = readWhole(logs / "tarnavel.log");
+  const std::vector<std::string> lines = linesOf(firstLog);
+  ASSERT_GE(lines.size(), 5u) << firstLog;
+  EXPECT_EQ(lines[0] + "\n", version);
+  EXPECT_EQ(lines[1],
+            "display mode: asked full screen 1024x768, 32 bits, at the display's own rate; "
+            "granted full screen 1024x768, 32 bits, at the display's own rate");
+  const std::string opening[] = {"OpenGL renderer: ", "pixel format: ", "sound: "};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(lines[2 + i].rfind(opening[i], 0), 0u) << firstLog;
+  }
+  EXPECT_EQ(lines[2].find("(not told)"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[3].find(" colour bits, "), std::string::npos) << lines[3];
+  // The terminal's lines, word for word; and the opening lines only in the log.
+  for (const char* mark : {"Screenshot saved to ", "FPS: "}) {
+    const std::string line = lineStarting(game_.output(), mark);
+    EXPECT_FALSE(line.empty()) << game_.output();
+    EXPECT_EQ(lineStarting(firstLog, mark), line) << firstLog;
+  }
+  EXPECT_EQ(game_.output().find("OpenGL renderer: "), std::string::npos) << game_.output();
+
+  // The next run keeps this one's log beside its own.
+  startGame();
+  waitUntilPlaying();
+  holdKey("Escape");
+  ASSERT_TRUE(waitForReport().found);
+  closeMessageBox(box_);
+  ASSERT_EQ(game_.finish(), 0) << game_.errors();
+  EXPECT_EQ(readWhole(logs / "tarnavel.old.log"), firstLog);
+  EXPECT_EQ(linesOf(readWhole(logs / "tarnavel.log")).at(0) + "\n", version);
+
+  // A file where the state folder should be: no log, one line saying so, and the run as ever.
+  std::ofstream(game_ / "not_a_folder") << "a file\n";
+  game_.setStateHome(game_ / "not_a_folder");
+  startGame();
+  waitUntilPlaying();
+  holdKey("Escape");
+  ASSERT_TRUE(waitForReport().found);
+  closeMessageBox(box_);
+  EXPECT_EQ(game_.finish(), 0) << game_.errors();
+  EXPECT_TRUE(parseGameReport(game_.output()).found) << game_.output();
+  const std::string errors = game_.errors();
+  const size_t said = errors.find("tarnavel: cannot write the log ");
+  EXPECT_NE(said, std::string::npos) << errors;
+  EXPECT_EQ(errors.find("cannot write the log", said + 1 + std::strlen("tarnavel: cannot")),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(readWhole(game_ / "not_a_folder"), "a file\n");
 }
 
 }  // namespace

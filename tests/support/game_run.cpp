@@ -37,7 +37,16 @@ bool GameFolder::start(const std::vector<std::string>& arguments, const std::str
   kill();
   name_ = name;
   exitCode_ = -1;
+  // The game inherits this process's environment: the state folder is set for its start only.
+  const char* old = std::getenv("XDG_STATE_HOME");
+  const std::string saved = old != nullptr ? old : "";
+  setenv("XDG_STATE_HOME", stateHome_.c_str(), 1);
   pid_ = startProgram(arguments, path().string(), name).pid;
+  if (old != nullptr) {
+    setenv("XDG_STATE_HOME", saved.c_str(), 1);
+  } else {
+    unsetenv("XDG_STATE_HOME");
+  }
   return pid_ > 0;
 }
 

@@ -51,8 +51,14 @@ class GameFolder {
 
   // Starts `arguments` (a program's path first: the game, or a launcher of it) in the folder,
   // its output in NAME.out and NAME.err there; output() and errors() read those. Does not wait.
-  // False when it could not be started.
+  // False when it could not be started. Its XDG_STATE_HOME is stateHome(), so the game's log
+  // never lands in the real home's state folder.
   bool start(const std::vector<std::string>& arguments, const std::string& name = "game");
+
+  // The state folder the game is started with (XDG_STATE_HOME): "state" in the folder unless
+  // set otherwise; the game keeps its log in tarnavel/ there.
+  const std::filesystem::path& stateHome() const { return stateHome_; }
+  void setStateHome(const std::filesystem::path& folder) { stateHome_ = folder; }
 
   // Whether the game still runs. Once it has ended its exit code is kept for finish().
   bool running();
@@ -71,6 +77,7 @@ class GameFolder {
 
  private:
   ScratchFolder folder_;
+  std::filesystem::path stateHome_ = folder_ / "state";
   std::string name_ = "game";
   pid_t pid_ = -1;
   int exitCode_ = -1;  // once running() has seen the game end

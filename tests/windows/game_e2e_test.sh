@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # tarnavel.exe under Wine on an X server of its own (Xvfb), driven with xdotool:
-#  - in a desktop window: Up skis (rows are covered), Escape ends the run with the report box
-#    ("FRAMERATE TEST", its text the report line on standard output), exit status 0;
+#  - in a desktop window: Up skis (rows are covered), F12 saves a screenshot, Escape ends the
+#    run with the report box ("FRAMERATE TEST", its text the report line on standard output),
+#    exit status 0; the log, %LOCALAPPDATA%\Tarnavel\tarnavel.log in the prefix, holds the
+#    version first and the screenshot's and the report's lines, in UTF-8;
 #  - full screen with the mode the zip's config.exe writes on its command line (1024 x 768 at the
 #    display's own rate, the desktop's size here): the window covers the screen, Alt+F4 ends the
 #    run the same way;
-#  - a missing model file: the "Error" box with its text, exit status 1.
+#  - a missing model file: the "Error" box with its text, exit status 1;
+#  - `tarnavel.exe --version` through cmd.exe prints the version where it was asked.
 # The game plays from the unzipped zip, as a player has it.
 #   game_e2e_test.sh ZIP WINE_RUN PREFIX
 # ZIP is Tarnavel3D-<version>-win64.zip; WINE_RUN is scripts/wine_run.sh; PREFIX a Wine prefix of
@@ -18,6 +21,10 @@ status=0
 
 start_xvfb
 unzip_game "$zip"
+# The version as the zip's name gives it (Tarnavel3D-<version>-win64.zip).
+version=$(basename "$zip")
+version=${version#Tarnavel3D-}
+version=${version%-win64.zip}
 
 # After a case: a game the case left running (it failed before the end) is ended, so the next
 # case starts alone.
@@ -55,10 +62,28 @@ else
   xdotool windowfocus --sync "$win"
   xdotool keydown Up
   sleep 2
-  xdotool keyup Up key Escape
+  xdotool keyup Up key F12
+  # The screenshot is written by a thread of its own: its line comes before Escape is pressed.
+  until_true 30 grep -q '^Screenshot saved to ' "$scratch/windowed.out" ||
+    fail windowed "F12 saved no screenshot"
+  xdotool key Escape
   check_report windowed
   rows=${line##* }
   [ -n "$rows" ] && [ "$rows" -gt 0 ] 2>/dev/null || fail windowed "Up covered no rows ($line)"
+  # The log beside the settings file: the version first, then the terminal's lines word for
+  # word, in UTF-8 (no UTF-16 of Windows' own, which iconv would refuse as UTF-8 or find NULs in).
+  settings_file
+  log="$(dirname "$settings")/tarnavel.log"
+  if [ ! -f "$log" ]; then
+    fail windowed "no log at $log"
+  else
+    [ "$(head -1 "$log")" = "tarnavel $version" ] || fail windowed "the log begins $(head -1 "$log")"
+    shot=$(text windowed.out | grep '^Screenshot saved to ' || true)
+    grep -qxF "$shot" "$log" || fail windowed "the log lacks \"$shot\""
+    grep -qxF "$line" "$log" || fail windowed "the log lacks the report line \"$line\""
+    iconv -f UTF-8 -t UTF-8 "$log" >/dev/null && ! grep -qaP '\x00' "$log" ||
+      fail windowed "the log is not UTF-8"
+  fi
 fi
 finish
 
@@ -93,5 +118,12 @@ else
     fail missing "not the model error's text"
 fi
 finish
+
+# --- --version from cmd.exe: a program of the Windows subsystem, it attaches to the console it
+# was started from and prints there.
+printed=$(cd "$scratch/game" && "$wine_run" "$prefix" cmd /c "tarnavel.exe --version" 2>&1 |
+            tr -d '\r') || true
+grep -qxF "tarnavel $version" <<<"$printed" ||
+  { echo "FAILED: version: cmd /c tarnavel.exe --version printed: $printed" >&2; status=1; }
 
 exit $status

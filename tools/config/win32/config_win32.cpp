@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/display.h"
 #include "platform/folders.h"
 #include "tools/config/config_command_line.h"
@@ -169,23 +170,11 @@ int runDialog() {
   return status;
 }
 
-// A Windows-subsystem program started from a console has no standard output of its own unless
-// it was redirected: it writes to its parent's console then.
-void useParentConsole() {
-  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (out != nullptr && out != INVALID_HANDLE_VALUE) return;
-  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
-  std::FILE* ignored = nullptr;
-  ignored = std::freopen("CONOUT$", "w", stdout);
-  ignored = std::freopen("CONOUT$", "w", stderr);
-  (void)ignored;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 1) return runDialog();
-  useParentConsole();
+  platform::useParentConsole();
   // Windows always has a desktop whose modes EnumDisplaySettings can tell.
   const int status = runConfigCommandLine(argc, argv, true);
   std::fflush(stdout);
