@@ -284,12 +284,14 @@ TEST_F(DisplayModes, AModeTheDisplayLacksIsRefusedWithItsBoxAndTheModeNeverChang
     EXPECT_NE(errors.find("SHUTDOWN ERROR: AHH... It blew up creating the window!"),
               std::string::npos)
         << errors;
-    // One line says why.
+    // One line says why (the box, echoed below it, says it again in sentences of its own).
     std::istringstream lines(errors);
     std::string line;
     int why = 0;
     while (std::getline(lines, line)) {
-      if (line.find("does not offer") == std::string::npos) continue;
+      if (line.rfind("Tarnavel 3D: ", 0) != 0 || line.find("does not offer") == std::string::npos) {
+        continue;
+      }
       ++why;
       EXPECT_NE(line.find(c.asked), std::string::npos) << line;
       EXPECT_NE(line.find(c.offers), std::string::npos) << line;
