@@ -8,6 +8,7 @@
 
 #include "platform/audio.h"              // the sound output and its callback
 #include "platform/background_thread.h"  // threads that take only spare CPU time
+#include "platform/console.h"            // the console a windowed program was started from
 #include "platform/dialogs.h"            // modal message boxes
 #include "platform/dib_conversion.h"     // device-independent bitmap pixels to 24-bit rows
 #include "platform/display.h"            // the display modes, the game's mode and its restore

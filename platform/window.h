@@ -108,7 +108,8 @@ void showCursor();
 // that mode. Null on failure.
 WindowHandle createWindow(const char* className, const char* title, int width, int height,
                           InstanceHandle instance);
-// Creates a framed, resizable desktop window of the class with a client area of width x height,
+// Creates a framed, resizable desktop window of the class with a client area of width x height
+// in the monitor's logical pixels (scaled by its DPI where the system scales the desktop),
 // placed by the desktop (centred), not yet visible and never tied to a display mode. Its size
 // changes arrive as WM_SIZE. Null on failure.
 WindowHandle createResizableWindow(const char* className, const char* title, int width, int height,
@@ -136,8 +137,12 @@ bool grantedPixelFormat(GrantedPixelFormat& granted);
 // Shows the back buffer, at once, without waiting for the vertical retrace.
 bool swapBuffers(SurfaceHandle surface);
 
-// Makes the window visible, puts it in front, and gives it the keyboard focus. While a window is
-// visible the screen saver and monitor power-down are held off.
+// Makes the window visible, puts it in front, and gives it the keyboard focus. A full-screen
+// window (a display mode held) holds the screen only while it has the focus: when another
+// program takes it, the desktop gets its own mode back and the window is minimised (the game's
+// procedure is told so), letting go of the pointer; activated again, it sets the mode again and
+// covers the screen, the pointer hidden and kept within it. A window minimised or shown again
+// while in the background tells the game's procedure so too (WM_ACTIVATE's minimised flag).
 void showWindow(WindowHandle window);
 void bringToFront(WindowHandle window);
 void setKeyboardFocus(WindowHandle window);

@@ -62,7 +62,8 @@ web=(emscripten chromium)
 # clang and its runtimes: the sanitizer and fuzz builds; GoogleTest, Benchmark; assimp: the MS3D
 # loader's peer; xvfb, xdotool, x11-xserver-utils, x11-utils, imagemagick: the end-to-end tests
 # drive and look at real windows; xserver-xorg-core + xserver-xorg-video-dummy: the display-mode
-# tests run Xorg with the dummy driver, a desktop with real modes; weston, xwayland: the Wayland
+# tests run Xorg with the dummy driver, a desktop with real modes; openbox: a window manager on it,
+# which moves the focus between programs as a player's desktop does; weston, xwayland: the Wayland
 # end-to-end tests run the game in a nested Weston; desktop-file-utils, lintian, appstream
 # (appstreamcli), groff-base and man-db: the package test checks the menu entry, the .deb, the
 # AppStream entry and the manual pages; pulseaudio, pulseaudio-utils: the sound tests play the
@@ -73,7 +74,7 @@ test_tools=(
   clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev libassimp-dev
   xvfb xdotool x11-xserver-utils x11-utils imagemagick
-  xserver-xorg-core xserver-xorg-video-dummy weston xwayland
+  xserver-xorg-core xserver-xorg-video-dummy openbox weston xwayland
   desktop-file-utils lintian appstream groff-base man-db
   pulseaudio pulseaudio-utils sox xxd
   clang-tidy cppcheck

@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "platform/display.h"
-
-#include <windows.h>
+#include "platform/win32/win32_internal.h"
 
 namespace platform {
 namespace {
 
 bool modeHeld = false;
+// While the game is away from the screen (its full-screen window lost the focus), the desktop has
+// its own mode back and the game's waits here for its return.
+bool modeSuspended = false;
+DEVMODEA heldRequest{};
 
 DisplayMode modeOf(const DEVMODEA& native) {
   // Frequencies 0 and 1 both mean the hardware's default rate.
@@ -87,14 +90,39 @@ bool changeDisplayMode(const DisplayMode& mode) {
   request.dmPelsHeight = chosen.dmPelsHeight;
   request.dmDisplayFrequency = chosen.dmDisplayFrequency;
   if (ChangeDisplaySettingsA(&request, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) return false;
+  heldRequest = request;
   modeHeld = true;
+  modeSuspended = false;
   return true;
 }
 
 bool restoreDisplayMode() {
   if (!modeHeld) return true;
   modeHeld = false;
+  if (modeSuspended) {
+    modeSuspended = false;  // the desktop has its mode already
+    return true;
+  }
   return ChangeDisplaySettingsA(nullptr, 0) == DISP_CHANGE_SUCCESSFUL;
 }
+
+namespace win32 {
+
+bool displayModeHeld() { return modeHeld; }
+
+bool suspendDisplayMode() {
+  if (!modeHeld || modeSuspended) return true;
+  modeSuspended = true;
+  return ChangeDisplaySettingsA(nullptr, 0) == DISP_CHANGE_SUCCESSFUL;
+}
+
+bool resumeDisplayMode() {
+  if (!modeHeld || !modeSuspended) return true;
+  if (ChangeDisplaySettingsA(&heldRequest, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) return false;
+  modeSuspended = false;
+  return true;
+}
+
+}  // namespace win32
 
 }  // namespace platform

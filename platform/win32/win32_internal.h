@@ -13,6 +13,14 @@ HWND ownerWindow();
 // console's close or Ctrl+C does (signals_win32.cpp). Main thread.
 void sessionEnding();
 
+// The game's display mode while its full-screen window is away (it lost the focus): held means
+// changeDisplayMode granted one that restoreDisplayMode has not given back. suspend gives the
+// desktop its own mode back for the time being; resume sets the game's again (false when the
+// display refuses it now). Both do nothing when no mode is held, or it is already so. Main thread.
+bool displayModeHeld();
+bool suspendDisplayMode();
+bool resumeDisplayMode();
+
 // Text for GetLastError's code, without the trailing line break; "error N" when Windows has none.
 const char* errorText(DWORD code, char* buffer, size_t size);
 

@@ -16,6 +16,7 @@
 
 // After the platform's headers, whose message and key names <windows.h> defines as macros (of the
 // same values): from here on those names are Windows' own.
+#include "platform/win32/accessibility_keys_win32.h"
 #include "platform/win32/gamepad_win32.h"
 #include "platform/win32/win32_internal.h"
 
@@ -25,6 +26,10 @@ struct WindowObject {
   HWND native = nullptr;
   std::string className;
   bool resizable = false;
+  bool minimised = false;  // as the game was last told (WM_ACTIVATE's minimised flag)
+  // A full-screen window that lost the focus is away: minimised, the desktop's mode back and the
+  // pointer free, until it is active again.
+  bool away = false;
 };
 
 struct SurfaceObject {
@@ -40,7 +45,8 @@ namespace {
 
 std::map<std::string, WindowProcedure> classes;
 WindowObject* latestWindow = nullptr;  // the game's window for message boxes
-bool cursorHidden = false;
+bool cursorHidden = false;     // the game asked for no pointer (hideCursor)
+bool cursorCountDown = false;  // ShowCursor's count is taken down for it right now
 
 // Ends waitForEvents early (wakeWaitForEvents): set from any thread.
 HANDLE wakeEvent() {
@@ -97,6 +103,59 @@ void releaseKeyboard(WindowObject* window, WindowProcedure procedure) {
   }
 }
 
+// ShowCursor keeps a count: taken down once while the pointer is to be hidden, and up once when
+// it is to be seen again, so the two never drift apart.
+void applyCursor() {
+  const bool hide = cursorHidden && (latestWindow == nullptr || !latestWindow->away);
+  if (hide == cursorCountDown) return;
+  cursorCountDown = hide;
+  ShowCursor(hide ? FALSE : TRUE);
+}
+
+bool isFullScreen(const WindowObject* window) {
+  return !window->resizable && win32::displayModeHeld();
+}
+
+// The full-screen window is active and shown: it holds the screen: back from away, the game's
+// mode again and the window over the whole of it; the pointer hidden and kept within it, so a
+// click cannot land on another monitor and take the focus away.
+void holdScreen(WindowObject* window) {
+  if (!isFullScreen(window) || IsIconic(window->native)) return;
+  if (window->away) {
+    window->away = false;
+    win32::resumeDisplayMode();
+    SetWindowPos(window->native, HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOSIZE);
+    applyCursor();
+  }
+  RECT screen{};
+  GetWindowRect(window->native, &screen);
+  ClipCursor(&screen);
+}
+
+// The full-screen window lost the focus (Alt+Tab, the Windows key, a prompt, a click on another
+// monitor): a temporary mode belongs to the program in front, so the desktop gets its own back,
+// and the window steps out of the way minimised, letting go of the pointer. The window procedure
+// then learns the window is minimised and the game rests until the player comes back.
+void releaseScreen(WindowObject* window) {
+  if (!isFullScreen(window) || window->away) return;
+  window->away = true;
+  ClipCursor(nullptr);
+  applyCursor();
+  win32::suspendDisplayMode();
+  if (!IsIconic(window->native)) ShowWindow(window->native, SW_SHOWMINNOACTIVE);
+}
+
+// Tells the game's procedure whether the window is minimised, when that changed: Windows sends
+// WM_ACTIVATE only to a window whose activation changes, so a window minimised while already in
+// the background (Alt+Tab away, then Win+D) would never learn it from there.
+void reportMinimised(WindowObject* window, WindowProcedure procedure, bool minimised) {
+  if (window->minimised == minimised) return;
+  window->minimised = minimised;
+  const bool active = GetActiveWindow() == window->native;
+  procedure(window, WM_ACTIVATE, makeActivateParam(active ? WA_ACTIVE : WA_INACTIVE, minimised),
+            0);
+}
+
 LRESULT CALLBACK nativeProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     // The record travels in the creation data, so the messages CreateWindowEx sends already
@@ -116,15 +175,48 @@ LRESULT CALLBACK nativeProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     win32::sessionEnding();
     return 0;
   }
-  if (message == WM_SETCURSOR && cursorHidden && LOWORD(lParam) == HTCLIENT) {
+  if (message == WM_SETCURSOR && cursorCountDown && LOWORD(lParam) == HTCLIENT) {
     SetCursor(nullptr);
     return TRUE;
+  }
+  if (message == WM_DPICHANGED && window->resizable) {
+    // Moved onto a monitor of another scale: the size Windows suggests keeps the window's
+    // logical size (its WM_SIZE reaches the game). A full-screen window keeps the mode's pixels.
+    const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+    SetWindowPos(hwnd, nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
   }
   if (!isGameMessage(message)) return DefWindowProcA(hwnd, message, wParam, lParam);
 
   // A key-up of a key a pad still holds is Windows' business only.
   if (!keyboardKey(message, wParam)) return DefWindowProcA(hwnd, message, wParam, lParam);
-  if (message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) releaseKeyboard(window, procedure);
+  if (message == WM_ACTIVATE) {
+    if (LOWORD(wParam) == WA_INACTIVE) {
+      releaseKeyboard(window, procedure);
+      releaseScreen(window);
+      win32::stopPadRumble();  // the motors go quiet with the game
+      win32::restoreAccessibilityKeys();
+    } else {
+      holdScreen(window);
+      win32::quietAccessibilityKeys();
+    }
+    // The minimised flag as it is once the screen is given up or taken back.
+    const bool minimised = IsIconic(hwnd) != FALSE;
+    window->minimised = minimised;
+    return procedure(window, message, makeActivateParam(LOWORD(wParam), minimised), lParam);
+  }
+  if (message == WM_SIZE) {
+    const bool minimised = wParam == SIZE_MINIMIZED;
+    if (minimised) {
+      releaseKeyboard(window, procedure);
+      releaseScreen(window);
+    } else if (GetActiveWindow() == hwnd) {
+      holdScreen(window);  // restored while active: back from the taskbar
+    }
+    reportMinimised(window, procedure, minimised);
+  }
   return procedure(window, message, wParam, lParam);
 }
 
@@ -143,6 +235,46 @@ PIXELFORMATDESCRIPTOR describe(const PixelFormatRequest& request) {
   format.cDepthBits = BYTE(request.depthBits);
   format.iLayerType = PFD_MAIN_PLANE;
   return format;
+}
+
+constexpr int DEFAULT_DPI = 96;  // 100 %: a logical pixel is a physical one
+
+// A desktop window's size is asked in the monitor's logical pixels, as a player sees sizes at
+// 150 % or 200 %: the game is DPI aware (its manifest), so Windows takes sizes as physical pixels
+// and the window would come out a quarter of the size asked for at 200 %. Scaled by the DPI of
+// the monitor the window is on, about its centre. The calls are Windows 10's, looked up at run
+// time; without them the size stays as asked.
+void scaleForMonitor(HWND native, int width, int height, DWORD style, DWORD extendedStyle) {
+  const HMODULE user32 = GetModuleHandleA("user32.dll");
+  if (user32 == nullptr) return;
+  using DpiForWindow = UINT(WINAPI*)(HWND);
+  using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  const auto dpiForWindow = reinterpret_cast<DpiForWindow>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
+  const auto adjustForDpi = reinterpret_cast<AdjustForDpi>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "AdjustWindowRectExForDpi")));
+  if (dpiForWindow == nullptr || adjustForDpi == nullptr) return;
+  const UINT dpi = dpiForWindow(native);
+  if (dpi == 0 || dpi == DEFAULT_DPI) return;
+  RECT rect{0, 0, MulDiv(width, int(dpi), DEFAULT_DPI),
+            MulDiv(height, int(dpi), DEFAULT_DPI)};
+  if (!adjustForDpi(&rect, style, FALSE, extendedStyle, dpi)) return;
+  const int outerWidth = rect.right - rect.left;
+  const int outerHeight = rect.bottom - rect.top;
+  RECT placed{};
+  GetWindowRect(native, &placed);
+  // Kept about the same centre, and within the work area of the monitor it is on.
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoA(MonitorFromWindow(native, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& work = monitor.rcWork;
+  int x = (placed.left + placed.right) / 2 - outerWidth / 2;
+  int y = (placed.top + placed.bottom) / 2 - outerHeight / 2;
+  if (x + outerWidth > work.right) x = work.right - outerWidth;
+  if (y + outerHeight > work.bottom) y = work.bottom - outerHeight;
+  if (x < work.left) x = work.left;
+  if (y < work.top) y = work.top;
+  SetWindowPos(native, nullptr, x, y, outerWidth, outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Creates a window of the class with a client area of width x height, its outer rectangle
@@ -175,6 +307,7 @@ WindowHandle create(const char* className, const char* title, int width, int hei
     delete window;
     return nullptr;
   }
+  if (resizable) scaleForMonitor(native, width, height, style, extendedStyle);
   latestWindow = window;
   return window;
 }
@@ -261,15 +394,13 @@ bool unregisterWindowClass(const char* className, InstanceHandle instance) {
 }
 
 void hideCursor() {
-  if (cursorHidden) return;
   cursorHidden = true;
-  ShowCursor(FALSE);
+  applyCursor();
 }
 
 void showCursor() {
-  if (!cursorHidden) return;
   cursorHidden = false;
-  ShowCursor(TRUE);
+  applyCursor();
 }
 
 void moveCursorTo(int x, int y) {
@@ -291,10 +422,13 @@ WindowHandle createResizableWindow(const char* className, const char* title, int
 
 bool destroyWindow(WindowHandle window) {
   if (window == nullptr || window->native == nullptr) return false;
+  if (!window->resizable) ClipCursor(nullptr);  // the pointer is free again
   if (!DestroyWindow(window->native)) return false;
   if (latestWindow == window) {
     latestWindow = nullptr;
-    SetThreadExecutionState(ES_CONTINUOUS);  // the screen saver may come again
+    applyCursor();
+    win32::stopPadRumble();
+    win32::restoreAccessibilityKeys();
     // The next window starts with nothing held by the keyboard (its key-ups went with this one).
     for (int key = 0; key < 256; ++key) keyHolders().release(uint8_t(key), KEYBOARD);
   }
@@ -362,8 +496,6 @@ bool swapBuffers(SurfaceHandle surface) {
 void showWindow(WindowHandle window) {
   if (window == nullptr || window->native == nullptr) return;
   ShowWindow(window->native, SW_SHOW);
-  // Held off while the game is on screen: the screen saver and the display's power-down.
-  SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED);
 }
 
 void bringToFront(WindowHandle window) {

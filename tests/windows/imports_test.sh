@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The Windows game plays from a folder: every DLL its .exe imports must be one of Windows' own.
-#   imports_test.sh OBJDUMP PROGRAM.exe
+# Each NAME after the program is a function it must import, or with "export:" a symbol it must
+# export (what Windows or a driver looks for in it).
+#   imports_test.sh OBJDUMP PROGRAM.exe [NAME | export:NAME ...]
 set -euo pipefail
 objdump=$1
 program=$2
+shift 2
 
 # DLLs every Windows 10 and 11 has in System32.
 allowed=(advapi32.dll comdlg32.dll gdi32.dll glu32.dll kernel32.dll msvcrt.dll ole32.dll
@@ -23,5 +26,27 @@ for dll in $imports; do
     echo "imports $dll, which is not a DLL of Windows itself" >&2
     status=1
   fi
+done
+# objdump's tables: imported functions as "<address> <hint> <name>" under each DLL, exported symbols as
+# "[ <ordinal>] <name>" in the export table.
+table=$("$objdump" -p "$program")
+for name in "$@"; do
+  case "$name" in
+    export:*)
+      symbol=${name#export:}
+      if grep -Eq "^[[:space:]]*\[[[:space:]]*[0-9]+\][[:space:]]+$symbol\b" <<<"$table"; then
+        echo "exports $symbol"
+      else
+        echo "$program does not export $symbol" >&2
+        status=1
+      fi ;;
+    *)
+      if grep -Eq "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+$name\b" <<<"$table"; then
+        echo "imports $name"
+      else
+        echo "$program does not import $name" >&2
+        status=1
+      fi ;;
+  esac
 done
 exit $status

@@ -169,6 +169,122 @@ TEST_F(Win32Window, LosingTheFocusLetsGoOfTheKeysHeld) {
   EXPECT_EQ(seen[1].number, uint32_t(WM_ACTIVATE));
 }
 
+// The last WM_ACTIVATE the game's procedure was sent, as "active" or "inactive", with
+// " minimised" when its flag says so; empty for none.
+std::string lastActivation() {
+  std::string last;
+  for (const Seen& message : seen) {
+    if (message.number != WM_ACTIVATE) continue;
+    last = LOWORD(message.wParam) == WA_INACTIVE ? "inactive" : "active";
+    if (HIWORD(message.wParam) != 0) last += " minimised";
+  }
+  return last;
+}
+
+// A window of another class, shown and activated: the game's window is in the background.
+class OtherWindow {
+ public:
+  OtherWindow() {
+    native_ = CreateWindowExA(0, "STATIC", "Another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                              700, 500, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(native_);
+    SetActiveWindow(native_);
+    drain();
+  }
+  ~OtherWindow() { DestroyWindow(native_); }
+  HWND native() const { return native_; }
+
+ private:
+  HWND native_ = nullptr;
+};
+
+// Windows sends WM_ACTIVATE only to a window whose activation changes: a window minimised while
+// another has the focus (Alt+Tab away, then Win+D) is told it is minimised, so the game rests, and
+// told when it is shown again.
+TEST_F(Win32Window, AWindowMinimisedOrRestoredInTheBackgroundSaysSo) {
+  platform::showWindow(window_);
+  platform::bringToFront(window_);
+  drain();
+  const OtherWindow other;
+  ASSERT_EQ(GetActiveWindow(), other.native());
+  EXPECT_EQ(lastActivation(), "inactive");
+
+  seen.clear();
+  ShowWindow(native_, SW_SHOWMINNOACTIVE);
+  drain();
+  EXPECT_EQ(lastActivation(), "inactive minimised");
+
+  // Shown again (whether Windows activates it too is its own business): no longer minimised.
+  seen.clear();
+  ShowWindow(native_, SW_SHOWNOACTIVATE);
+  drain();
+  const std::string shown = lastActivation();
+  EXPECT_TRUE(shown == "inactive" || shown == "active") << shown;
+  EXPECT_EQ(lastSize(), "320x200");
+}
+
+// The pointer's confinement now, as "left,top,right,bottom".
+std::string clipNow() {
+  RECT clip{};
+  GetClipCursor(&clip);
+  return std::to_string(clip.left) + "," + std::to_string(clip.top) + "," +
+         std::to_string(clip.right) + "," + std::to_string(clip.bottom);
+}
+
+// A full-screen window (a display mode held) holds the screen only while it has the focus: the
+// pointer kept within it and hidden; with another program in front it is minimised and lets go
+// of the pointer; activated again it takes the screen back. (The mode's own change and return
+// are seen on a desktop with real modes, in the end-to-end test.)
+TEST(Win32FullScreen, TheScreenIsHeldOnlyWhileTheWindowHasTheFocus) {
+  seen.clear();
+  const platform::InstanceHandle instance = platform::currentInstance();
+  ASSERT_TRUE(platform::registerWindowClass(CLASS_NAME, record, instance));
+  platform::DisplayMode desktop;
+  ASSERT_TRUE(platform::desktopDisplayMode(desktop));
+  ASSERT_TRUE(platform::changeDisplayMode(desktop));
+  platform::hideCursor();
+  // Smaller than the screen, so that its confinement is not the whole screen's.
+  WindowHandle window = platform::createWindow(CLASS_NAME, TITLE, 640, 480, instance);
+  ASSERT_NE(window, nullptr);
+  const HWND native = FindWindowA(CLASS_NAME, TITLE);
+  const std::string free = clipNow();
+  const auto cursorShown = [] {
+    CURSORINFO info{};
+    info.cbSize = sizeof info;
+    GetCursorInfo(&info);
+    return (info.flags & CURSOR_SHOWING) != 0;
+  };
+  platform::showWindow(window);
+  platform::bringToFront(window);
+  platform::setKeyboardFocus(window);
+  drain();
+  EXPECT_EQ(clipNow(), "0,0,640,480");
+  EXPECT_FALSE(cursorShown());
+
+  {
+    const OtherWindow other;
+    EXPECT_TRUE(IsIconic(native)) << "not minimised with another program in front";
+    EXPECT_EQ(lastActivation(), "inactive minimised");
+    EXPECT_EQ(clipNow(), free);
+    EXPECT_TRUE(cursorShown());
+
+    SetForegroundWindow(native);
+    ShowWindow(native, SW_RESTORE);
+    drain();
+    EXPECT_FALSE(IsIconic(native));
+    EXPECT_EQ(lastActivation(), "active");
+    EXPECT_EQ(clipNow(), "0,0,640,480");
+    EXPECT_FALSE(cursorShown());
+  }
+
+  EXPECT_TRUE(platform::restoreDisplayMode());
+  platform::showCursor();
+  EXPECT_TRUE(platform::destroyWindow(window));
+  EXPECT_EQ(clipNow(), free) << "the pointer stays confined after the window is gone";
+  EXPECT_TRUE(platform::unregisterWindowClass(CLASS_NAME, instance));
+  drain();
+}
+
 // A pad in XInput's first slot whose buttons the test sets.
 WORD padButtons = 0;
 DWORD padPacket = 0;

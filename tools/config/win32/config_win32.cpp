@@ -166,6 +166,10 @@ int runDialog() {
       }
     }
   }
+  // The game that started this dialog comes forward next: Windows lets a program take the
+  // foreground only when it had the last input or the one that had it allows it, and the player's
+  // last input was here. Without this the game may open behind Explorer.
+  AllowSetForegroundWindow(ASFW_ANY);
   DestroyWindow(dialog);
   return status;
 }
