@@ -93,5 +93,3 @@ std::string usageText() {
 void printUsage(std::FILE* out) { std::fprintf(out, "%s\n", usageText().c_str()); }
 
 std::string versionLine() { return std::string("tarnavel ") + TARNAVEL_VERSION; }
-
-void printVersion(std::FILE* out) { std::fprintf(out, "%s\n", versionLine().c_str()); }

@@ -19,7 +19,7 @@ constexpr int MAX_WINDOW_SIDE = 16384;
 enum class CommandLineResult {
   Play,     // start the game with the options
   Help,     // print the usage on standard output and end with 0
-  Version,  // print the version line (printVersion) on standard output and end with 0
+  Version,  // print the version line (versionLine) on standard output and end with 0
   Error,    // print the message and the usage on standard error and end with status 2
 };
 
@@ -42,6 +42,3 @@ void printUsage(std::FILE* out);
 // "tarnavel VERSION", VERSION being the project's version: what --version prints and the log's
 // first line.
 std::string versionLine();
-
-// Writes versionLine() and a newline to `out`.
-void printVersion(std::FILE* out);

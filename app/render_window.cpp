@@ -56,9 +56,8 @@ bool createRenderWindow(const char* title, platform::InstanceHandle instance, in
   if (fullScreen) {
     // A refused mode leaves the class registered and the cursor visible. Besides the caller's
     // box, standard error says which mode and what the display offers instead.
-    const platform::DisplayMode asked{width, height, colourBits, refreshRate};
-    if (!platform::changeDisplayMode(asked)) {
-      creationFailure = reportRefusedMode(asked);
+    if (!platform::changeDisplayMode(windowMode)) {
+      creationFailure = reportRefusedMode(windowMode);
       return false;
     }
     platform::hideCursor();

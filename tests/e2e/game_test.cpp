@@ -98,6 +98,13 @@ class GameEndToEnd : public ::testing::Test {
     return parseGameReport(game_.output());
   }
 
+  // Escape ends the run: its report comes, and its box is closed.
+  void escapeToReport() {
+    holdKey("Escape");
+    ASSERT_TRUE(waitForReport().found);
+    closeMessageBox(box_);
+  }
+
   void startWatchingData() { ASSERT_TRUE(watch_.add(game_ / "data")); }
 
   GameFolder game_{"e2e_game"};
@@ -320,9 +327,7 @@ TEST_F(GameEndToEnd, TheLogKeepsWhatTheRunSaidAndTheRunBefore) {
   ASSERT_TRUE(eventually(
       [&] { return !lineStarting(game_.output(), "Screenshot saved to ").empty(); }, GAME_SECONDS))
       << game_.output() << game_.errors();
-  holdKey("Escape");
-  ASSERT_TRUE(waitForReport().found);
-  closeMessageBox(box_);
+  ASSERT_NO_FATAL_FAILURE(escapeToReport());
   ASSERT_EQ(game_.finish(), 0) << game_.errors();
 
   const std::string firstLog = readWhole(logs / "tarnavel.log");
@@ -349,9 +354,7 @@ TEST_F(GameEndToEnd, TheLogKeepsWhatTheRunSaidAndTheRunBefore) {
   // The next run keeps this one's log beside its own.
   startGame();
   waitUntilPlaying();
-  holdKey("Escape");
-  ASSERT_TRUE(waitForReport().found);
-  closeMessageBox(box_);
+  ASSERT_NO_FATAL_FAILURE(escapeToReport());
   ASSERT_EQ(game_.finish(), 0) << game_.errors();
   EXPECT_EQ(readWhole(logs / "tarnavel.old.log"), firstLog);
   EXPECT_EQ(linesOf(readWhole(logs / "tarnavel.log")).at(0) + "\n", version);
@@ -361,9 +364,7 @@ TEST_F(GameEndToEnd, TheLogKeepsWhatTheRunSaidAndTheRunBefore) {
   game_.setStateHome(game_ / "not_a_folder");
   startGame();
   waitUntilPlaying();
-  holdKey("Escape");
-  ASSERT_TRUE(waitForReport().found);
-  closeMessageBox(box_);
+  ASSERT_NO_FATAL_FAILURE(escapeToReport());
   EXPECT_EQ(game_.finish(), 0) << game_.errors();
   EXPECT_TRUE(parseGameReport(game_.output()).found) << game_.output();
   const std::string errors = game_.errors();

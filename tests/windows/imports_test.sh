@@ -27,26 +27,24 @@ for dll in $imports; do
     status=1
   fi
 done
-# objdump's tables: imported functions as "<address> <hint> <name>" under each DLL, exported symbols as
-# "[ <ordinal>] <name>" in the export table.
+# objdump's tables: imported functions as "<address> <hint> <name>" under each DLL, exported
+# symbols as "[ <ordinal>] <name>" in the export table.
 table=$("$objdump" -p "$program")
+# has VERB NAME LINE: whether the table holds a line matching LINE (a regular expression ending in
+# NAME), said either way.
+has() {
+  if grep -Eq "$3\b" <<<"$table"; then
+    echo "${1}s $2"
+  else
+    echo "$program does not $1 $2" >&2
+    status=1
+  fi
+}
 for name in "$@"; do
   case "$name" in
     export:*)
-      symbol=${name#export:}
-      if grep -Eq "^[[:space:]]*\[[[:space:]]*[0-9]+\][[:space:]]+$symbol\b" <<<"$table"; then
-        echo "exports $symbol"
-      else
-        echo "$program does not export $symbol" >&2
-        status=1
-      fi ;;
-    *)
-      if grep -Eq "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+$name\b" <<<"$table"; then
-        echo "imports $name"
-      else
-        echo "$program does not import $name" >&2
-        status=1
-      fi ;;
+      has export "${name#export:}" "^[[:space:]]*\[[[:space:]]*[0-9]+\][[:space:]]+${name#export:}" ;;
+    *) has import "$name" "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+$name" ;;
   esac
 done
 exit $status
