@@ -29,4 +29,9 @@ bool changeDisplayMode(const DisplayMode& mode);
 // Puts the desktop's own mode back. True when nothing was held.
 bool restoreDisplayMode();
 
+// The refresh rate, in Hz, of the display the game's window is on now: the mode the game set, or
+// the desktop's when it set none (or before its window exists: the main display's). 0 when the
+// system cannot tell. Main thread only.
+int displayRefreshRate();
+
 }  // namespace platform

@@ -17,4 +17,8 @@ bool launchProgram(const char* verb, const char* file, LaunchedProgram& program)
 // The program's exit code is not reported.
 bool waitForProgram(LaunchedProgram& program);
 
+// The CPU time the whole process has used so far, user and system, all its threads, in seconds.
+// Never decreases; 0 when the system cannot tell. Any thread.
+double processCpuSeconds();
+
 }  // namespace platform

@@ -2,10 +2,16 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 
 namespace platform {
+
+// Sleeps the calling thread (any thread) until the steady clock reads `deadline`; returns at once
+// when it has passed. Never wakes before it, and where the system allows no more than a fraction
+// of a millisecond after it: the sleep of a frame limiter that keeps an absolute schedule.
+void sleepUntil(std::chrono::steady_clock::time_point deadline);
 
 // How punctually ticks started: counts of ticks by lateness in whole microseconds
 // (the last bucket holds everything later). Read after stop().

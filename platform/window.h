@@ -10,6 +10,7 @@
 // All functions: main thread only. Handles are null while not held.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "platform/display.h"
@@ -128,14 +129,26 @@ bool setPixelFormat(SurfaceHandle surface, int format, const PixelFormatRequest&
 // An OpenGL 1.1-compatible context for a surface whose pixel format is set. Null on failure.
 GlContextHandle createGlContext(SurfaceHandle surface);
 // Makes the context current on the calling thread for the surface. Both null: no context
-// current any more. Making a context current also turns vertical sync off.
+// current any more. Making a context current also turns vertical sync off (syncSwapsToDisplay
+// turns it back on).
 bool makeGlContextCurrent(SurfaceHandle surface, GlContextHandle context);
 bool deleteGlContext(GlContextHandle context);
 // The pixel format of the surface whose context is current on the calling thread. False when no
 // context is current or the system does not describe its format.
 bool grantedPixelFormat(GrantedPixelFormat& granted);
-// Shows the back buffer, at once, without waiting for the vertical retrace.
+// Shows the back buffer: at once, without waiting for the vertical retrace, unless
+// syncSwapsToDisplay was called for the current context, in which case the frame is shown at
+// the retrace and the call may wait for it.
 bool swapBuffers(SurfaceHandle surface);
+// For the context current on the calling thread (after the window exists): asks the driver to
+// show each swapped frame at the display's vertical retrace, adaptive (-1: a late frame is shown
+// at once, torn, rather than a whole retrace later) where the driver offers it, else 1. Returns
+// the swap interval the driver reports afterwards: -1 or 1 (or more), or 0 when it has no vertical
+// sync to offer (no such call, the call refused, or it reads back 0), the swaps then unpaced.
+int syncSwapsToDisplay();
+// The swap interval the driver reports now for the context current on the calling thread: 0 when
+// no context is current, the driver cannot tell, or swaps do not wait for the retrace.
+int currentSwapInterval();
 
 // Makes the window visible, puts it in front, and gives it the keyboard focus. A full-screen
 // window (a display mode held) holds the screen only while it has the focus: when another
@@ -159,7 +172,15 @@ bool peekMessage(Message& message);
 // of spinning. A thread that sets a flag the loop must see at once ends the wait with
 // wakeMessageWait.
 bool waitMessage(int timeoutMillis);
-// Ends the waitMessage in progress at once, or the next one if none is. Any thread.
+// Waits until a message may be waiting or the steady clock reads `deadline`, whichever comes
+// first; true when a message may be waiting, false only once the deadline has passed (at once
+// when it already has). For a loop that draws on a schedule: it rests until its next frame is
+// due. The queue is watched until a millisecond or two before the deadline; the rest is slept
+// precisely (platform/timer.h's sleepUntil), so a message arriving then is seen that much later.
+// wakeMessageWait ends it as it ends waitMessage.
+bool waitMessageUntil(std::chrono::steady_clock::time_point deadline);
+// Ends the waitMessage or waitMessageUntil in progress at once, or the next one if none is. Any
+// thread.
 void wakeMessageWait();
 // Hands the message to its window's procedure and returns the result (0 for no window).
 MessageResult dispatchMessage(const Message& message);

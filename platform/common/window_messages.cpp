@@ -1,8 +1,10 @@
 // The message queue shared by every backend: native events come in through the backend's
 // pumpEvents, and a posted quit comes out last.
+#include <chrono>
 #include <deque>
 
 #include "platform/common/window_backend.h"
+#include "platform/timer.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -32,6 +34,27 @@ bool peekMessage(Message& message) {
 bool waitMessage(int timeoutMillis) {
   if (!pending.empty() || quitPosted) return true;
   return backend::waitForEvents(timeoutMillis < 0 ? 0 : timeoutMillis);
+}
+
+// The queue is watched in waits that end this long before the deadline at the latest; what is
+// left is slept precisely. The backends' waits are to the millisecond and may wake a little late
+// (a Windows wait by up to a scheduler tick), so the margin keeps them from overrunning it.
+constexpr auto PRECISE_STRETCH = std::chrono::microseconds(1500);
+
+bool waitMessageUntil(std::chrono::steady_clock::time_point deadline) {
+  using namespace std::chrono;
+  for (;;) {
+    if (!pending.empty() || quitPosted) return true;
+    const auto left = deadline - steady_clock::now();
+    if (left <= PRECISE_STRETCH) break;
+    // Whole milliseconds, rounded down, so the wait ends inside the precise stretch.
+    const int millis = int(duration_cast<milliseconds>(left - PRECISE_STRETCH).count());
+    if (millis <= 0) break;
+    if (backend::waitForEvents(millis)) return true;
+    // Timed out (or woken early by nothing the queue will hold): look at the time again.
+  }
+  sleepUntil(deadline);
+  return false;
 }
 
 void wakeMessageWait() { backend::wakeWaitForEvents(); }

@@ -98,6 +98,8 @@ void resetWindowSystem() {
 
 void setOfferedDisplayModes(const std::vector<DisplayMode>& modes) { offeredModes = modes; }
 
+void setDisplayRefreshRate(int hz) { state.displayRefreshRate = hz; }
+
 void queueDesktopMessage(const Message& message) {
   {
     std::lock_guard<std::mutex> lock(wakeLock);
@@ -210,6 +212,8 @@ bool changeDisplayMode(const DisplayMode& mode) {
   state.displayMode = mode;
   return true;
 }
+
+int displayRefreshRate() { return state.displayRefreshRate; }
 
 bool restoreDisplayMode() {
   bool ok = !headless::stepFails(WindowStep::RestoreDisplayMode);
@@ -336,7 +340,10 @@ bool makeGlContextCurrent(SurfaceHandle surface, GlContextHandle context) {
   bool ok = !headless::stepFails(WindowStep::MakeCurrent) && surface == &theSurface &&
             state.surfaceHeld && context == &theContext && state.contextExists;
   log("makeGlContextCurrent", ok);
-  if (ok) state.contextCurrent = true;
+  if (ok) {
+    state.contextCurrent = true;
+    state.swapInterval = 0;  // unpaced, as the real backends make a context current
+  }
   return ok;
 }
 
@@ -355,6 +362,17 @@ bool swapBuffers(SurfaceHandle surface) {
   ++state.swapCount;
   return true;
 }
+
+int syncSwapsToDisplay() {
+  if (!state.contextCurrent) return 0;
+  state.swapIntervalAsked = 1;
+  const bool ok = !headless::stepFails(WindowStep::SyncSwaps);
+  log("syncSwapsToDisplay", ok);
+  state.swapInterval = ok ? 1 : 0;
+  return state.swapInterval;
+}
+
+int currentSwapInterval() { return state.contextCurrent ? state.swapInterval : 0; }
 
 void showWindow(WindowHandle window) {
   log("showWindow");

@@ -29,6 +29,7 @@ enum class WindowStep {
   LaunchProgram,
   WaitForProgram,
   StartTimer,  // PeriodicTimer::start, the simulation timer's thread
+  SyncSwaps,   // syncSwapsToDisplay: the driver offers no vertical sync (it grants 0)
 };
 
 // Makes every later call of that step fail until clearStepFailures.
@@ -55,6 +56,12 @@ struct WindowSystemState {
   bool contextExists = false;
   bool contextCurrent = false;
   int swapCount = 0;
+  // The swap interval syncSwapsToDisplay last asked for (the headless driver offers no adaptive
+  // sync, so 1; 0 before it is called) and the one the context has now: 1 once granted, 0 while
+  // swaps are unpaced (a context made current starts so, and WindowStep::SyncSwaps refuses it).
+  int swapIntervalAsked = 0;
+  int swapInterval = 0;
+  int displayRefreshRate = 60;  // Hz, what displayRefreshRate reports (setDisplayRefreshRate)
   int messageWaits = 0;       // calls of waitMessage that reached the backend (queue empty)
   int messageWaitsWoken = 0;  // of those, the ones wakeMessageWait ended (before their time-out)
   int cursorX = -1;
@@ -72,6 +79,10 @@ void resetWindowSystem();
 
 // The modes the headless display offers; empty (the default) offers every mode.
 void setOfferedDisplayModes(const std::vector<DisplayMode>& modes);
+
+// The refresh rate the headless display reports from now on, in Hz (0: it cannot tell); 60
+// after resetWindowSystem.
+void setDisplayRefreshRate(int hz);
 
 // Queues a message as if it came from the desktop; peekMessage returns it, and it ends a wait
 // for messages in progress. A null window means the current window. Any thread (a test's player

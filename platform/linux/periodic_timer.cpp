@@ -23,7 +23,7 @@ int64_t nowNanos() {
 // Sleeps until `deadline` on the monotonic clock, or until `plan` no longer holds `seen` (a new
 // plan: setTicksPerWake or stop). True when the plan changed. A futex sleep with an absolute
 // deadline does not accumulate error, and a change made before the sleep begins is not missed.
-bool sleepUntil(int64_t deadline, const std::atomic<uint32_t>& plan, uint32_t seen) {
+bool sleepOnPlan(int64_t deadline, const std::atomic<uint32_t>& plan, uint32_t seen) {
   timespec ts;
   ts.tv_sec = static_cast<time_t>(deadline / 1000000000);
   ts.tv_nsec = static_cast<long>(deadline % 1000000000);
@@ -59,7 +59,7 @@ class FutexClock final : public backend::TickClock {
  public:
   int64_t nowNanos() override { return platform::nowNanos(); }
   bool sleepUntil(int64_t deadline, const std::atomic<uint32_t>& plan, uint32_t seen) override {
-    return platform::sleepUntil(deadline, plan, seen);
+    return platform::sleepOnPlan(deadline, plan, seen);
   }
 };
 

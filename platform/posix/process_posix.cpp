@@ -3,10 +3,13 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <vector>
+
+#include "platform/process.h"
 
 extern char** environ;
 
@@ -72,3 +75,15 @@ bool waitForProcess(long processId) {
 }
 
 }  // namespace platform::posix
+
+namespace platform {
+
+// CLOCK_PROCESS_CPUTIME_ID counts every thread of the process, user and system time together, to
+// the nanosecond (getrusage's are to the microsecond at best and split in two).
+double processCpuSeconds() {
+  timespec ts{};
+  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts) != 0) return 0;
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+}  // namespace platform

@@ -151,6 +151,18 @@ bool restoreDisplayMode() {
   return true;
 }
 
+int displayRefreshRate() {
+  if (!ensureVideo()) return 0;
+  // The mode the display runs in now, which is the game's while its full-screen window holds
+  // one: SDL reads it back from the server after each change.
+  SDL_Window* window = sdl::gameNativeWindow();
+  int index = window != nullptr ? SDL_GetWindowDisplayIndex(window) : 0;
+  if (index < 0) index = 0;
+  SDL_DisplayMode current{};
+  if (SDL_GetCurrentDisplayMode(index, &current) != 0) return 0;
+  return current.refresh_rate > 0 ? current.refresh_rate : 0;
+}
+
 namespace sdl {
 
 bool heldDisplayMode(SDL_DisplayMode& mode) {

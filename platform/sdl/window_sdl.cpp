@@ -355,8 +355,21 @@ bool makeGlContextCurrent(SurfaceHandle surface, GlContextHandle context) {
     return false;
   }
   if (SDL_GL_MakeCurrent(surface->window->native, context->native) != 0) return false;
-  SDL_GL_SetSwapInterval(0);  // as fast as the driver allows
+  SDL_GL_SetSwapInterval(0);  // as fast as the driver allows, until syncSwapsToDisplay
   return true;
+}
+
+int syncSwapsToDisplay() {
+  if (SDL_GL_GetCurrentContext() == nullptr) return 0;
+  // SDL refuses -1 where the driver has no late swap tearing (GLX_EXT_swap_control_tear and
+  // the like); then every retrace it is.
+  if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0) return 0;
+  return SDL_GL_GetSwapInterval();
+}
+
+int currentSwapInterval() {
+  if (SDL_GL_GetCurrentContext() == nullptr) return 0;
+  return SDL_GL_GetSwapInterval();
 }
 
 bool deleteGlContext(GlContextHandle context) {

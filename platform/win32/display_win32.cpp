@@ -106,6 +106,27 @@ bool restoreDisplayMode() {
   return ChangeDisplaySettingsA(nullptr, 0) == DISP_CHANGE_SUCCESSFUL;
 }
 
+int displayRefreshRate() {
+  // The rate of the display the game's window is on; before it exists, the main display's.
+  int rate = 0;
+  const HWND window = win32::ownerWindow();
+  if (window != nullptr) {
+    if (const HDC surface = GetDC(window)) {
+      rate = GetDeviceCaps(surface, VREFRESH);
+      ReleaseDC(window, surface);
+    }
+  }
+  if (rate <= 1) {
+    DEVMODEA current{};
+    current.dmSize = sizeof current;
+    if (EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &current)) {
+      rate = int(current.dmDisplayFrequency);
+    }
+  }
+  // 0 and 1 both mean the hardware's default rate, which Windows does not tell.
+  return rate > 1 ? rate : 0;
+}
+
 namespace win32 {
 
 bool displayModeHeld() { return modeHeld; }

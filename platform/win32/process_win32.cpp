@@ -1,4 +1,6 @@
-// Launching a program with ShellExecuteEx and waiting for it with WaitForSingleObject.
+// Launching a program with ShellExecuteEx and waiting for it with WaitForSingleObject; the
+// process's CPU time.
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -72,6 +74,17 @@ bool waitForProgram(LaunchedProgram& program) {
   const bool ended = WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0;
   CloseHandle(process);
   return ended;
+}
+
+// Kernel and user time of every thread the process has had, in 100 ns units (Windows adds them up
+// at each scheduler tick, so they move in steps of about 15.6 ms).
+double processCpuSeconds() {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+  const auto units = [](const FILETIME& time) {
+    return (uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  };
+  return double(units(kernel) + units(user)) * 1e-7;
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // system shares (platform/common/tick_schedule.h), on the performance counter. timeSetEvent is
 // not used: a late periodic multimedia timer delivers all its missed callbacks at once, however
 // many.
+#include <chrono>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -56,23 +57,94 @@ using DelayExecution = LONG(NTAPI*)(BOOLEAN alertable, PLARGE_INTEGER interval);
 constexpr int64_t PRECISE_STRETCH_NANOS = 2000000;
 
 DelayExecution preciseDelayUnderWine() {
-  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-  if (ntdll == nullptr || GetProcAddress(ntdll, "wine_get_version") == nullptr) return nullptr;
-  return reinterpret_cast<DelayExecution>(
-      reinterpret_cast<void*>(GetProcAddress(ntdll, "NtDelayExecution")));
+  static const DelayExecution delay = []() -> DelayExecution {
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    if (ntdll == nullptr || GetProcAddress(ntdll, "wine_get_version") == nullptr) return nullptr;
+    return reinterpret_cast<DelayExecution>(
+        reinterpret_cast<void*>(GetProcAddress(ntdll, "NtDelayExecution")));
+  }();
+  return delay;
 }
+
+// A waitable timer as fine as the system makes them: high resolution where Windows has it (10,
+// version 1803 on); otherwise an ordinary one, which the 1 ms system timer period (asked for by
+// whoever sleeps on it) makes fine enough. Null when none can be made.
+HANDLE createFineWaitableTimer(bool& highResolution) {
+  HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                        TIMER_ALL_ACCESS);
+  highResolution = timer != nullptr;
+  if (timer == nullptr) timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+  return timer;
+}
+
+// One stretch of a sleep until `deadline` on nowNanos's clock: on `waitable` (or, when null, a
+// millisecond wait) until the deadline, or under Wine until PRECISE_STRETCH_NANOS before it and
+// then with NtDelayExecution to the deadline itself. `wake`, when not null, ends the wait early
+// (the precise stretch excepted, which is short). False once the deadline has passed; true after a
+// stretch, which may have ended early: the caller looks at its conditions and the time again.
+bool sleepTowards(int64_t deadline, HANDLE waitable, HANDLE wake) {
+  const int64_t now = nowNanos();
+  if (now >= deadline) return false;
+  const DelayExecution preciseDelay = preciseDelayUnderWine();
+  if (preciseDelay != nullptr && deadline - now <= PRECISE_STRETCH_NANOS) {
+    // Relative, in 100 ns units, rounded up so the wake is never early.
+    LARGE_INTEGER interval{};
+    interval.QuadPart = -((deadline - now + 99) / 100);
+    preciseDelay(FALSE, &interval);
+    return true;
+  }
+  const int64_t wakeAt = preciseDelay != nullptr ? deadline - PRECISE_STRETCH_NANOS : deadline;
+  LARGE_INTEGER due{};
+  due.QuadPart = -((wakeAt - now + 99) / 100);
+  if (waitable != nullptr && SetWaitableTimer(waitable, &due, 0, nullptr, nullptr, FALSE)) {
+    if (wake != nullptr) {
+      const HANDLE handles[2] = {wake, waitable};
+      WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+    } else {
+      WaitForSingleObject(waitable, INFINITE);
+    }
+  } else {
+    const int64_t millis = (wakeAt - now + 999999) / 1000000;
+    if (wake != nullptr) {
+      WaitForSingleObject(wake, DWORD(millis));
+    } else {
+      Sleep(DWORD(millis));
+    }
+  }
+  return true;
+}
+
+// The waitable timer sleepUntil sleeps on, one per thread that calls it, made on its first call
+// and closed when the thread ends. Without a high-resolution timer the thread holds the system
+// timer at 1 ms for its life, as the tick's thread does while it runs.
+class ThreadSleepTimer {
+ public:
+  ThreadSleepTimer() {
+    bool highResolution = false;
+    timer_ = createFineWaitableTimer(highResolution);
+    periodRaised_ = !highResolution && timeBeginPeriod(1) == TIMERR_NOERROR;
+  }
+  ~ThreadSleepTimer() {
+    if (timer_ != nullptr) CloseHandle(timer_);
+    if (periodRaised_) timeEndPeriod(1);
+  }
+  ThreadSleepTimer(const ThreadSleepTimer&) = delete;
+  ThreadSleepTimer& operator=(const ThreadSleepTimer&) = delete;
+  HANDLE handle() const { return timer_; }
+
+ private:
+  HANDLE timer_ = nullptr;
+  bool periodRaised_ = false;
+};
 
 // The schedule's clock, and what the timer's thread sleeps on: the waitable timer for the next
 // deadline and the event for a new plan.
 class Sleeper final : public backend::TickClock {
  public:
-  explicit Sleeper(const void* timer) : timer_(timer), preciseDelay_(preciseDelayUnderWine()) {
+  explicit Sleeper(const void* timer) : timer_(timer) {
     timeBeginPeriod(1);
-    // High resolution where Windows has it (10, version 1803 on); otherwise the 1 ms period
-    // above makes the ordinary one fine enough.
-    waitable_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
-                                       TIMER_ALL_ACCESS);
-    if (waitable_ == nullptr) waitable_ = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+    bool highResolution = false;
+    waitable_ = createFineWaitableTimer(highResolution);
     wake_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     std::lock_guard<std::mutex> lock(sleepersLock);
     sleepers.emplace_back(timer_, wake_);
@@ -99,40 +171,36 @@ class Sleeper final : public backend::TickClock {
   // Sleeps until `deadline` on nowNanos's clock, or until `plan` no longer holds `seen`. True
   // when the plan changed.
   bool sleepUntil(int64_t deadline, const std::atomic<uint32_t>& plan, uint32_t seen) override {
+    // Woken by the plan's event or the timer (or early): look at both again. A new plan waits
+    // for the end of the precise stretch under Wine.
     for (;;) {
       if (plan.load() != seen) return true;
-      const int64_t now = nowNanos();
-      if (now >= deadline) return false;
-      if (preciseDelay_ != nullptr && deadline - now <= PRECISE_STRETCH_NANOS) {
-        // Relative, in 100 ns units, rounded up so the wake is never early. A new plan waits
-        // for the end of this short stretch.
-        LARGE_INTEGER interval{};
-        interval.QuadPart = -((deadline - now + 99) / 100);
-        preciseDelay_(FALSE, &interval);
-        continue;
-      }
-      const int64_t wakeAt = preciseDelay_ != nullptr ? deadline - PRECISE_STRETCH_NANOS : deadline;
-      LARGE_INTEGER due{};
-      due.QuadPart = -((wakeAt - now + 99) / 100);
-      const HANDLE handles[2] = {wake_, waitable_};
-      if (waitable_ != nullptr && SetWaitableTimer(waitable_, &due, 0, nullptr, nullptr, FALSE)) {
-        WaitForMultipleObjects(2, handles, FALSE, INFINITE);
-      } else {
-        const int64_t millis = (wakeAt - now + 999999) / 1000000;
-        WaitForSingleObject(wake_, DWORD(millis));
-      }
-      // Woken by the plan's event or the timer (or early): look at both again.
+      if (!sleepTowards(deadline, waitable_, wake_)) return false;
     }
   }
 
  private:
   const void* timer_;
-  const DelayExecution preciseDelay_;
   HANDLE waitable_ = nullptr;
   HANDLE wake_ = nullptr;
 };
 
 }  // namespace
+
+// The deadline is on the steady clock, the sleep on the performance counter. libstdc++'s
+// steady_clock on mingw-w64 reads the counter as well, but through its own conversion; rather than
+// rely on that, each stretch converts the time left, read on the steady clock first so that the
+// counter's deadline can only come later than the true one, never earlier.
+void sleepUntil(std::chrono::steady_clock::time_point deadline) {
+  thread_local ThreadSleepTimer timer;
+  for (;;) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return;
+    const int64_t leftNanos =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(left).count() + 1;
+    sleepTowards(nowNanos() + leftNanos, timer.handle(), nullptr);
+  }
+}
 
 void PeriodicTimer::wakeThread() { wakeSleeper(this, planChanges_); }
 

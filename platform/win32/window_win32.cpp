@@ -473,7 +473,8 @@ bool makeGlContextCurrent(SurfaceHandle surface, GlContextHandle context) {
   if (surface == nullptr && context == nullptr) return wglMakeCurrent(nullptr, nullptr) != FALSE;
   if (!isHeldSurface(surface) || context == nullptr) return false;
   if (!wglMakeCurrent(surface->native, context->native)) return false;
-  // As fast as the driver allows, where it lets the swap interval be set.
+  // As fast as the driver allows, where it lets the swap interval be set, until
+  // syncSwapsToDisplay.
   using SwapInterval = BOOL(WINAPI*)(int);
   const auto setInterval = reinterpret_cast<SwapInterval>(
       reinterpret_cast<void*>(wglGetProcAddress("wglSwapIntervalEXT")));
