@@ -256,6 +256,12 @@ int renderFrame() {
   return 1;
 }
 
+int scrollSlopeBetweenFrames() {
+  std::lock_guard<std::mutex> lock(gameLock);
+  scrollSlope();
+  return ticksBeforeNextRowMayBeDue();
+}
+
 bool lastFrameAtStart() { return frame.atStart; }
 
 void drawScene(ModelDrawer& drawer) {

@@ -64,6 +64,13 @@ void setFixedGlState();
 // Called by the main loop on every idle pass while the window is active. Returns 1.
 int renderFrame();
 
+// renderFrame's first half alone, for a loop that draws fewer frames than the slope may need rows
+// (a frame cap): moves the slope on by a row when one is due, so the slope keeps up with the
+// skier however seldom frames are drawn, just as a flat-out loop's frames keep it. Returns the
+// ticks before another row can be due (ticksBeforeNextRowMayBeDue): the loop need not call again
+// sooner. Main thread; takes gameLock.
+int scrollSlopeBetweenFrames();
+
 // Whether the state the last renderFrame (or drawScene) drew had the skier standing at the start,
 // before the first Up: not skiing, no crash, the slope not moved. Main thread.
 bool lastFrameAtStart();

@@ -1,9 +1,11 @@
 #include "game/slope.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "game/game_state.h"
 #include "game/random.h"
+#include "game/simulation.h"
 
 namespace {
 
@@ -60,6 +62,15 @@ void generateSlope() {
     generateSlopeRow(r);
     if (r <= 14) advancePisteEdge(r);
   }
+}
+
+int ticksBeforeNextRowMayBeDue() {
+  const float below = 9.0f - scrollOffset;
+  if (!(below > 0.0f)) return 1;  // due now (or not a number): look again after the next tick
+  // One tick less than the quotient: scrollOffset sums its speeds in floats, whose rounding may
+  // bring it past 9 a little sooner than exact sums would.
+  const double ticks = std::floor(double(below) / double(TOP_SPEED)) - 1.0;
+  return ticks < 1.0 ? 1 : ticks > 1000.0 ? 1000 : int(ticks);
 }
 
 void scrollSlope() {

@@ -23,3 +23,8 @@ void advancePisteEdge(int row);
 // passed 9 (tenths of a row), moves the slope one row toward the viewer, generates a new far
 // row and counts it in rowsCovered (which stops at 32767). Moves at most one row per call.
 void scrollSlope();
+
+// The ticks that must pass, at the least, before scrollSlope can have a row to move again: none
+// can be due while scrollOffset, gaining TOP_SPEED a tick at the most, has not passed 9. At least
+// 1. With gameLock held.
+int ticksBeforeNextRowMayBeDue();
