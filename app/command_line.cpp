@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "app/display_modes.h"
+#include "app/options_file.h"
 #include "game/controls.h"
 #include "platform/folders.h"
 
@@ -46,6 +47,33 @@ CommandLineResult parseCommandLine(int argc, char* argv[], GameOptions& options,
       options.muted = true;
       continue;
     }
+    if (argument == "--flat-out" || argument == "--vsync") {
+      options.paceGiven = true;
+      options.pace = {argument == "--vsync" ? PaceKind::Display : PaceKind::FlatOut, 0};
+      continue;
+    }
+    if (argument == "--max-fps" || argument.rfind("--max-fps=", 0) == 0) {
+      std::string rate;
+      if (argument.size() > 9) {
+        rate = argument.substr(10);
+      } else if (i + 1 < argc && argv[i + 1] != nullptr) {
+        rate = argv[++i];
+      } else {
+        error = "--max-fps needs a number of frames a second, " + std::to_string(MIN_FRAME_CAP) +
+                " to " + std::to_string(MAX_FRAME_CAP);
+        return CommandLineResult::Error;
+      }
+      int framesPerSecond = 0;
+      if (!parseFrameCap(rate, framesPerSecond)) {
+        error = "bad frame rate \"" + rate + "\" for --max-fps (expected a whole number of frames " +
+                "a second, " + std::to_string(MIN_FRAME_CAP) + " to " +
+                std::to_string(MAX_FRAME_CAP) + ")";
+        return CommandLineResult::Error;
+      }
+      options.paceGiven = true;
+      options.pace = frameCap(framesPerSecond);
+      continue;
+    }
     if (argument == "--window" || argument.rfind("--window=", 0) == 0) {
       options.windowed = true;
       std::string size;
@@ -72,6 +100,7 @@ CommandLineResult parseCommandLine(int argc, char* argv[], GameOptions& options,
 std::string usageText() {
   const std::string head =
       "Usage: tarnavel [--window [WIDTHxHEIGHT]] [--mute]\n"
+      "                [--flat-out | --vsync | --max-fps N]\n"
       "Tarnavel 3D, a downhill skiing game.\n"
       "\n"
       "  (no option)            play full screen in the display mode stored in QVX.cfg\n"
@@ -81,10 +110,17 @@ std::string usageText() {
       "                         size is given; the display mode is never changed\n"
       "  --version              show the version and exit\n"
       "  --mute                 start without sound (M turns it on and off)\n"
+      "  --flat-out             draw frames as fast as the machine allows (the default)\n"
+      "  --vsync                draw in step with the display's refresh (or, where the\n"
+      "                         driver cannot, at most at the display's rate)\n"
+      "  --max-fps N            draw at most N frames a second (10 to 1000): a cooler,\n"
+      "                         quieter machine; the game itself runs as fast either way\n"
       "  -h, --help             show this and exit\n"
       "\n"
       "The display settings: " +
-      platform::shownSettingsFile(SETTINGS_FILE_NAME) + "\n\n";
+      platform::shownSettingsFile(SETTINGS_FILE_NAME) + "\n" +
+      "The frame rate config stores: " + platform::shownSettingsFile(OPTIONS_FILE_NAME) + "\n" +
+      "(--flat-out, --vsync and --max-fps choose for one run)\n\n";
   std::string text = head + helpKeysText(USAGE_WIDTH);
   if (!text.empty() && text.back() == '\n') text.pop_back();
   return text;

@@ -4,12 +4,17 @@
 #include <cstdio>
 #include <string>
 
+#include "app/frame_pace.h"
+
 // What the command line asks for.
 struct GameOptions {
   bool windowed = false;   // --window: a resizable desktop window, the display mode left alone
   int windowWidth = 1024;  // client size of that window in pixels
   int windowHeight = 768;
   bool muted = false;  // --mute: start without sound (M turns it on)
+  // --flat-out, --vsync or --max-fps N: the frame pace for this run, over the stored choice.
+  bool paceGiven = false;
+  FramePace pace;
 };
 
 // The smallest and largest window --window accepts, per side, in pixels.
@@ -23,7 +28,8 @@ enum class CommandLineResult {
   Error,    // print the message and the usage on standard error and end with status 2
 };
 
-// Reads argv[1..argc-1]: nothing, "--window", "--window WxH", "--window=WxH", "--mute", "--help",
+// Reads argv[1..argc-1]: nothing, "--window", "--window WxH", "--window=WxH", "--mute",
+// "--flat-out", "--vsync", "--max-fps N", "--max-fps=N" (the last pace given counts), "--help",
 // "-h" or "--version".
 // On Error, `error` says what was wrong. Main thread, before anything else runs.
 CommandLineResult parseCommandLine(int argc, char* argv[], GameOptions& options,

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -13,7 +14,10 @@
 #include "app/command_line.h"
 #include "app/desktop_window.h"
 #include "app/display_settings.h"
+#include "app/frame_limiter.h"
+#include "app/frame_pace.h"
 #include "app/game_log.h"
+#include "app/options_file.h"
 #include "app/game_sound.h"
 #include "app/render_window.h"
 #include "app/screenshot.h"
@@ -78,8 +82,20 @@ int formatReport(char* buffer, size_t size, int32_t frames, long wholeSeconds, d
                        rows);
 }
 
+namespace {
+
+// The value below which `fraction` (0..1) of `values` lie; 0 for none. Sorts `values`.
+double percentile(std::vector<float>& values, double fraction) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const size_t at = std::min(values.size() - 1, size_t(fraction * double(values.size())));
+  return values[at];
+}
+
+}  // namespace
+
 bool writeTimerStats(const char* path, const platform::TimerStats& stats, double timerSeconds,
-                     int32_t frames) {
+                     const LoopFigures& loop) {
   std::FILE* file = std::fopen(path, "w");
   if (file == nullptr) return false;
   int latest = 0;
@@ -87,15 +103,22 @@ bool writeTimerStats(const char* path, const platform::TimerStats& stats, double
     if (stats.latenessMicros[i] != 0) latest = i;
   }
   const double seconds = timerSeconds > 0.0 ? timerSeconds : 1.0;
+  std::vector<float> frameMillis = loop.frameMillis;
+  const double frameP50 = percentile(frameMillis, 0.5);
+  const double frameP99 = percentile(frameMillis, 0.99);
+  const double frameMax = frameMillis.empty() ? 0.0 : frameMillis.back();
   std::fprintf(file,
                "ticks %llu\nskipped_ticks %llu\ntimer_seconds %.6f\nticks_per_second %.3f\n"
                "late_p50_us %.0f\nlate_p99_us %.0f\nlate_max_us %d\nframes %ld\n"
-               "frames_per_second %.3f\nwakes %llu\n",
+               "frames_per_second %.3f\nwakes %llu\nframe_p50_ms %.3f\nframe_p99_ms %.3f\n"
+               "frame_max_ms %.3f\ncpu_seconds %.3f\ncpu_per_second %.4f\n",
                static_cast<unsigned long long>(stats.ticks),
                static_cast<unsigned long long>(stats.skippedTicks), timerSeconds,
                static_cast<double>(stats.ticks) / seconds, stats.latenessPercentile(0.5),
-               stats.latenessPercentile(0.99), latest, static_cast<long>(frames),
-               static_cast<double>(frames) / seconds, static_cast<unsigned long long>(stats.wakes));
+               stats.latenessPercentile(0.99), latest, static_cast<long>(loop.frames),
+               static_cast<double>(loop.frames) / seconds,
+               static_cast<unsigned long long>(stats.wakes), frameP50, frameP99, frameMax,
+               loop.cpuSeconds, loop.cpuSeconds / seconds);
   return std::fclose(file) == 0;
 }
 
@@ -231,18 +254,84 @@ bool startSimulation(bool muted) {
   return true;
 }
 
-// What the main loop leaves: the status its quit message carried and the frames it drew.
+// The frame pace of this run: the command line's, else the one config stored in Options.cfg, of
+// which a bad line costs one line on standard error and the default.
+FramePace chosenPace(const GameOptions& options) {
+  if (options.paceGiven) return options.pace;
+  const OptionsReading reading = readOptionsFile(platform::settingsFile(OPTIONS_FILE_NAME));
+  if (!reading.problem.empty()) {
+    sayError("tarnavel: " + platform::shownSettingsFile(OPTIONS_FILE_NAME) + ": " +
+             reading.problem);
+  }
+  return reading.pace;
+}
+
+// The cap that stands in for a display whose driver gives no vertical sync: the display's own
+// rate, or this when it cannot be told.
+constexpr int UNTOLD_DISPLAY_RATE = 60;
+
+// Sets the pace up once the window and its context exist, and says in the log what it came to.
+// Returns the cap the loop keeps, in frames a second (0: none). In step with the display, the
+// driver's vertical sync paces the swaps; where it offers none, one line says so and the cap is
+// the display's refresh rate.
+int startPacing(const FramePace& pace, bool fromCommandLine) {
+  const std::string source = fromCommandLine ? " (the command line)" : "";
+  if (pace.kind != PaceKind::Display) {
+    logLine("frame rate: " + describePace(pace) + source);
+    return pace.kind == PaceKind::Cap ? pace.framesPerSecond : 0;
+  }
+  const int granted = platform::syncSwapsToDisplay();
+  if (granted != 0) {
+    logLine("frame rate: " + describePace(pace) + source + "; swap interval " +
+            std::to_string(granted) + " set, " + std::to_string(platform::currentSwapInterval()) +
+            " read back");
+    return 0;
+  }
+  const int refresh = platform::displayRefreshRate();
+  const bool told = refresh >= MIN_FRAME_CAP && refresh <= MAX_FRAME_CAP;
+  const int cap = told ? refresh : UNTOLD_DISPLAY_RATE;
+  sayError("tarnavel: the display's vertical sync is not available here; drawing at most " +
+           std::to_string(cap) + " frames a second instead, " +
+           (told ? "the display's rate" : "as the display's rate cannot be told"));
+  return cap;
+}
+
+// Nanoseconds on the steady clock, the clock the frame limiter keeps its schedule on.
+int64_t steadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+constexpr int64_t NANOS_PER_TICK = 1000000;
+
+// A capped loop's pass that found its next frame not yet due: keeps the slope moving as the
+// frames of a flat-out loop would (a row can be due many times between two frames at a low cap),
+// then rests until the frame is due, a message comes or a row may be due, whichever is first.
+void restUntilNextFrame(const FrameLimiter& limiter, int64_t now) {
+  const int ticks = scrollSlopeBetweenFrames();
+  const int64_t wake = std::min(limiter.nextFrameDue(), now + ticks * NANOS_PER_TICK);
+  platform::waitMessageUntil(
+      std::chrono::steady_clock::time_point(std::chrono::nanoseconds(wake)));
+}
+
+// What the main loop leaves: the status its quit message carried, and its frames' figures.
 struct LoopResult {
   int exitCode = 0;
-  int32_t frames = 0;
+  LoopFigures figures;
 };
 
 // The main loop, until the run should end. A pass handles one message, or draws and swaps one
 // frame, or, while the window is minimised and there is nothing to draw, rests until a message
-// comes (the tick wakes it for the end of the run). Only drawn frames are counted, so the
-// report's rate is the rate the player saw.
-LoopResult runMainLoop() {
+// comes (the tick wakes it for the end of the run). With a cap (capFramesPerSecond), a pass whose
+// frame is not yet due rests until it is instead. Only drawn frames are counted, so the report's
+// rate is the rate the player saw. The time between swaps is kept when `timeFrames` (the
+// statistics file) asks for it.
+LoopResult runMainLoop(int capFramesPerSecond, bool timeFrames) {
   LoopResult result;
+  FrameLimiter limiter;
+  limiter.setRate(capFramesPerSecond, steadyNanos());
+  int64_t lastSwap = 0;
   platform::Message message;
   while (quitRequested.load() == 0) {
     rumbleOnCrash();
@@ -264,17 +353,32 @@ LoopResult runMainLoop() {
     if (appActive == 0) {
       tickTimer.setTicksPerWake(RESTING_TICKS_PER_WAKE);
       platform::waitMessage(IDLE_WAIT_MILLIS);
+      lastSwap = 0;  // the rest is not a frame's time
       continue;
     }
     tickTimer.setTicksPerWake(1);
+    if (capFramesPerSecond != 0) {
+      const int64_t now = steadyNanos();
+      if (!limiter.frameDue(now)) {
+        restUntilNextFrame(limiter, now);
+        continue;
+      }
+      limiter.frameStarted(now);
+    }
     if (renderFrame() == 0) {
       quitRequested.store(1);
       continue;
     }
     finishFrame();
     platform::swapBuffers(deviceContext);
-    ++result.frames;
+    ++result.figures.frames;
+    if (timeFrames) {
+      const int64_t swapped = steadyNanos();
+      if (lastSwap != 0) result.figures.frameMillis.push_back(float(swapped - lastSwap) / 1e6f);
+      lastSwap = swapped;
+    }
   }
+  result.figures.cpuSeconds = platform::processCpuSeconds();
   return result;
 }
 
@@ -291,11 +395,18 @@ double stopSimulation(const RunClock& clock) {
   return timerSeconds;
 }
 
-// The timer's statistics, when TARNAVEL_TIMER_STATS names a file (the timing benchmark).
-void writeTimerStatsIfAsked(double timerSeconds, int32_t frames) {
-  const char* statsPath = std::getenv("TARNAVEL_TIMER_STATS");
-  if (statsPath == nullptr || statsPath[0] == '\0') return;
-  if (!writeTimerStats(statsPath, tickTimer.stats(), timerSeconds, frames)) {
+// The file TARNAVEL_TIMER_STATS names for the timer's and the frames' statistics (the timing
+// benchmarks), or null.
+const char* timerStatsPath() {
+  const char* path = std::getenv("TARNAVEL_TIMER_STATS");
+  return path != nullptr && path[0] != '\0' ? path : nullptr;
+}
+
+// The timer's statistics, when TARNAVEL_TIMER_STATS names a file.
+void writeTimerStatsIfAsked(double timerSeconds, const LoopFigures& loop) {
+  const char* statsPath = timerStatsPath();
+  if (statsPath == nullptr) return;
+  if (!writeTimerStats(statsPath, tickTimer.stats(), timerSeconds, loop)) {
     sayError(std::string("Couldn't write the timer statistics to ") + statsPath);
   }
 }
@@ -331,16 +442,18 @@ int gameMain(platform::InstanceHandle instance, int argc, char* argv[]) {
   resetShell();
   enterDataFolder();
   if (!loadModels()) return static_cast<int>(ExitStatus::ModelLoadFailed);
+  const FramePace pace = chosenPace(options);
   if (!openWindow(options, instance)) return static_cast<int>(ExitStatus::NoWindow);
+  const int cap = startPacing(pace, options.paceGiven);
   const RunClock clock;
   if (!startSimulation(options.muted)) return static_cast<int>(ExitStatus::TimerFailed);
 
-  const LoopResult loop = runMainLoop();
+  const LoopResult loop = runMainLoop(cap, timerStatsPath() != nullptr);
 
   const double timerSeconds = stopSimulation(clock);
   destroyRenderWindow();
-  writeTimerStatsIfAsked(timerSeconds, loop.frames);
-  reportRun(clock, loop.frames);
+  writeTimerStatsIfAsked(timerSeconds, loop.figures);
+  reportRun(clock, loop.figures.frames);
   endGameLog();
   return loop.exitCode;
 }

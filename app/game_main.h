@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/timer.h"
 #include "platform/window.h"
@@ -43,10 +44,19 @@ void onTickTimer(void* user);
 int formatReport(char* buffer, size_t size, int32_t frames, long wholeSeconds, double exactSeconds,
                  int crashes, int rows);
 
+// What the main loop measured of its frames, for the statistics file.
+struct LoopFigures {
+  int32_t frames = 0;               // frames drawn and shown (the report's)
+  std::vector<float> frameMillis;   // the time between one frame's swap and the next's, in ms
+  double cpuSeconds = 0.0;          // CPU time of the whole process by the end of the loop
+};
+
 // Writes the timer's statistics as "key value" lines to `path`: ticks, skipped_ticks,
 // timer_seconds (how long the timer ran), ticks_per_second, late_p50_us, late_p99_us,
 // late_max_us (the last bucket reads as "1000 or more"), frames, frames_per_second, wakes (the
-// timer thread's wake-ups). For the timing benchmark (scripts/bench_timing.sh) and the tests.
-// False when the file cannot be written.
+// timer thread's wake-ups), then the frames' own: frame_p50_ms, frame_p99_ms, frame_max_ms (0
+// with fewer than two frames), cpu_seconds and cpu_per_second (the process's CPU time per second
+// of the timer's). For the timing benchmarks (scripts/bench_timing.sh, bench_pacing.sh) and the
+// tests. False when the file cannot be written.
 bool writeTimerStats(const char* path, const platform::TimerStats& stats, double timerSeconds,
-                     int32_t frames);
+                     const LoopFigures& loop);

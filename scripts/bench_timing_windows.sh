@@ -13,12 +13,6 @@ prefix="$(cd "$build" && pwd)/wine-prefix-bench"
 [ -f "$build/tarnavel.exe" ] || fail "no tarnavel.exe in $build (make windows)"
 
 # The game under Wine, in a prefix of its own that ends with the run.
-game_start() {
-  local binary
-  binary="$(cd "$1" && pwd)/tarnavel.exe"
-  (cd "$folder" && exec "$here/wine_run.sh" "$prefix" "$binary" > game.out 2> game.err < /dev/null) &
-  game_pid=$!
-}
 end_prefix() { WINEPREFIX=$prefix wineserver -k 2>/dev/null; cleanup; }
 trap end_prefix EXIT
 
@@ -33,7 +27,7 @@ game_folder "$build"
 # root of the Unix file system.
 export TARNAVEL_TIMER_STATS="Z:${folder//\//\\}\\timer.txt"
 started=$(date +%s.%N)
-game_start "$build"
+game_start_windows "$build" "$prefix"
 game_wait_drawn
 drawn=$(date +%s.%N)
 hold Up

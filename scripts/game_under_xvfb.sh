@@ -2,7 +2,9 @@
 #   xvfb_start              starts Xvfb (1024x768x24, black root) and exports DISPLAY
 #   game_folder BUILD       a temporary working folder with data/ from BUILD and a QVX.cfg for
 #                           1024 x 768, 32 bits, the display's own rate; sets $folder
-#   game_start BUILD        starts BUILD/tarnavel there (output in $folder/game.out, .err); $game_pid
+#   game_start BUILD        starts BUILD/tarnavel there (output in $folder/game.out, .err) with
+#                           the options in the array game_args (none unless set); $game_pid
+#   game_start_windows BUILD PREFIX   the same for BUILD/tarnavel.exe under Wine in PREFIX
 #   game_wait_drawn         waits for the window and the first drawn frame
 #   hold KEY [SECONDS]      holds a key down, by default for $KEY_HOLD seconds (0.1). The game takes
 #                           key events once a frame, so a press must outlast a frame or its
@@ -14,6 +16,7 @@
 xvfb_pid=""
 game_pid=""
 folder=""
+game_args=()
 
 cleanup() {
   [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
@@ -55,7 +58,17 @@ game_start() {
   local binary
   binary="$(cd "$1" && pwd)/tarnavel"
   [ -x "$binary" ] || fail "no game at $binary"
-  (cd "$folder" && exec "$binary" > game.out 2> game.err < /dev/null) &
+  (cd "$folder" && exec "$binary" "${game_args[@]}" > game.out 2> game.err < /dev/null) &
+  game_pid=$!
+}
+
+game_start_windows() {
+  local binary
+  binary="$(cd "$1" && pwd)/tarnavel.exe"
+  [ -f "$binary" ] || fail "no tarnavel.exe in $1 (make windows)"
+  (cd "$folder" &&
+    exec "$(dirname "${BASH_SOURCE[0]}")/wine_run.sh" "$2" "$binary" "${game_args[@]}" \
+      > game.out 2> game.err < /dev/null) &
   game_pid=$!
 }
 

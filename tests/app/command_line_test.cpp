@@ -114,13 +114,62 @@ std::string usageIn(const testsupport::ScratchFolder& dir) {
   return testsupport::readWhole(path);
 }
 
+// --flat-out, --vsync and --max-fps N: the last one given counts; a cap outside 10..1000, or not
+// a plain number, is refused with a message naming the range.
+struct PaceCase {
+  std::vector<std::string> arguments;
+  CommandLineResult result;
+  bool given;
+  FramePace pace;
+};
+
+TEST(CommandLinePaceTest, ReadsTheFramePace) {
+  const PaceCase cases[] = {
+      {{}, CommandLineResult::Play, false, {}},
+      {{"--flat-out"}, CommandLineResult::Play, true, {}},
+      {{"--vsync"}, CommandLineResult::Play, true, {PaceKind::Display, 0}},
+      {{"--max-fps", "60"}, CommandLineResult::Play, true, frameCap(60)},
+      {{"--max-fps=144"}, CommandLineResult::Play, true, frameCap(144)},
+      {{"--max-fps", "10"}, CommandLineResult::Play, true, frameCap(10)},
+      {{"--max-fps", "1000"}, CommandLineResult::Play, true, frameCap(1000)},
+      {{"--vsync", "--max-fps", "30"}, CommandLineResult::Play, true, frameCap(30)},
+      {{"--max-fps", "30", "--vsync"}, CommandLineResult::Play, true, {PaceKind::Display, 0}},
+      {{"--window", "800x600", "--max-fps", "75", "--mute"}, CommandLineResult::Play, true,
+       frameCap(75)},
+      {{"--max-fps", "9"}, CommandLineResult::Error, false, {}},
+      {{"--max-fps", "1001"}, CommandLineResult::Error, false, {}},
+      {{"--max-fps", "0"}, CommandLineResult::Error, false, {}},
+      {{"--max-fps", "-60"}, CommandLineResult::Error, false, {}},
+      {{"--max-fps", "60fps"}, CommandLineResult::Error, false, {}},
+      {{"--max-fps", "6O"}, CommandLineResult::Error, false, {}},
+      {{"--max-fps", "99999999999"}, CommandLineResult::Error, false, {}},
+      {{"--max-fps", ""}, CommandLineResult::Error, false, {}},
+      {{"--max-fps="}, CommandLineResult::Error, false, {}},
+      {{"--max-fps"}, CommandLineResult::Error, false, {}},
+      {{"--vsync=1"}, CommandLineResult::Error, false, {}},
+  };
+  for (const PaceCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    GameOptions options;
+    std::string error;
+    EXPECT_EQ(parse(c.arguments, options, error), c.result);
+    EXPECT_EQ(options.paceGiven, c.given);
+    EXPECT_TRUE(options.pace == c.pace) << describePace(options.pace);
+    if (c.result == CommandLineResult::Error && !c.arguments.empty() &&
+        c.arguments[0].rfind("--max-fps", 0) == 0) {
+      EXPECT_NE(error.find("10 to 1000"), std::string::npos) << error;
+    }
+  }
+}
+
 TEST(CommandLineUsageTest, NamesEveryOption) {
   testsupport::ScratchFolder dir("usage");
   ASSERT_TRUE(dir.made());
   const std::string usage = usageIn(dir);
   EXPECT_EQ(usage.rfind("Usage: tarnavel [--window [WIDTHxHEIGHT]]", 0), 0u) << usage;
   for (const char* option :
-       {"--window", "--help", "--version", "--mute", "QVX.cfg", "1024x768", "M sound",
+       {"--window", "--help", "--version", "--mute", "--flat-out", "--vsync", "--max-fps N",
+        "QVX.cfg", "Options.cfg", "1024x768", "M sound",
         "P or Pause pause", "F12 save a screenshot", "Escape end the run"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }

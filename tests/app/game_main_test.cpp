@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -152,13 +153,18 @@ class GameRun : public ::testing::Test {
   // Names of the files opened since startWatching (data/ files with their folder).
   std::set<std::string> openedFiles() { return watch_.opened(); }
 
-  // Runs the game with its standard output captured.
-  int runGame() {
+  // Runs the game with `options` on its command line, its standard output captured (and its
+  // standard error, when `captureErrors`).
+  int runGame(std::vector<std::string> options = {}, bool captureErrors = false) {
     ::testing::internal::CaptureStdout();
-    char name[] = "tarnavel";
-    char* argv[] = {name, nullptr};
-    const int code = gameMain(platform::currentInstance(), 1, argv);
+    if (captureErrors) ::testing::internal::CaptureStderr();
+    options.insert(options.begin(), "tarnavel");
+    std::vector<char*> argv;
+    for (std::string& option : options) argv.push_back(option.data());
+    argv.push_back(nullptr);
+    const int code = gameMain(platform::currentInstance(), int(options.size()), argv.data());
     stdout_ = ::testing::internal::GetCapturedStdout();
+    if (captureErrors) stderr_ = ::testing::internal::GetCapturedStderr();
     return code;
   }
 
@@ -186,6 +192,7 @@ class GameRun : public ::testing::Test {
   testsupport::ScratchFolder dir_{"game_main"};
   testsupport::OpenedFilesWatch watch_;
   std::string stdout_;
+  std::string stderr_;
 };
 
 struct MissingModelCase {
@@ -720,6 +727,125 @@ TEST_F(GameRun, TheTimerStatisticsGoWhereTheEnvironmentSays) {
     EXPECT_EQ(keysSeen.count(expected), 1u) << expected;
   }
   EXPECT_GT(ticks, 0);
+}
+
+// --- Frame pacing ---------------------------------------------------------------------------
+
+struct PaceCase {
+  const char* what;
+  std::vector<std::string> options;
+  const char* optionsFile;  // Options.cfg's content; null for none
+  double framesPerSecond;   // the cap the frames must keep; 0 for flat out
+  const char* logLine;      // the log's line on the pace
+  const char* errorLine;    // what standard error must say once, or null
+};
+
+// The pace each way a player can choose it, and what the run then holds to: the command line
+// over the stored choice, a bad stored line costing one line and the default, and a driver
+// without vertical sync capped at the display's rate. The headless display reports 60 Hz.
+const PaceCase PACE_CASES[] = {
+    {"the command line's cap", {"--max-fps", "40"}, nullptr, 40,
+     "frame rate: at most 40 frames a second (the command line)", nullptr},
+    {"the stored cap", {}, "frame_rate = 25\n", 25, "frame rate: at most 25 frames a second\n",
+     nullptr},
+    {"the command line over the stored cap", {"--flat-out"}, "frame_rate = 25\n", 0,
+     "frame rate: as fast as possible (the command line)", nullptr},
+    {"a bad stored value", {}, "# mine\nframe_rate = 5000\n", 0,
+     "frame rate: as fast as possible\n", "Options.cfg: line 2: "},
+    {"vsync granted", {"--vsync"}, nullptr, 0,
+     "frame rate: in step with the display (the command line); swap interval 1 set, 1 read back",
+     nullptr},
+};
+
+// The game's log in the run's own folder (state/tarnavel/tarnavel.log) while it lives.
+class LogInFolder {
+ public:
+  explicit LogInFolder(const fs::path& folder) {
+    if (const char* old = std::getenv("XDG_STATE_HOME")) saved_ = old;
+    setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+  }
+  ~LogInFolder() {
+    if (saved_.empty()) {
+      unsetenv("XDG_STATE_HOME");
+    } else {
+      setenv("XDG_STATE_HOME", saved_.c_str(), 1);
+    }
+  }
+  LogInFolder(const LogInFolder&) = delete;
+  LogInFolder& operator=(const LogInFolder&) = delete;
+
+ private:
+  std::string saved_;
+};
+
+class PacedGameRun : public GameRun, public ::testing::WithParamInterface<PaceCase> {};
+
+TEST_P(PacedGameRun, TheRunKeepsThePaceChosen) {
+  const PaceCase& pace = GetParam();
+  writeSettings(0);
+  if (pace.optionsFile != nullptr) std::ofstream(dir_ / "Options.cfg") << pace.optionsFile;
+  const fs::path stats = dir_ / "stats.txt";
+  setenv("TARNAVEL_TIMER_STATS", stats.c_str(), 1);
+  const LogInFolder logHere(dir_.path());
+  std::thread player(pressEscapeSoon, std::chrono::milliseconds(1500));
+  EXPECT_EQ(runGame(pace.options, true), 0);
+  player.join();
+  const double seconds = statsValue(stats, "timer_seconds");
+  const double frames = statsValue(stats, "frames");
+  ASSERT_GT(seconds, 1.0);
+  if (pace.framesPerSecond > 0) {
+    // Never more than the cap (one frame of slack for where the run's ends fall), and close to it.
+    EXPECT_LE(frames, pace.framesPerSecond * seconds + 1.0) << frames << " in " << seconds;
+    EXPECT_GE(frames, pace.framesPerSecond * seconds * 0.8) << frames << " in " << seconds;
+  } else {
+    EXPECT_GT(frames / seconds, 100.0) << "flat out draws as fast as it can";
+  }
+  const std::string log = readWhole(dir_ / "state" / "tarnavel" / "tarnavel.log");
+  EXPECT_NE(log.find(pace.logLine), std::string::npos) << log;
+  if (pace.errorLine != nullptr) {
+    const size_t said = stderr_.find(pace.errorLine);
+    EXPECT_NE(said, std::string::npos) << stderr_;
+    EXPECT_EQ(stderr_.find(pace.errorLine, said + 1), std::string::npos) << stderr_;
+  }
+  if (pace.optionsFile != nullptr) {
+    EXPECT_EQ(readWhole(dir_ / "Options.cfg"), pace.optionsFile) << "the game never writes it";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, PacedGameRun, ::testing::ValuesIn(PACE_CASES),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char* c = info.param.what; *c != '\0'; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           }
+                           return name;
+                         });
+
+// A driver with no vertical sync: one line says so, the frames keep the display's rate (or 60
+// when the display cannot tell it), and the swaps were never left asking for it.
+TEST_F(GameRun, WithoutVerticalSyncTheFramesKeepTheDisplaysRate) {
+  for (const int displayRate : {75, 0}) {
+    SCOPED_TRACE(displayRate);
+    writeSettings(0);
+    platform::headless::failStep(WindowStep::SyncSwaps);
+    platform::headless::setDisplayRefreshRate(displayRate);
+    const fs::path stats = dir_ / "stats.txt";
+    setenv("TARNAVEL_TIMER_STATS", stats.c_str(), 1);
+    std::thread player(pressEscapeSoon, std::chrono::milliseconds(1500));
+    EXPECT_EQ(runGame({"--vsync"}, true), 0);
+    player.join();
+    const double cap = displayRate != 0 ? displayRate : 60;
+    const std::string said = "the display's vertical sync is not available here; drawing at most " +
+                             std::to_string(int(cap)) + " frames a second instead";
+    EXPECT_NE(stderr_.find(said), std::string::npos) << stderr_;
+    const double seconds = statsValue(stats, "timer_seconds");
+    EXPECT_LE(statsValue(stats, "frames"), cap * seconds + 1.0);
+    EXPECT_GE(statsValue(stats, "frames"), cap * seconds * 0.8);
+    EXPECT_EQ(platform::headless::windowSystemState().swapInterval, 0);
+    platform::headless::clearStepFailures();
+    platform::headless::setDisplayRefreshRate(60);
+    for (auto& key : keys) key.store(0);
+  }
 }
 
 }  // namespace
