@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "app/options_file.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 
@@ -21,8 +22,8 @@ DisplaySettings defaultSettings() {
   return settings;
 }
 
-bool writeSettingsAtomically(const std::filesystem::path& path, const DisplaySettings& settings,
-                             std::string& error) {
+bool writeFileMakingFolder(const std::filesystem::path& path, const uint8_t* bytes, size_t size,
+                           std::string& error) {
   const std::filesystem::path folder = path.parent_path();
   std::error_code code;
   if (!folder.empty() && !std::filesystem::is_directory(folder, code)) {
@@ -32,9 +33,28 @@ bool writeSettingsAtomically(const std::filesystem::path& path, const DisplaySet
       return false;
     }
   }
+  return platform::writeFileAtomically(path, bytes, size, error);
+}
+
+bool writeSettingsAtomically(const std::filesystem::path& path, const DisplaySettings& settings,
+                             std::string& error) {
   uint8_t bytes[SETTINGS_FILE_SIZE];
   encodeSettings(settings, bytes);
-  return platform::writeFileAtomically(path, bytes, sizeof bytes, error);
+  return writeFileMakingFolder(path, bytes, sizeof bytes, error);
+}
+
+// The options file's writer lives here rather than in app/options_file.cpp, which the game links
+// without a platform backend: it shares QVX.cfg's folder making and atomic replacement.
+bool writeOptionsFile(const std::filesystem::path& path, const FramePace& pace,
+                      std::string& error) {
+  std::string oldText;
+  if (!readOptionsText(path, oldText, error)) {
+    error = platform::shownPath(path) + " " + error;
+    return false;
+  }
+  const std::string text = optionsWithPace(oldText, pace);
+  return writeFileMakingFolder(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+                               error);
 }
 
 int resolutionIndexOf(const std::string& text) {
