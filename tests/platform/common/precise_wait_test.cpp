@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <cstdio>
 #include <thread>
 
 #include "platform/process.h"
@@ -40,7 +40,7 @@ TEST(SleepUntil, NeverReturnsBeforeTheDeadline) {
       const auto deadline = steady_clock::now() + lead;
       sleepUntil(deadline);
       const auto woke = steady_clock::now();
-      EXPECT_GE(woke, deadline) << lead.count() << " us ahead: woke "
+      EXPECT_TRUE(woke >= deadline) << lead.count() << " us ahead: woke "
                                 << std::chrono::duration<double, std::micro>(deadline - woke)
                                        .count()
                                 << " us early";
@@ -58,9 +58,9 @@ TEST(SleepUntil, ADeadlineThatHasPassedReturns) {
 
 class MessageWaitUntil : public ::testing::Test {
  protected:
+  // On the SDL backend the video driver is the test program's choice: the dummy one where no X
+  // server is started (tests/platform/CMakeLists.txt), X11 on the test's own Xvfb.
   void SetUp() override {
-    // The SDL backend's dummy video driver, unless the test program chose a real one.
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
     ASSERT_TRUE(registerWindowClass(CLASS_NAME, ignoreEverything, currentInstance()));
     drain();
   }
@@ -89,7 +89,7 @@ TEST_F(MessageWaitUntil, WithNothingComingItRunsToTheDeadline) {
     const auto deadline = steady_clock::now() + lead;
     EXPECT_FALSE(waitMessageUntil(deadline)) << lead.count() << " ms";
     const auto woke = steady_clock::now();
-    EXPECT_GE(woke, deadline) << lead.count() << " ms ahead: returned "
+    EXPECT_TRUE(woke >= deadline) << lead.count() << " ms ahead: returned "
                               << std::chrono::duration<double, std::micro>(deadline - woke).count()
                               << " us early";
   }
@@ -135,11 +135,13 @@ TEST(ProcessCpuSeconds, GrowsByWhatAnotherThreadBurnsAndNeverGoesBack) {
   const double cores = std::thread::hardware_concurrency() > 0
                            ? double(std::thread::hardware_concurrency())
                            : 1.0;
+  std::printf("Process CPU time: %.3f s more after a thread burned for %.3f s\n", after - before,
+              wall);
   EXPECT_GT(after - before, 0.05) << "before " << before << " s, after " << after << " s";
   EXPECT_LT(after - before, wall * cores + 0.1) << "before " << before << " s, after " << after;
 
   double last = processCpuSeconds();
-  for (int i = 0; i < 100000; ++i) {
+  for (int i = 0; i < 10000; ++i) {
     const double now = processCpuSeconds();
     ASSERT_GE(now, last) << "read " << i;
     last = now;

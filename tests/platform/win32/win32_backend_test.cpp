@@ -1,9 +1,9 @@
 // The Win32 backend on a real (Wine) desktop: the window procedure hands the game's messages to
 // the game's procedure as Windows sends them, sent and posted alike, and what the game's does not
-// handle reaches DefWindowProc; the keyboard and a pad on the same key; WGL step by step; the
-// display modes; mapped files; launching a program; the Pictures folder, and F12's picture in one
-// whose name no ANSI code page can spell; the data's folder, and the player's settings in a local
-// application data folder of such a name.
+// handle reaches DefWindowProc; the keyboard and a pad on the same key; WGL step by step, and its
+// swap interval; the display modes and refresh rate; mapped files; launching a program; the
+// Pictures folder, and F12's picture in one whose name no ANSI code page can spell; the data's
+// folder, and the player's settings in a local application data folder of such a name.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -409,6 +409,57 @@ TEST_F(Win32Window, GlContextStepByStep) {
   EXPECT_EQ(platform::createGlContext(nullptr), nullptr);
   EXPECT_FALSE(platform::swapBuffers(nullptr));
   EXPECT_FALSE(platform::deleteGlContext(nullptr));
+}
+
+// The interval wglGetSwapIntervalEXT reads back for the current context; 0 without the call.
+int wglSwapInterval() {
+  using Getter = int(WINAPI*)();
+  const auto get = reinterpret_cast<Getter>(
+      reinterpret_cast<void*>(wglGetProcAddress("wglGetSwapIntervalEXT")));
+  return get != nullptr ? get() : 0;
+}
+
+TEST_F(Win32Window, TheSwapIntervalGrantedIsTheOneWglReadsBack) {
+  EXPECT_EQ(platform::syncSwapsToDisplay(), 0) << "no context is current";
+  platform::SurfaceHandle surface = platform::acquireSurface(window_);
+  ASSERT_NE(surface, nullptr);
+  platform::PixelFormatRequest request;
+  ASSERT_TRUE(platform::setPixelFormat(surface, platform::choosePixelFormat(surface, request),
+                                       request));
+  platform::GlContextHandle context = platform::createGlContext(surface);
+  ASSERT_NE(context, nullptr);
+  ASSERT_TRUE(platform::makeGlContextCurrent(surface, context));
+  EXPECT_EQ(platform::currentSwapInterval(), 0) << "a context is made current unpaced";
+
+  const int granted = platform::syncSwapsToDisplay();
+  std::printf("Vertical sync under Wine: swap interval %d granted (%s)\n", granted,
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  RecordProperty("swapIntervalGranted", granted);
+  EXPECT_EQ(granted, wglSwapInterval());
+  EXPECT_EQ(platform::currentSwapInterval(), granted);
+
+  // Made current again, the context swaps unpaced until asked again.
+  ASSERT_TRUE(platform::makeGlContextCurrent(surface, context));
+  EXPECT_EQ(platform::currentSwapInterval(), 0);
+  EXPECT_EQ(wglSwapInterval(), 0);
+
+  EXPECT_TRUE(platform::makeGlContextCurrent(nullptr, nullptr));
+  EXPECT_EQ(platform::currentSwapInterval(), 0);
+  EXPECT_TRUE(platform::deleteGlContext(context));
+  EXPECT_TRUE(platform::releaseSurface(window_, surface));
+}
+
+// With the game's window and before it: the rate of the mode the desktop runs in (Windows' 0 and
+// 1, "the hardware's default", are 0 here as in the mode list).
+TEST_F(Win32Window, TheRefreshRateIsTheDesktopModesWithOrWithoutTheWindow) {
+  platform::DisplayMode desktop;
+  ASSERT_TRUE(platform::desktopDisplayMode(desktop));
+  std::printf("Refresh rate under Wine: %d Hz (the desktop mode says %d)\n",
+              platform::displayRefreshRate(), desktop.refreshRate);
+  EXPECT_EQ(platform::displayRefreshRate(), desktop.refreshRate);
+  EXPECT_TRUE(platform::destroyWindow(window_));
+  window_ = nullptr;
+  EXPECT_EQ(platform::displayRefreshRate(), desktop.refreshRate);
 }
 
 TEST(Win32Display, TheDesktopModeIsOfferedAndCanBeSetAndRestored) {
