@@ -5,6 +5,9 @@
 //   config --resolution 1024x768 --depth 32 --refresh 75|default
 //                                  writes without a dialog; a value not given keeps the
 //                                  current file's, or the game's default
+//   config --max-fps N | --vsync | --flat-out
+//                                  writes the frame rate to "Options.cfg" without a dialog,
+//                                  alone or with the display settings above
 //   config --list                  the game's modes and which of them this display offers
 //   config --version               "config VERSION", the project's version
 //   config --help                  the usage
@@ -13,6 +16,7 @@
 #include <string>
 
 #include "app/display_modes.h"
+#include "app/frame_pace.h"
 
 // Exit codes: 0 written (or listed), 1 cancelled, 2 bad arguments or the file could not be
 // written, 3 no dialog could be shown.
@@ -30,3 +34,8 @@ int runConfigCommandLine(int argc, char** argv, bool displayPresent);
 // output, or why not on standard error and in `whyNot` when given. CONFIG_EXIT_WRITTEN or
 // CONFIG_EXIT_BAD_USE. For the dialogs' OK.
 int writeChosenSettings(const DisplaySettings& settings, std::string* whyNot = nullptr);
+
+// Writes `pace` into the player's "Options.cfg" beside QVX.cfg, keeping the file's other lines,
+// and says so on standard output, or why not on standard error and in `whyNot` when given.
+// CONFIG_EXIT_WRITTEN or CONFIG_EXIT_BAD_USE. For the dialogs' OK and the command line.
+int writeChosenPace(const FramePace& pace, std::string* whyNot = nullptr);

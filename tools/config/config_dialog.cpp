@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int WIDTH = 560;
+constexpr int WIDTH = 640;
 constexpr int MARGIN = 28;
 constexpr int HEADER_HEIGHT = 78;
 constexpr int CHIP_HEIGHT = 34;
@@ -85,8 +85,8 @@ void borderedRounded(SDL_Renderer* renderer, SDL_Rect box, int radius, SDL_Color
 class Dialog {
  public:
   Dialog(const DisplaySettings* current, const std::vector<platform::DisplayMode>& offered,
-         const platform::DisplayMode* desktop)
-      : choices_(current, offered, desktop) {}
+         const platform::DisplayMode* desktop, const FramePace& pace)
+      : choices_(current, offered, desktop, pace) {}
 
   void layout(const TextRenderer& text) {
     int y = HEADER_HEIGHT + 20;
@@ -128,7 +128,7 @@ class Dialog {
     setColour(renderer, ACCENT);
     SDL_RenderFillRect(renderer, &strip);
     title.draw("Tarnavel 3D", MARGIN, 14, HEADER_TEXT);
-    small.draw("Display settings for the full-screen game", MARGIN, 14 + title.lineHeight() + 6,
+    small.draw("Display settings and frame rate for the game", MARGIN, 14 + title.lineHeight() + 6,
                HEADER_SUBTEXT);
 
     for (int gi = 0; gi < GROUP_COUNT; ++gi) {
@@ -222,6 +222,7 @@ class Dialog {
   }
 
   DisplaySettings settings() const { return choices_.settings(); }
+  FramePace pace() const { return choices_.pace(); }
 
  private:
   DialogChoices choices_;
@@ -262,14 +263,16 @@ bool useUtf8Characters() {
   return false;
 }
 
-DialogResult showConfigDialog(const DisplaySettings* current, DisplaySettings& chosen) {
+DialogResult showConfigDialog(const DisplaySettings* current, const FramePace& currentPace,
+                              DisplaySettings& chosen, FramePace& chosenPace) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "config: cannot open the display: %s\n", SDL_GetError());
     return DialogResult::Failed;
   }
   platform::DisplayMode desktop;
   const bool haveDesktop = platform::desktopDisplayMode(desktop);
-  Dialog dialog(current, platform::availableDisplayModes(), haveDesktop ? &desktop : nullptr);
+  Dialog dialog(current, platform::availableDisplayModes(), haveDesktop ? &desktop : nullptr,
+                currentPace);
 
   DialogResult result = DialogResult::Failed;
   SDL_Window* window = SDL_CreateWindow(configDialogTitle(characterSetIsUtf8()),
@@ -318,6 +321,9 @@ DialogResult showConfigDialog(const DisplaySettings* current, DisplaySettings& c
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   if (window != nullptr) SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  if (result == DialogResult::Ok) chosen = dialog.settings();
+  if (result == DialogResult::Ok) {
+    chosen = dialog.settings();
+    chosenPace = dialog.pace();
+  }
   return result;
 }

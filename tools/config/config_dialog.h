@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/display_modes.h"
+#include "app/frame_pace.h"
 
 enum class DialogResult { Ok, Cancelled, Failed };
 
@@ -19,6 +20,8 @@ bool useUtf8Characters();
 // Shows the dialog and waits until the player presses OK (Enter) or Cancel (Escape, or closes
 // the window). It offers the table's resolutions and refresh rates that this display can show,
 // the display's default rate, and both colour depths, preselecting `current` (may be null) or
-// else the display's own mode. On Ok, `chosen` holds the choice. Failed: no dialog could be
-// shown (the reason is on standard error).
-DialogResult showConfigDialog(const DisplaySettings* current, DisplaySettings& chosen);
+// else the display's own mode; and the frame rates, preselecting `currentPace` (the options
+// file's). On Ok, `chosen` and `chosenPace` hold the choice. Failed: no dialog could be shown
+// (the reason is on standard error).
+DialogResult showConfigDialog(const DisplaySettings* current, const FramePace& currentPace,
+                              DisplaySettings& chosen, FramePace& chosenPace);

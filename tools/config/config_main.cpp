@@ -1,14 +1,15 @@
-// The configuration program on Linux: chooses the game's display mode and writes "QVX.cfg" in
-// the working directory. The game launches it, with no arguments, when that file is missing.
+// The configuration program on Linux: chooses the game's display mode and frame rate and writes
+// "QVX.cfg" and "Options.cfg" in the working directory. The game launches it, with no arguments, when that file is missing.
 //
-//   config                         a small dialog (OK writes the file, Cancel does not)
-//   config --resolution ... / --list / --version / --help
+//   config                         a small dialog (OK writes both files, Cancel neither)
+//   config --resolution ... / --max-fps ... / --list / --version / --help
 //                                  the command line of every system (config_command_line.h)
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <cstdio>
 
+#include "app/options_file.h"
 #include "platform/folders.h"
 #include "tools/config/config_command_line.h"
 #include "tools/config/config_dialog.h"
@@ -31,10 +32,16 @@ int runDialog() {
   DisplaySettings settings = defaultSettings();
   DisplaySettings current;
   const bool haveCurrent = readCurrentSettings(platform::settingsFile(SETTINGS_FILE_NAME), current);
-  DialogResult result = showConfigDialog(haveCurrent ? &current : nullptr, settings);
+  // A faulty options file offers its default; OK then writes a clean one.
+  const FramePace currentPace = readOptionsFile(platform::settingsFile(OPTIONS_FILE_NAME)).pace;
+  FramePace pace;
+  DialogResult result =
+      showConfigDialog(haveCurrent ? &current : nullptr, currentPace, settings, pace);
   if (result == DialogResult::Failed) return CONFIG_EXIT_NO_DIALOG;
   if (result == DialogResult::Cancelled) return CONFIG_EXIT_CANCELLED;
-  return writeChosenSettings(settings);
+  const int status = writeChosenSettings(settings);
+  if (status != CONFIG_EXIT_WRITTEN) return status;
+  return writeChosenPace(pace);
 }
 
 }  // namespace

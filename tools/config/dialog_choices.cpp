@@ -1,11 +1,17 @@
 #include "tools/config/dialog_choices.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "tools/config/settings_writer.h"
 
 namespace {
 
 // "×" in UTF-8.
 constexpr const char* TIMES = " \xC3\x97 ";
+
+// The caps offered whatever the file asks for: the common displays' rates and half of 60.
+constexpr int OFFERED_CAPS[] = {30, 60, 120, 144};
 
 std::string resolutionLabel(int index) {
   return std::to_string(RESOLUTIONS[index].width) + TIMES +
@@ -16,7 +22,7 @@ std::string resolutionLabel(int index) {
 
 DialogChoices::DialogChoices(const DisplaySettings* current,
                              const std::vector<platform::DisplayMode>& offered,
-                             const platform::DisplayMode* desktop)
+                             const platform::DisplayMode* desktop, const FramePace& pace)
     : offered_(offered),
       desktop_(desktop != nullptr ? *desktop : platform::DisplayMode{}),
       haveDesktop_(desktop != nullptr),
@@ -24,6 +30,7 @@ DialogChoices::DialogChoices(const DisplaySettings* current,
   groups_[RESOLUTION_GROUP].title = "Resolution";
   groups_[DEPTH_GROUP].title = "Colour depth";
   groups_[RATE_GROUP].title = "Refresh rate";
+  groups_[FRAME_RATE_GROUP].title = "Frame rate";
 
   for (int i : dialogResolutions(offered_)) {
     groups_[RESOLUTION_GROUP].options.push_back({resolutionLabel(i), i});
@@ -50,10 +57,31 @@ DialogChoices::DialogChoices(const DisplaySettings* current,
       if (REFRESH_RATES[i] != 0 && REFRESH_RATES[i] == desktop_.refreshRate) rate = i;
     }
   }
+  listFrameRates(pace);
   select(RESOLUTION_GROUP, resolution, /*fallbackToLast=*/true);
   select(DEPTH_GROUP, depth, false);
   wantedRate_ = rate;
   rebuildRates();
+}
+
+// The paces: flat out, the display's, the offered caps and the file's own cap among them in
+// order when it is another, so that OK without a change keeps it.
+void DialogChoices::listFrameRates(const FramePace& pace) {
+  ChoiceGroup& paces = groups_[FRAME_RATE_GROUP];
+  paces.options.push_back({"As fast as possible", FLAT_OUT_CHOICE});
+  paces.options.push_back({"Match the display", DISPLAY_PACE_CHOICE});
+  std::vector<int> caps(std::begin(OFFERED_CAPS), std::end(OFFERED_CAPS));
+  const bool fileCap = pace.kind == PaceKind::Cap && pace.framesPerSecond >= MIN_FRAME_CAP &&
+                       pace.framesPerSecond <= MAX_FRAME_CAP;
+  if (fileCap && std::find(caps.begin(), caps.end(), pace.framesPerSecond) == caps.end()) {
+    caps.insert(std::upper_bound(caps.begin(), caps.end(), pace.framesPerSecond),
+                pace.framesPerSecond);
+  }
+  for (int cap : caps) paces.options.push_back({std::to_string(cap) + " frames a second", cap});
+  const int chosen = fileCap                           ? pace.framesPerSecond
+                     : pace.kind == PaceKind::Display ? DISPLAY_PACE_CHOICE
+                                                       : FLAT_OUT_CHOICE;
+  select(FRAME_RATE_GROUP, chosen, false);
 }
 
 // The resolution's rates: those the display reports for it, the wanted one if the display
@@ -101,6 +129,13 @@ DisplaySettings DialogChoices::settings() const {
   s.colourDepthIndex = selectedIndex(DEPTH_GROUP);
   s.refreshIndex = selectedIndex(RATE_GROUP);
   return s;
+}
+
+FramePace DialogChoices::pace() const {
+  const int index = selectedIndex(FRAME_RATE_GROUP);
+  if (index == DISPLAY_PACE_CHOICE) return {PaceKind::Display, 0};
+  if (index >= MIN_FRAME_CAP && index <= MAX_FRAME_CAP) return frameCap(index);
+  return FramePace{};
 }
 
 std::string DialogChoices::displayNote() const {

@@ -1,7 +1,8 @@
 // The configuration dialog's title as a window manager reads it: the UTF-8 title (_NET_WM_NAME)
 // that window managers show, and the older WM_NAME, each read back from the X server with
-// xprop, whatever locale the player runs in. And the dialog's OK: the file it writes for a
-// choice made with the keys is the one the command line writes for that choice.
+// xprop, whatever locale the player runs in. And the dialog's OK: the files it writes for a
+// choice made with the keys (QVX.cfg and Options.cfg) are those the command line writes for that
+// choice.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -110,6 +111,7 @@ TEST_P(ConfigDialogTitle, ReadsTheSameUtf8TitleInEveryProperty) {
   pid_ = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << readWhole(config.err);
   EXPECT_EQ(readWhole(dir_ / "QVX.cfg"), "");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "Options.cfg"));
 }
 
 class ConfigDialogChoice : public ConfigDialog {
@@ -119,6 +121,8 @@ class ConfigDialogChoice : public ConfigDialog {
 
 // Xvfb's one mode, 1024x768 at no reported rate: the dialog offers that resolution, both depths
 // and, with the file's 75 Hz (which the display may take), 75 Hz and the display's default.
+// The frame rates: as fast as possible, the display's, 30, 60, 120 and 144, and the file's own
+// cap among them when it is another.
 // Keys: Tab to the next group, Left and Right through a group's options, Enter for OK.
 struct ChoiceCase {
   const char* name;
@@ -129,12 +133,18 @@ struct ChoiceCase {
 
 const ChoiceCase CHOICES[] = {
     {"no file: the display's mode, 16 bits chosen", "", "Tab Left Return",
-     "--resolution 1024x768 --depth 16 --refresh default"},
+     "--resolution 1024x768 --depth 16 --refresh default --flat-out"},
     {"an unoffered resolution falls to 1024x768, the file's rate kept",
      "--resolution 640x480 --depth 16 --refresh 75", "Return",
-     "--resolution 1024x768 --depth 16 --refresh 75"},
+     "--resolution 1024x768 --depth 16 --refresh 75 --flat-out"},
     {"the file's rate, then the default", "--resolution 1024x768 --depth 32 --refresh 75",
-     "Tab Tab Right Return", "--resolution 1024x768 --depth 32 --refresh default"},
+     "Tab Tab Right Return", "--resolution 1024x768 --depth 32 --refresh default --flat-out"},
+    {"the file's own cap is kept", "--resolution 1024x768 --depth 32 --refresh 75 --max-fps 75",
+     "Return", "--resolution 1024x768 --depth 32 --refresh 75 --max-fps 75"},
+    {"the next frame rate after the file's cap", "--max-fps 75", "Tab Tab Tab Right Return",
+     "--resolution 1024x768 --depth 32 --refresh default --max-fps 120"},
+    {"from the display's pace back to as fast as possible", "--vsync", "Up Left Return",
+     "--resolution 1024x768 --depth 32 --refresh default --flat-out"},
 };
 
 TEST_F(ConfigDialogChoice, OkWritesWhatTheCommandLineWritesForTheSameChoice) {
@@ -170,6 +180,9 @@ TEST_F(ConfigDialogChoice, OkWritesWhatTheCommandLineWritesForTheSameChoice) {
     EXPECT_EQ(readWhole(std::filesystem::path(folder) / "QVX.cfg"),
               readWhole(std::filesystem::path(reference) / "QVX.cfg"));
     EXPECT_EQ(readWhole(std::filesystem::path(folder) / "QVX.cfg").size(), 13u);
+    EXPECT_EQ(readWhole(std::filesystem::path(folder) / "Options.cfg"),
+              readWhole(std::filesystem::path(reference) / "Options.cfg"));
+    EXPECT_NE(readWhole(std::filesystem::path(folder) / "Options.cfg"), "");
   }
 }
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -168,6 +170,64 @@ TEST(DialogChoices, LabelsAndTheDisplayNote) {
   EXPECT_EQ(DialogChoices(nullptr, XVFB, nullptr).displayNote(), "");
   EXPECT_EQ(DialogChoices(nullptr, {{1366, 768, 32, 60}}, nullptr).displayNote(),
             "This display offers none of the game's resolutions.");
+}
+
+struct PaceCase {
+  const char* name;
+  FramePace file;  // what the options file asks for
+  std::vector<std::string> labels;
+  int selected;  // position in labels
+};
+
+const std::vector<std::string> USUAL_PACES = {
+    "As fast as possible", "Match the display",   "30 frames a second",
+    "60 frames a second",  "120 frames a second", "144 frames a second"};
+
+const PaceCase PACE_CASES[] = {
+    {"no file: as fast as possible", FramePace{}, USUAL_PACES, 0},
+    {"the display's pace", {PaceKind::Display, 0}, USUAL_PACES, 1},
+    {"a listed cap", frameCap(120), USUAL_PACES, 4},
+    {"the file's own cap joins the list in order",
+     frameCap(75),
+     {"As fast as possible", "Match the display", "30 frames a second", "60 frames a second",
+      "75 frames a second", "120 frames a second", "144 frames a second"},
+     4},
+    {"a cap below the list's", frameCap(10),
+     {"As fast as possible", "Match the display", "10 frames a second", "30 frames a second",
+      "60 frames a second", "120 frames a second", "144 frames a second"},
+     2},
+    {"a cap above the list's", frameCap(1000),
+     {"As fast as possible", "Match the display", "30 frames a second", "60 frames a second",
+      "120 frames a second", "144 frames a second", "1000 frames a second"},
+     6},
+};
+
+// OK without a change gives back the file's pace, whichever it was.
+TEST(DialogChoices, FrameRatesListTheFilesOwnCapAndPreselectIt) {
+  for (const PaceCase& c : PACE_CASES) {
+    const DialogChoices choices(nullptr, XVFB, nullptr, c.file);
+    const ChoiceGroup& paces = choices.group(FRAME_RATE_GROUP);
+    EXPECT_EQ(paces.title, "Frame rate");
+    std::vector<std::string> labels;
+    for (const Choice& option : paces.options) labels.push_back(option.label);
+    EXPECT_EQ(labels, c.labels) << c.name;
+    EXPECT_EQ(paces.selected, c.selected) << c.name;
+    EXPECT_EQ(choices.pace(), c.file) << c.name;
+  }
+}
+
+TEST(DialogChoices, EachFrameRateChosenIsThePaceGivenBack) {
+  DialogChoices choices(nullptr, MONITOR, nullptr, frameCap(75));
+  const FramePace expected[] = {FramePace{},   {PaceKind::Display, 0}, frameCap(30), frameCap(60),
+                                frameCap(75),  frameCap(120),          frameCap(144)};
+  ASSERT_EQ(choices.group(FRAME_RATE_GROUP).options.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    choices.choose(FRAME_RATE_GROUP, int(i));
+    EXPECT_EQ(choices.pace(), expected[i]) << i;
+  }
+  // The display settings are not touched by it.
+  EXPECT_EQ(choices.settings().resolutionIndex, DialogChoices(nullptr, MONITOR, nullptr)
+                                                    .settings().resolutionIndex);
 }
 
 }  // namespace
