@@ -37,8 +37,10 @@ bool waitMessage(int timeoutMillis) {
 }
 
 // The queue is watched in waits that end this long before the deadline at the latest; what is
-// left is slept precisely. The backends' waits are to the millisecond and may wake a little late
-// (a Windows wait by up to a scheduler tick), so the margin keeps them from overrunning it.
+// left is slept precisely. The backends' waits are to the millisecond and wake a little after
+// their time-out, so the margin keeps them from overrunning the deadline. (A Windows wait is late
+// by up to a scheduler tick, 15.6 ms, unless the process holds the timer at 1 ms, as the tick's
+// thread does while it runs.)
 constexpr auto PRECISE_STRETCH = std::chrono::microseconds(1500);
 
 bool waitMessageUntil(std::chrono::steady_clock::time_point deadline) {
