@@ -3,7 +3,8 @@
 // with the system timer at 1 ms (timeBeginPeriod) while it runs. The schedule is the one every
 // system shares (platform/common/tick_schedule.h), on the performance counter. timeSetEvent is
 // not used: a late periodic multimedia timer delivers all its missed callbacks at once, however
-// many.
+// many. sleepUntil, the frame limiter's sleep, is the same sleep on a waitable timer of its
+// caller's thread.
 #include <chrono>
 #include <mutex>
 #include <utility>
