@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# config.exe under Wine against the Linux `config`: for the same choice, the same QVX.cfg, byte
-# for byte, and the same exit status. config.exe keeps the file in the player's folder,
+# config.exe under Wine against the Linux `config`: for the same choice, the same QVX.cfg and
+# Options.cfg, byte for byte, and the same exit status. config.exe keeps the file in the player's folder,
 # %LOCALAPPDATA%\Tarnavel, the Linux `config` in its working folder: each case puts its starting
-# file in the one place and reads the result from it (and config.exe's working folder must stay
+# files in the one place and reads the result from it (and config.exe's working folder must stay
 # empty).
 #   config_test.sh command-line|dialog|dialog-modes WINE_RUN PREFIX CONFIG_EXE LINUX_CONFIG
 # command-line: the command line of both programs, case by case (tables below).
@@ -88,6 +88,8 @@ DISPLAY=":$(head -n1 "$scratch/display")"
 export DISPLAY
 settings_file
 settings_folder=$(dirname "$settings")
+# The options file, beside QVX.cfg.
+options_windows="${settings_windows%QVX.cfg}Options.cfg"
 
 fail() {
   echo "FAILED: $*" >&2
@@ -96,24 +98,29 @@ fail() {
 
 # The Linux program as the reference: no display, so nothing it writes depends on one.
 linux() { env -u DISPLAY -u WAYLAND_DISPLAY "$linux_config" "$@"; }
-# A folder holding the file the Linux program writes for ARGS, or the bytes of "raw:HEX", or no
-# file for "".
+# A folder holding the files the Linux program writes for ARGS, or QVX.cfg of the bytes of
+# "raw:HEX", or Options.cfg of the bytes of "options:HEX", or no file for "".
 make_folder() {
   local folder=$1 arguments=$2
   mkdir -p "$folder"
   if [[ $arguments == raw:* ]]; then
     xxd -r -p <<<"${arguments#raw:}" >"$folder/QVX.cfg"
+  elif [[ $arguments == options:* ]]; then
+    xxd -r -p <<<"${arguments#options:}" >"$folder/Options.cfg"
   elif [ -n "$arguments" ]; then
     # shellcheck disable=SC2086
     (cd "$folder" && linux $arguments >/dev/null)
   fi
 }
-# Before config.exe runs for the case in CASE_DIR: the starting file make_folder left in
-# CASE_DIR/windows moves to the player's folder, the only file there (none when there is none).
+# Before config.exe runs for the case in CASE_DIR: the starting files make_folder left in
+# CASE_DIR/windows move to the player's folder, the only files there (none when there are none).
 settings_in() {
   rm -rf "$settings_folder"
   mkdir -p "$settings_folder"
-  [ ! -f "$1/windows/QVX.cfg" ] || mv "$1/windows/QVX.cfg" "$settings_folder/"
+  local file
+  for file in QVX.cfg Options.cfg; do
+    [ ! -f "$1/windows/$file" ] || mv "$1/windows/$file" "$settings_folder/"
+  done
 }
 # After it ended: what the player's folder holds comes back to CASE_DIR/windows for the checks;
 # anything config.exe wrote in its working folder (CASE_DIR/windows) fails the case NAME.
@@ -124,33 +131,41 @@ settings_back() {
   cp -a "$settings_folder"/. "$case_dir/windows/"
 }
 # FILE as the checks read it: every PATH in it (the settings file's, which each system names its
-# own way) written SETTINGS, and no CR ending a line (a Windows program ends its lines CR LF).
+# own way) written SETTINGS, every OPTIONS_PATH (the options file's) written OPTIONS, and no CR
+# ending a line (a Windows program ends its lines CR LF).
 settings_named() {
-  # (PATH through the environment: awk -v would read a Windows path's backslashes as escapes.)
-  sed 's/\r$//' "$2" | SETTINGS_PATH=$1 awk '{
+  # (Paths through the environment: awk -v would read a Windows path's backslashes as escapes.)
+  sed 's/\r$//' "$3" | SETTINGS_PATH=$1 OPTIONS_PATH=$2 awk '{
     p = ENVIRON["SETTINGS_PATH"]
     while ((i = index($0, p)) > 0) $0 = substr($0, 1, i - 1) "SETTINGS" substr($0, i + length(p))
+    p = ENVIRON["OPTIONS_PATH"]
+    while ((i = index($0, p)) > 0) $0 = substr($0, 1, i - 1) "OPTIONS" substr($0, i + length(p))
     print
   }'
 }
 # "missing" or the file's bytes in hex.
 bytes_of() { if [ -f "$1" ]; then xxd -p "$1" | tr -d '\n'; else echo missing; fi; }
-# What a folder holds beside QVX.cfg: a temporary file left behind by the writer.
-leftovers() { find "$1" -mindepth 1 -maxdepth 1 ! -name QVX.cfg -printf '%f '; }
+# What a folder holds beside QVX.cfg and Options.cfg: a temporary file left behind by a writer.
+leftovers() { find "$1" -mindepth 1 -maxdepth 1 ! -name QVX.cfg ! -name Options.cfg -printf '%f '; }
 
 # The end of case `name` in `case_dir`, whichever way config.exe was driven: its exit status
-# (`windows_status`) is the case's `status`, the file it left (its bytes in `windows_bytes`) is the
-# one the Linux program left for the same choice, with no temporary file beside it.
+# (`windows_status`) is the case's `status`, the files it left (QVX.cfg's bytes in
+# `windows_bytes`) are those the Linux program left for the same choice, with no temporary file
+# beside them.
 check_end() {
   [ "$windows_status" = "$status" ] ||
     fail "$name: config.exe exited $windows_status, not $status: $(cat "$case_dir/windows.err")"
-  local linux_bytes
+  local linux_bytes linux_options windows_options
   linux_bytes=$(bytes_of "$case_dir/linux/QVX.cfg")
   windows_bytes=$(bytes_of "$case_dir/windows/QVX.cfg")
   [ "$windows_bytes" = "$linux_bytes" ] ||
     fail "$name: config.exe wrote $windows_bytes, the Linux config $linux_bytes for the same choice"
+  linux_options=$(bytes_of "$case_dir/linux/Options.cfg")
+  windows_options=$(bytes_of "$case_dir/windows/Options.cfg")
+  [ "$windows_options" = "$linux_options" ] ||
+    fail "$name: config.exe wrote Options.cfg $windows_options, the Linux config $linux_options"
   [ -z "$(leftovers "$case_dir/windows")" ] ||
-    fail "$name: config.exe left $(leftovers "$case_dir/windows")beside QVX.cfg"
+    fail "$name: config.exe left $(leftovers "$case_dir/windows")beside the settings"
 }
 
 # The bytes both must write for the plainest choice: full screen, 800x600 (1), 16 bits (0),
@@ -159,7 +174,7 @@ known=01010000000000000000000000
 
 if [ "$mode" = command-line ]; then
   # name | starting file (the Linux program's arguments) | arguments | compare: out (standard
-  # output), err (standard error), last (output's last line) | exit status
+  # output), err (standard error), list (--list from the settings file's line on) | exit status
   cases=(
     "all three given||--resolution 800x600 --depth 16 --refresh 60|out|0"
     "given with =, the rest the defaults||--resolution=1600x1200 --refresh=default|out|0"
@@ -169,7 +184,18 @@ if [ "$mode" = command-line ]; then
     "a rate not in the table||--refresh 59|err|2"
     "a missing value||--depth|err|2"
     "an unknown argument|--resolution 800x600|--fullscreen|err|2"
-    "the list names the file's choice|--resolution 1152x864 --depth 16 --refresh default|--list|last|0"
+    "the list names the file's choice|--resolution 1152x864 --depth 16 --refresh default --max-fps 75|--list|list|0"
+    "a frame rate alone leaves QVX.cfg|--resolution 640x480 --depth 16 --refresh 85|--max-fps 60|out|0"
+    "a frame rate with = and no file before||--max-fps=144|out|0"
+    "vsync||--vsync|out|0"
+    "flat out over a cap|--max-fps 30|--flat-out|out|0"
+    "a frame rate with the display settings||--vsync --resolution 800x600|out|0"
+    "a rewrite keeps a comment and an unknown key in place|options:23206d696e650d0a736f756e64203d206f66660d0a6672616d655f726174653d7673796e630d0a7a6f6f6d203d20320a|--max-fps 60|out|0"
+    "a binary options file is written anew|options:00017a7a|--vsync|out|0"
+    "a frame rate below the range||--max-fps 9|err|2"
+    "a frame rate above the range|--max-fps 30|--max-fps 1001|err|2"
+    "a frame rate that is no number||--max-fps abc|err|2"
+    "a frame rate missing||--max-fps|err|2"
     "the version||--version|out|0"
     "the usage||--help|out|0"
   )
@@ -191,10 +217,10 @@ if [ "$mode" = command-line ]; then
         2>"$case_dir/windows.raw.err") || windows_status=$?
     settings_back "$case_dir" "$name"
     for stream in out err; do
-      settings_named "$settings_windows" "$case_dir/windows.raw.$stream" \
+      settings_named "$settings_windows" "$options_windows" "$case_dir/windows.raw.$stream" \
         >"$case_dir/windows.$stream"
-      settings_named "$case_dir/linux/QVX.cfg" "$case_dir/linux.$stream" \
-        >"$case_dir/linux.$stream.shown"
+      settings_named "$case_dir/linux/QVX.cfg" "$case_dir/linux/Options.cfg" \
+        "$case_dir/linux.$stream" >"$case_dir/linux.$stream.shown"
       mv "$case_dir/linux.$stream.shown" "$case_dir/linux.$stream"
     done
     [ "$linux_status" = "$status" ] || fail "$name: Linux config exited $linux_status, not $status"
@@ -204,8 +230,13 @@ if [ "$mode" = command-line ]; then
         fail "$name: the output differs: $(diff "$case_dir/linux.out" "$case_dir/windows.out")" ;;
       err) cmp -s "$case_dir/linux.err" "$case_dir/windows.err" ||
         fail "$name: the message differs: $(diff "$case_dir/linux.err" "$case_dir/windows.err")" ;;
-      last) [ "$(tail -n1 "$case_dir/linux.out")" = "$(tail -n1 "$case_dir/windows.out")" ] ||
-        fail "$name: the last line differs: $(tail -n1 "$case_dir/windows.out")" ;;
+      # What the display offers differs (the Linux program runs without one): from the settings
+      # file's line on, the frame rates and the options file's, it is the same.
+      list)
+        from_file() { sed -n '/^SETTINGS now asks for/,$p' "$1"; }
+        [ -n "$(from_file "$case_dir/windows.out")" ] &&
+          [ "$(from_file "$case_dir/linux.out")" = "$(from_file "$case_dir/windows.out")" ] ||
+          fail "$name: the list differs: $(from_file "$case_dir/windows.out")" ;;
     esac
     if [ "$name" = "all three given" ] && [ "$windows_bytes" != "$known" ]; then
       fail "$name: wrote $windows_bytes, not $known"
@@ -226,7 +257,8 @@ if [ "$mode" = command-line ]; then
   blocked_status=0
   (cd "$scratch/blocked" && timeout 120 "$wine_run" "$prefix" "$config_exe" --depth 16 \
     >/dev/null 2>"$scratch/blocked.raw.err") || blocked_status=$?
-  settings_named "$settings_windows" "$scratch/blocked.raw.err" >"$scratch/blocked.err"
+  settings_named "$settings_windows" "$options_windows" "$scratch/blocked.raw.err" \
+    >"$scratch/blocked.err"
   [ "$blocked_status" = 2 ] || fail "an unreplaceable QVX.cfg: exit $blocked_status, not 2"
   grep -q '^config: cannot replace SETTINGS: ' "$scratch/blocked.err" ||
     fail "an unreplaceable QVX.cfg: $(cat "$scratch/blocked.err")"
@@ -261,29 +293,31 @@ if [ "$mode" = command-line ]; then
 elif [ "$mode" = dialog ]; then
   # Xvfb offers one mode, 1024x768 at no reported rate: the dialog lists that resolution alone,
   # and a rate only where the file asked for it (the display may take it), beside the default.
-  # Tab order: resolution, colour depth, refresh rate, OK, Cancel.
-  # name | starting file | keys | the same choice on the Linux program's command line | status
+  # Tab order: resolution, colour depth, refresh rate, frame rate, OK, Cancel.
+  # name | starting files | keys | the same choice on the Linux program's command line | status
   dialog_cases=(
-    "no file: the display's mode, 16 bits chosen||Tab Up Return|--resolution 1024x768 --depth 16 --refresh default|0"
-    "an unoffered resolution falls to an offered one, the file's rate kept|--resolution 640x480 --depth 16 --refresh 75|Return|--resolution 1024x768 --depth 16 --refresh 75|0"
-    "the rate list: the file's rate, then the default|--resolution 1024x768 --depth 32 --refresh 100|Tab Tab Down Return|--resolution 1024x768 --depth 32 --refresh default|0"
-    "OK pressed with the space bar||Tab Up Tab Tab space|--resolution 1024x768 --depth 16 --refresh default|0"
+    "no file: the display's mode, 16 bits chosen||Tab Up Return|--resolution 1024x768 --depth 16 --refresh default --flat-out|0"
+    "an unoffered resolution falls to an offered one, the file's rate kept|--resolution 640x480 --depth 16 --refresh 75|Return|--resolution 1024x768 --depth 16 --refresh 75 --flat-out|0"
+    "the rate list: the file's rate, then the default|--resolution 1024x768 --depth 32 --refresh 100|Tab Tab Down Return|--resolution 1024x768 --depth 32 --refresh default --flat-out|0"
+    "OK pressed with the space bar||Tab Up Tab Tab Tab space|--resolution 1024x768 --depth 16 --refresh default --flat-out|0"
+    "a frame rate chosen: 60 a second||Tab Tab Tab Down Down Down Return|--resolution 1024x768 --depth 32 --refresh default --max-fps 60|0"
+    "the options file's own cap kept, its other lines too|options:23206869200a6b203d20760a6672616d655f72617465203d2037350a|Return|--resolution 1024x768 --depth 32 --refresh default --max-fps 75|0"
     "Escape cancels and leaves the file|--resolution 800x600 --depth 16 --refresh 60|Tab Up Escape|--resolution 800x600 --depth 16 --refresh 60|1"
     "Escape with no file writes none||Tab Up Escape||1"
     "Alt+F4 on a drop-down list cancels|--resolution 640x480 --depth 32 --refresh 60|Up alt+F4|--resolution 640x480 --depth 32 --refresh 60|1"
-    "Alt+F4 on a button cancels||Tab Up Tab Tab alt+F4||1"
+    "Alt+F4 on a button cancels||Tab Up Tab Tab Tab alt+F4||1"
   )
 elif [ "$mode" = dialog-modes ]; then
   # The dialog lists 640x480, 800x600, 1024x768, 1152x864 and 1280x1024; the desktop's
   # 1920x1080 is none of them, so with no file the largest is chosen, at the desktop's 60 Hz.
   # A resolution's rates are those the display has for it and the default.
   dialog_cases=(
-    "no file: the largest resolution at the desktop's rate||Return|--resolution 1280x1024 --depth 32 --refresh 60|0"
-    "the smallest resolution keeps 60 Hz, 75 Hz chosen||Home Tab Tab Down Return|--resolution 640x480 --depth 32 --refresh 75|0"
-    "the rate list follows the resolution: 640x480's last is the default||Home Tab Tab End Return|--resolution 640x480 --depth 32 --refresh default|0"
-    "a resolution without the chosen rate takes the default||Up Return|--resolution 1152x864 --depth 32 --refresh default|0"
-    "the file's choice preselected, its rate kept at the next resolution|--resolution 1024x768 --depth 16 --refresh 75|Down Return|--resolution 1152x864 --depth 16 --refresh 75|0"
-    "the rate chosen last comes back where offered||Home Tab Tab Down shift+Tab shift+Tab End Home Return|--resolution 640x480 --depth 32 --refresh 75|0"
+    "no file: the largest resolution at the desktop's rate||Return|--resolution 1280x1024 --depth 32 --refresh 60 --flat-out|0"
+    "the smallest resolution keeps 60 Hz, 75 Hz chosen||Home Tab Tab Down Return|--resolution 640x480 --depth 32 --refresh 75 --flat-out|0"
+    "the rate list follows the resolution: 640x480's last is the default||Home Tab Tab End Return|--resolution 640x480 --depth 32 --refresh default --flat-out|0"
+    "a resolution without the chosen rate takes the default||Up Return|--resolution 1152x864 --depth 32 --refresh default --flat-out|0"
+    "the file's choice preselected, its rate kept at the next resolution|--resolution 1024x768 --depth 16 --refresh 75|Down Return|--resolution 1152x864 --depth 16 --refresh 75 --flat-out|0"
+    "the rate chosen last comes back where offered||Home Tab Tab Down shift+Tab shift+Tab End Home Return|--resolution 640x480 --depth 32 --refresh 75 --flat-out|0"
   )
 fi
 

@@ -8,4 +8,5 @@
 #define IDC_RESOLUTION 110
 #define IDC_DEPTH 111
 #define IDC_RATE 112
+#define IDC_FRAME_RATE 113
 #define IDC_NOTE 120

@@ -1,10 +1,10 @@
-// The configuration program on Windows: chooses the game's display mode in a dialog box (the
-// resource IDD_CONFIG in config.rc) and writes the player's "QVX.cfg", in
-// %LOCALAPPDATA%\Tarnavel (platform/folders.h). The game launches it, with no arguments, through
+// The configuration program on Windows: chooses the game's display mode and frame rate in a
+// dialog box (the resource IDD_CONFIG in config.rc) and writes the player's "QVX.cfg" and
+// "Options.cfg", in %LOCALAPPDATA%\Tarnavel (platform/folders.h). The game launches it, with no arguments, through
 // ShellExecuteEx when that file is missing.
 //
-//   config.exe                     the dialog (OK writes the file, Cancel does not)
-//   config.exe --resolution ... / --list / --version / --help
+//   config.exe                     the dialog (OK writes both files, Cancel neither)
+//   config.exe --resolution ... / --max-fps ... / --list / --version / --help
 //                                  the command line of every system (config_command_line.h)
 //
 // A program of the Windows subsystem, so the game's launch opens no console window; run from a
@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/options_file.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/folders.h"
@@ -42,7 +43,8 @@ std::wstring wide(const std::string& utf8) {
   return text;
 }
 
-constexpr int GROUP_CONTROLS[CHOICE_GROUP_COUNT] = {IDC_RESOLUTION, IDC_DEPTH, IDC_RATE};
+constexpr int GROUP_CONTROLS[CHOICE_GROUP_COUNT] = {IDC_RESOLUTION, IDC_DEPTH, IDC_RATE,
+                                                    IDC_FRAME_RATE};
 
 // Lists a group's options in its drop-down list and selects the chosen one.
 void fillGroup(HWND dialog, const DialogChoices& choices, int group) {
@@ -124,11 +126,13 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
 int runDialog() {
   DisplaySettings current;
   const bool haveCurrent = readCurrentSettings(platform::settingsFile(SETTINGS_FILE_NAME), current);
+  // A faulty options file offers its default; OK then writes a clean one.
+  const FramePace currentPace = readOptionsFile(platform::settingsFile(OPTIONS_FILE_NAME)).pace;
   platform::DisplayMode desktop;
   const bool haveDesktop = platform::desktopDisplayMode(desktop);
   DialogState state{DialogChoices(haveCurrent ? &current : nullptr,
                                   platform::availableDisplayModes(),
-                                  haveDesktop ? &desktop : nullptr)};
+                                  haveDesktop ? &desktop : nullptr, currentPace)};
   // A modeless dialog box with a loop of its own, so that Alt+F4 closes it whichever control has
   // the focus: Wine's drop-down lists keep Alt+F4 to themselves.
   const HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_CONFIG),
@@ -158,8 +162,9 @@ int runDialog() {
       // The player sees why the file could not be written and may choose again or cancel.
       std::string error;
       status = writeChosenSettings(state.choices.settings(), &error);
+      if (status == CONFIG_EXIT_WRITTEN) status = writeChosenPace(state.choices.pace(), &error);
       if (status != CONFIG_EXIT_WRITTEN) {
-        MessageBoxW(dialog, wide("The display settings could not be saved.\n\n" + error).c_str(),
+        MessageBoxW(dialog, wide("The settings could not be saved.\n\n" + error).c_str(),
                     L"Settings not saved", MB_OK | MB_ICONERROR);
         state.ending = 0;
         status = CONFIG_EXIT_CANCELLED;
