@@ -1,9 +1,8 @@
 #include "app/command_line.h"
 
-#include <cctype>
-
 #include "app/display_modes.h"
 #include "app/options_file.h"
+#include "app/whole_number.h"
 #include "game/controls.h"
 #include "platform/folders.h"
 
@@ -12,17 +11,9 @@ namespace {
 // The usage's widest line, in columns: it fits a terminal 80 columns wide.
 constexpr size_t USAGE_WIDTH = 79;
 
-// A decimal number of at most five digits within MIN_WINDOW_SIDE..MAX_WINDOW_SIDE.
+// A side of the window: a plain decimal number within MIN_WINDOW_SIDE..MAX_WINDOW_SIDE.
 bool parseSide(const std::string& text, int& side) {
-  if (text.empty() || text.size() > 5) return false;
-  int value = 0;
-  for (char c : text) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value < MIN_WINDOW_SIDE || value > MAX_WINDOW_SIDE) return false;
-  side = value;
-  return true;
+  return parseWholeNumber(text, MIN_WINDOW_SIDE, MAX_WINDOW_SIDE, side);
 }
 
 }  // namespace

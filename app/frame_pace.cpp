@@ -1,17 +1,9 @@
 #include "app/frame_pace.h"
 
-#include <cctype>
+#include "app/whole_number.h"
 
 bool parseFrameCap(const std::string& text, int& framesPerSecond) {
-  if (text.empty() || text.size() > 4) return false;
-  int value = 0;
-  for (char c : text) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value < MIN_FRAME_CAP || value > MAX_FRAME_CAP) return false;
-  framesPerSecond = value;
-  return true;
+  return parseWholeNumber(text, MIN_FRAME_CAP, MAX_FRAME_CAP, framesPerSecond);
 }
 
 std::string describePace(const FramePace& pace) {

@@ -7,6 +7,7 @@
 #  - full screen with the mode the zip's config.exe writes on its command line (1024 x 768 at the
 #    display's own rate, the desktop's size here): the window covers the screen, Alt+F4 ends the
 #    run the same way;
+#  - --vsync: the log names the swap interval set and the one read back, the same;
 #  - a missing model file: the "Error" box with its text, exit status 1;
 #  - `tarnavel.exe --version` through cmd.exe prints the version where it was asked.
 # The game plays from the unzipped zip, as a player has it.
@@ -83,6 +84,30 @@ else
     grep -qxF "$line" "$log" || fail windowed "the log lacks the report line \"$line\""
     iconv -f UTF-8 -t UTF-8 "$log" >/dev/null && ! grep -qaP '\x00' "$log" ||
       fail windowed "the log is not UTF-8"
+  fi
+fi
+finish
+
+# --- --vsync: the swap interval set through wglSwapIntervalEXT is the one wglGetSwapIntervalEXT
+# reads back, as the log says (Wine offers WGL_EXT_swap_control, without the adaptive -1); or,
+# where the driver offers none, the line that says so.
+start_game vsync --window 480x360 --vsync
+win=$(find_window '^Tarnavel 3D$') || true
+if [ -z "$win" ]; then
+  fail vsync "no game window"
+else
+  xdotool windowfocus --sync "$win" key Escape
+  check_report vsync
+  settings_file
+  log="$(dirname "$settings")/tarnavel.log"
+  paced=$(tr -d '\r' < "$log" | grep -E '^frame rate: in step with the display \(the command line\); swap interval -?[1-9] set, -?[1-9] read back$' || true)
+  if [ -n "$paced" ]; then
+    set_to=$(sed -E 's/.*swap interval (-?[0-9]+) set.*/\1/' <<<"$paced")
+    read_back=$(sed -E 's/.* set, (-?[0-9]+) read back$/\1/' <<<"$paced")
+    [ "$set_to" = "$read_back" ] || fail vsync "set $set_to, read back $read_back"
+  else
+    text vsync.err | grep -q "the display's vertical sync is not available here" ||
+      fail vsync "the log names no swap interval and no fallback: $(grep '^frame rate' "$log" || true)"
   fi
 fi
 finish

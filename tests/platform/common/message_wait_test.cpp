@@ -12,31 +12,18 @@
 #include <thread>
 
 #include "platform/window.h"
+#include "tests/platform/common/message_queue_fixture.h"
 
 namespace {
 
 using namespace platform;
 
 constexpr int LONG_WAIT_MILLIS = 60000;
-constexpr const char* CLASS_NAME = "message wait test";
-
-MessageResult ignoreEverything(WindowHandle, uint32_t, uintptr_t, intptr_t) { return 0; }
-
-class MessageWait : public ::testing::Test {
+class MessageWait : public testsupport::MessageQueueTest {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ASSERT_TRUE(registerWindowClass(CLASS_NAME, ignoreEverything, currentInstance()));
-    drain();
-  }
-  void TearDown() override { unregisterWindowClass(CLASS_NAME, currentInstance()); }
-
-  // Takes every message waiting; how many there were.
-  static int drain() {
-    int count = 0;
-    Message message;
-    while (peekMessage(message)) ++count;
-    return count;
+    MessageQueueTest::SetUp();
   }
 };
 

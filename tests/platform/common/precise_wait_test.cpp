@@ -15,6 +15,7 @@
 #include "platform/process.h"
 #include "platform/timer.h"
 #include "platform/window.h"
+#include "tests/platform/common/message_queue_fixture.h"
 
 namespace {
 
@@ -22,10 +23,6 @@ using namespace platform;
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
-
-constexpr const char* CLASS_NAME = "precise wait test";
-
-MessageResult ignoreEverything(WindowHandle, uint32_t, uintptr_t, intptr_t) { return 0; }
 
 // Deadlines ahead of now, from well inside the last precise stretch to beyond it; each is tried
 // a few times, for the wakes that fall at different points of the system's timer ticks.
@@ -56,23 +53,9 @@ TEST(SleepUntil, ADeadlineThatHasPassedReturns) {
   sleepUntil(steady_clock::time_point{});
 }
 
-class MessageWaitUntil : public ::testing::Test {
- protected:
-  // On the SDL backend the video driver is the test program's choice: the dummy one where no X
-  // server is started (tests/platform/CMakeLists.txt), X11 on the test's own Xvfb.
-  void SetUp() override {
-    ASSERT_TRUE(registerWindowClass(CLASS_NAME, ignoreEverything, currentInstance()));
-    drain();
-  }
-  void TearDown() override { unregisterWindowClass(CLASS_NAME, currentInstance()); }
-
-  static int drain() {
-    int count = 0;
-    Message message;
-    while (peekMessage(message)) ++count;
-    return count;
-  }
-};
+// On the SDL backend the video driver is the test program's choice: the dummy one where no X
+// server is started (tests/platform/CMakeLists.txt), X11 on the test's own Xvfb.
+using MessageWaitUntil = testsupport::MessageQueueTest;
 
 // The limiter's deadline is far away: only the message waiting can end the wait.
 TEST_F(MessageWaitUntil, AMessageWaitingEndsItAtOnce) {
