@@ -188,7 +188,8 @@ OptionsReading parseOptions(std::string_view text) {
       return fault(where + " is neither \"key = value\" nor a # comment");
     }
     if (line.kind != LineKind::Setting || line.key != FRAME_RATE_KEY) continue;
-    if (line.value.empty()) return fault(where + ": frame_rate has no value (" + choicesText() + ")");
+    if (line.value.empty())
+      return fault(where + ": frame_rate has no value (" + choicesText() + ")");
     if (!parsePace(line.value, reading.pace)) {
       return fault(where + ": frame_rate " + quoted(line.value) + " is not " + choicesText());
     }

@@ -13,11 +13,11 @@
 
 constexpr const char* OPTIONS_FILE_NAME = "Options.cfg";  // beside QVX.cfg (platform::settingsFile)
 // A larger file is not read: nobody writes that much by hand, and it keeps the reading cheap.
-constexpr size_t OPTIONS_FILE_LIMIT = 64 * 1024;
+constexpr size_t OPTIONS_FILE_LIMIT = size_t{64} * 1024;
 
 struct OptionsReading {
-  FramePace pace;        // the default (flat out) whenever `problem` is set
-  std::string problem;   // "" or one line, no end of line, naming the first fault and the default
+  FramePace pace;       // the default (flat out) whenever `problem` is set
+  std::string problem;  // "" or one line, no end of line, naming the first fault and the default
 };
 
 // Reads the options from a file's text. Lines end in "\n" or "\r\n"; blank lines and lines whose

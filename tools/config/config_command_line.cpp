@@ -23,7 +23,8 @@ constexpr int LISTED_CAPS[] = {30, 60, 120, 144};
 
 void printUsage(std::FILE* out) {
   std::fprintf(out,
-               "Usage: config                     choose the display mode and frame rate in a dialog\n"
+               "Usage: config                     choose the display mode and frame rate in a\n"
+               "                                  dialog\n"
                "       config --resolution WxH --depth 16|32 --refresh HZ|default\n"
                "                                  write the settings without a dialog\n"
                "       config --max-fps N | --vsync | --flat-out\n"

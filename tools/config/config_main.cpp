@@ -1,5 +1,6 @@
 // The configuration program on Linux: chooses the game's display mode and frame rate and writes
-// "QVX.cfg" and "Options.cfg" in the working directory. The game launches it, with no arguments, when that file is missing.
+// "QVX.cfg" and "Options.cfg" in the working directory. The game launches it, with no arguments,
+// when QVX.cfg is missing.
 //
 //   config                         a small dialog (OK writes both files, Cancel neither)
 //   config --resolution ... / --max-fps ... / --list / --version / --help
@@ -35,8 +36,8 @@ int runDialog() {
   // A faulty options file offers its default; OK then writes a clean one.
   const FramePace currentPace = readOptionsFile(platform::settingsFile(OPTIONS_FILE_NAME)).pace;
   FramePace pace;
-  DialogResult result =
-      showConfigDialog(haveCurrent ? &current : nullptr, currentPace, settings, pace);
+  DialogResult result = showConfigDialog(haveCurrent ? &current : nullptr, currentPace, settings,
+                                         pace);
   if (result == DialogResult::Failed) return CONFIG_EXIT_NO_DIALOG;
   if (result == DialogResult::Cancelled) return CONFIG_EXIT_CANCELLED;
   const int status = writeChosenSettings(settings);

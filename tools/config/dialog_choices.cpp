@@ -78,9 +78,9 @@ void DialogChoices::listFrameRates(const FramePace& pace) {
                 pace.framesPerSecond);
   }
   for (int cap : caps) paces.options.push_back({std::to_string(cap) + " frames a second", cap});
-  const int chosen = fileCap                           ? pace.framesPerSecond
+  const int chosen = fileCap                          ? pace.framesPerSecond
                      : pace.kind == PaceKind::Display ? DISPLAY_PACE_CHOICE
-                                                       : FLAT_OUT_CHOICE;
+                                                      : FLAT_OUT_CHOICE;
   select(FRAME_RATE_GROUP, chosen, false);
 }
 

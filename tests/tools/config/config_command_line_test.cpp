@@ -79,8 +79,7 @@ TEST(ConfigFrameRate, ListSaysWhatTheOptionsFileAsksFor) {
   ASSERT_EQ(runConfig(dir.path(), "--max-fps 75").status, 0);
   const testsupport::CommandResult result = runConfig(dir.path(), "--list");
   EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.output.find("Frame rate (--flat-out, --vsync, --max-fps N):"),
-            std::string::npos)
+  EXPECT_NE(result.output.find("Frame rate (--flat-out, --vsync, --max-fps N):"), std::string::npos)
       << result.output;
   EXPECT_NE(result.output.find("Options.cfg now asks for at most 75 frames a second."),
             std::string::npos)

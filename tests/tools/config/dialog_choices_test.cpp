@@ -179,9 +179,9 @@ struct PaceCase {
   int selected;  // position in labels
 };
 
-const std::vector<std::string> USUAL_PACES = {
-    "As fast as possible", "Match the display",   "30 frames a second",
-    "60 frames a second",  "120 frames a second", "144 frames a second"};
+const std::vector<std::string> USUAL_PACES = {"As fast as possible", "Match the display",
+                                              "30 frames a second",  "60 frames a second",
+                                              "120 frames a second", "144 frames a second"};
 
 const PaceCase PACE_CASES[] = {
     {"no file: as fast as possible", FramePace{}, USUAL_PACES, 0},
@@ -192,11 +192,13 @@ const PaceCase PACE_CASES[] = {
      {"As fast as possible", "Match the display", "30 frames a second", "60 frames a second",
       "75 frames a second", "120 frames a second", "144 frames a second"},
      4},
-    {"a cap below the list's", frameCap(10),
+    {"a cap below the list's",
+     frameCap(10),
      {"As fast as possible", "Match the display", "10 frames a second", "30 frames a second",
       "60 frames a second", "120 frames a second", "144 frames a second"},
      2},
-    {"a cap above the list's", frameCap(1000),
+    {"a cap above the list's",
+     frameCap(1000),
      {"As fast as possible", "Match the display", "30 frames a second", "60 frames a second",
       "120 frames a second", "144 frames a second", "1000 frames a second"},
      6},
@@ -218,16 +220,16 @@ TEST(DialogChoices, FrameRatesListTheFilesOwnCapAndPreselectIt) {
 
 TEST(DialogChoices, EachFrameRateChosenIsThePaceGivenBack) {
   DialogChoices choices(nullptr, MONITOR, nullptr, frameCap(75));
-  const FramePace expected[] = {FramePace{},   {PaceKind::Display, 0}, frameCap(30), frameCap(60),
-                                frameCap(75),  frameCap(120),          frameCap(144)};
+  const FramePace expected[] = {FramePace{},  {PaceKind::Display, 0}, frameCap(30), frameCap(60),
+                                frameCap(75), frameCap(120),          frameCap(144)};
   ASSERT_EQ(choices.group(FRAME_RATE_GROUP).options.size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
     choices.choose(FRAME_RATE_GROUP, int(i));
     EXPECT_EQ(choices.pace(), expected[i]) << i;
   }
   // The display settings are not touched by it.
-  EXPECT_EQ(choices.settings().resolutionIndex, DialogChoices(nullptr, MONITOR, nullptr)
-                                                    .settings().resolutionIndex);
+  EXPECT_EQ(choices.settings().resolutionIndex,
+            DialogChoices(nullptr, MONITOR, nullptr).settings().resolutionIndex);
 }
 
 }  // namespace

@@ -65,10 +65,17 @@ const ParseCase PARSE_CASES[] = {
     {"no spaces, no last end of line", "frame_rate=144", frameCap(144), nullptr},
     {"tabs and spaces around", "\t frame_rate\t=  120 \t\n", frameCap(120), nullptr},
     {"CRLF line ends", "# comment\r\nframe_rate = 30\r\n\r\n", frameCap(30), nullptr},
-    {"comments, blank lines and unknown keys", "# hi\n\n  # indented\nsound = off\n"
-     "frame_rate = vsync\nzoom=2\n", VSYNC, nullptr},
-    {"Notepad's byte order mark", "\xEF\xBB\xBF" "frame_rate = 75\n", frameCap(75), nullptr},
-    {"UTF-8 in a comment", "# Pr\xC3\xA9" "f\xC3\xA9rences \xE9\x9B\xAA\nframe_rate = 60\n",
+    {"comments, blank lines and unknown keys",
+     "# hi\n\n  # indented\nsound = off\n"
+     "frame_rate = vsync\nzoom=2\n",
+     VSYNC, nullptr},
+    {"Notepad's byte order mark",
+     "\xEF\xBB\xBF"
+     "frame_rate = 75\n",
+     frameCap(75), nullptr},
+    {"UTF-8 in a comment",
+     "# Pr\xC3\xA9"
+     "f\xC3\xA9rences \xE9\x9B\xAA\nframe_rate = 60\n",
      frameCap(60), nullptr},
     {"several frame_rate lines: the last counts", "frame_rate = 30\nframe_rate = vsync\n", VSYNC,
      nullptr},
@@ -86,11 +93,12 @@ const ParseCase PARSE_CASES[] = {
      "line 2 is neither \"key = value\" nor a # comment"},
     {"a NUL byte", std::string("frame_rate = 60\n\0\0\x01\x02", 20), FLAT_OUT,
      "not a text file (a NUL byte at offset 16)"},
-    {"invalid UTF-8", "frame_rate = 60\n# caf\xE9\n", FLAT_OUT, "not UTF-8 text (byte at offset 21)"},
+    {"invalid UTF-8", "frame_rate = 60\n# caf\xE9\n", FLAT_OUT,
+     "not UTF-8 text (byte at offset 21)"},
     {"a UTF-8 sequence cut off at the end", "frame_rate = 60\n\xE2\x80", FLAT_OUT, "not UTF-8"},
     {"an overlong UTF-8 form", "frame_rate = 60\n\xC0\xAF", FLAT_OUT, "not UTF-8"},
-    {"a file over the limit", "frame_rate = 60\n" + std::string(OPTIONS_FILE_LIMIT, '#'),
-     FLAT_OUT, "larger than 65536 bytes"},
+    {"a file over the limit", "frame_rate = 60\n" + std::string(OPTIONS_FILE_LIMIT, '#'), FLAT_OUT,
+     "larger than 65536 bytes"},
     {"a control character in the value is not echoed", "frame_rate = 6\x1b[0\n", FLAT_OUT,
      "\"6?[0\""},
 };
@@ -107,8 +115,8 @@ TEST(ParseOptions, TakesThePaceOrTheDefaultWithOneLineNamingTheFirstFault) {
         << c.name << ": " << reading.problem;
     EXPECT_EQ(reading.problem.find('\n'), std::string::npos) << c.name << ": " << reading.problem;
     const std::string tail = "; playing as fast as possible";
-    EXPECT_EQ(reading.problem.substr(reading.problem.size() - std::min(reading.problem.size(),
-                                                                       tail.size())),
+    EXPECT_EQ(reading.problem.substr(reading.problem.size() -
+                                     std::min(reading.problem.size(), tail.size())),
               tail)
         << c.name;
   }
@@ -160,14 +168,18 @@ const RewriteCase REWRITE_CASES[] = {
     {"an empty value", "frame_rate =\n", "frame_rate = 60\n"},
     {"CRLF becomes LF, as every system writes it", "# a\r\nframe_rate = 30\r\n",
      "# a\nframe_rate = 60\n"},
-    {"no frame_rate line: one at the end", "# a\nsound = off", "# a\nsound = off\nframe_rate = 60\n"},
+    {"no frame_rate line: one at the end", "# a\nsound = off",
+     "# a\nsound = off\nframe_rate = 60\n"},
     {"several frame_rate lines: the last stays, alone",
      "frame_rate = 30\n# x\nframe_rate = vsync\nk = v\nframe_rate = 9\n",
      "# x\nk = v\nframe_rate = 60\n"},
     {"a line without '=' becomes a comment", "fullscreen\nframe_rate = 30\n",
      "# fullscreen\nframe_rate = 60\n"},
-    {"the byte order mark stays first", "\xEF\xBB\xBF" "frame_rate = 30\n",
-     "\xEF\xBB\xBF" "frame_rate = 60\n"},
+    {"the byte order mark stays first",
+     "\xEF\xBB\xBF"
+     "frame_rate = 30\n",
+     "\xEF\xBB\xBF"
+     "frame_rate = 60\n"},
 };
 
 TEST(OptionsWithPace, ChangesOnlyTheValueOrWritesANewFile) {

@@ -1,7 +1,7 @@
 // The configuration program on Windows: chooses the game's display mode and frame rate in a
 // dialog box (the resource IDD_CONFIG in config.rc) and writes the player's "QVX.cfg" and
-// "Options.cfg", in %LOCALAPPDATA%\Tarnavel (platform/folders.h). The game launches it, with no arguments, through
-// ShellExecuteEx when that file is missing.
+// "Options.cfg", in %LOCALAPPDATA%\Tarnavel (platform/folders.h). The game launches it, with no
+// arguments, through ShellExecuteEx when QVX.cfg is missing.
 //
 //   config.exe                     the dialog (OK writes both files, Cancel neither)
 //   config.exe --resolution ... / --max-fps ... / --list / --version / --help
