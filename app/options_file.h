@@ -1,7 +1,8 @@
 // The game's options file, "Options.cfg" beside QVX.cfg: text a player may read and edit, one
 // "key = value" a line. It holds what QVX.cfg's thirteen bytes have no room for; today the frame
 // pace ("frame_rate"). The game reads it at start; the configuration program rewrites it, keeping
-// whatever else the player wrote there. Both systems read and write the same bytes.
+// whatever else the player wrote there (its writer, writeOptionsFile, is the configuration
+// program's: tools/config/settings_writer.h). Both systems read and write the same bytes.
 #pragma once
 
 #include <cstddef>
@@ -47,11 +48,3 @@ std::string paceValue(const FramePace& pace);
 // When `oldText` is empty, binary (a NUL byte, not UTF-8) or over OPTIONS_FILE_LIMIT, a new file
 // with a short explanation in comments. Lines end in "\n" on every system. Any thread.
 std::string optionsWithPace(std::string_view oldText, const FramePace& pace);
-
-// Writes `pace` into the options file at `path` (optionsWithPace over what the file holds now),
-// through a temporary file in the same folder and a rename, making the folder first when missing.
-// False, with `error` saying why, when it cannot be read or written; the old file is then
-// untouched. Defined beside QVX.cfg's writer in the configuration program
-// (tools/config/settings_writer.cpp), which shares its atomic replacement through the platform
-// layer; the game only reads the file. Main thread of the configuration program.
-bool writeOptionsFile(const std::filesystem::path& path, const FramePace& pace, std::string& error);

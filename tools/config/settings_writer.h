@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/display_modes.h"
+#include "app/frame_pace.h"
 #include "platform/display.h"
 
 // Reads "QVX.cfg" at `path` when it exists and is complete; false otherwise.
@@ -21,6 +22,11 @@ DisplaySettings defaultSettings();
 // says why. QVX.cfg's and Options.cfg's writers both go through it.
 bool writeFileMakingFolder(const std::filesystem::path& path, const uint8_t* bytes, size_t size,
                            std::string& error);
+
+// Writes `pace` into the options file at `path` (optionsWithPace over what the file holds now,
+// app/options_file.h) through writeFileMakingFolder. False, with `error` saying why, when it
+// cannot be read or written; the old file is then untouched. Main thread.
+bool writeOptionsFile(const std::filesystem::path& path, const FramePace& pace, std::string& error);
 
 // Writes the 13 bytes to `path` through a temporary file in the same folder and a rename, so the
 // file is either the old one or the whole new one; the folder is made first when missing (a

@@ -12,6 +12,8 @@
 #include <random>
 #include <string>
 
+#include "tools/config/settings_writer.h"
+
 namespace {
 
 namespace fs = std::filesystem;
