@@ -17,14 +17,14 @@ int64_t FrameLimiter::dueAfter(int64_t frames) const {
 void FrameLimiter::setRate(int framesPerSecond, int64_t now) {
   framesPerSecond_ = framesPerSecond > 0 ? framesPerSecond : 0;
   if (framesPerSecond_ == 0) return;
-  start_ = startedAny_ ? lastStarted_ : now;
-  frames_ = startedAny_ ? 1 : 0;
+  start_ = shownAny_ ? lastShown_ : now;
+  frames_ = shownAny_ ? 1 : 0;
   nextDue_ = dueAfter(frames_);
 }
 
-void FrameLimiter::frameStarted(int64_t now) {
-  lastStarted_ = now;
-  startedAny_ = true;
+void FrameLimiter::frameShown(int64_t now) {
+  lastShown_ = now;
+  shownAny_ = true;
   if (framesPerSecond_ == 0) return;
   ++frames_;
   nextDue_ = dueAfter(frames_);
@@ -34,4 +34,15 @@ void FrameLimiter::frameStarted(int64_t now) {
     frames_ = 1;
     nextDue_ = dueAfter(1);
   }
+}
+
+void FrameLead::frameDrawn(int64_t nanos) {
+  drawn_[next_] = nanos > 0 ? nanos : 0;
+  next_ = (next_ + 1) % FRAMES;
+}
+
+int64_t FrameLead::lead() const {
+  int64_t longest = 0;
+  for (const int64_t nanos : drawn_) longest = nanos > longest ? nanos : longest;
+  return longest + MARGIN_NANOS;
 }

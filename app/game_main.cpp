@@ -107,18 +107,23 @@ bool writeTimerStats(const char* path, const platform::TimerStats& stats, double
   const double frameP50 = percentile(frameMillis, 0.5);
   const double frameP99 = percentile(frameMillis, 0.99);
   const double frameMax = frameMillis.empty() ? 0.0 : frameMillis.back();
+  double drawingMillis = 0.0;
+  for (const float millis : frameMillis) drawingMillis += millis;
+  const double drawnRate = drawingMillis > 0.0 ? 1000.0 * double(frameMillis.size()) / drawingMillis
+                                               : 0.0;
   std::fprintf(file,
                "ticks %llu\nskipped_ticks %llu\ntimer_seconds %.6f\nticks_per_second %.3f\n"
                "late_p50_us %.0f\nlate_p99_us %.0f\nlate_max_us %d\nframes %ld\n"
                "frames_per_second %.3f\nwakes %llu\nframe_p50_ms %.3f\nframe_p99_ms %.3f\n"
-               "frame_max_ms %.3f\ncpu_seconds %.3f\ncpu_per_second %.4f\n",
+               "frame_max_ms %.3f\nframes_per_second_drawing %.3f\ncpu_seconds %.3f\n"
+               "cpu_per_second %.4f\n",
                static_cast<unsigned long long>(stats.ticks),
                static_cast<unsigned long long>(stats.skippedTicks), timerSeconds,
                static_cast<double>(stats.ticks) / seconds, stats.latenessPercentile(0.5),
                stats.latenessPercentile(0.99), latest, static_cast<long>(loop.frames),
                static_cast<double>(loop.frames) / seconds,
                static_cast<unsigned long long>(stats.wakes), frameP50, frameP99, frameMax,
-               loop.cpuSeconds, loop.cpuSeconds / seconds);
+               drawnRate, loop.cpuSeconds, loop.cpuSeconds / seconds);
   return std::fclose(file) == 0;
 }
 
@@ -305,14 +310,9 @@ int64_t steadyNanos() {
 
 constexpr int64_t NANOS_PER_TICK = 1000000;
 
-// A capped loop's pass that found its next frame not yet due: keeps the slope moving as the
-// frames of a flat-out loop would (a row can be due many times between two frames at a low cap),
-// then rests until the frame is due, a message comes or a row may be due, whichever is first.
-void restUntilNextFrame(const FrameLimiter& limiter, int64_t now) {
-  const int ticks = scrollSlopeBetweenFrames();
-  const int64_t wake = std::min(limiter.nextFrameDue(), now + ticks * NANOS_PER_TICK);
-  platform::waitMessageUntil(
-      std::chrono::steady_clock::time_point(std::chrono::nanoseconds(wake)));
+// A steady-clock time for the platform's waits.
+std::chrono::steady_clock::time_point steadyTime(int64_t nanos) {
+  return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(nanos));
 }
 
 // What the main loop leaves: the status its quit message carried, and its frames' figures.
@@ -321,15 +321,55 @@ struct LoopResult {
   LoopFigures figures;
 };
 
+// A message taken from the queue: WM_QUIT ends the run with the status it carries, any other
+// goes to its window's procedure.
+void handleMessage(const platform::Message& message, LoopResult& result) {
+  if (message.number == platform::WM_QUIT) {
+    quitRequested.store(1);
+    result.exitCode = static_cast<int>(message.wParam);
+  } else {
+    platform::dispatchMessage(message);
+  }
+}
+
+// Rests until `until` or a message, whichever comes first, keeping the slope moving as the frames
+// of a flat-out loop would (a row can be due many times between two frames at a low cap): it
+// wakes early when a row may be due, scrolls it, and rests again. For a capped loop's pass whose
+// next frame is not yet to be begun.
+void restBeforeFrame(int64_t until, int64_t now) {
+  const int ticks = scrollSlopeBetweenFrames();
+  platform::waitMessageUntil(steadyTime(std::min(until, now + ticks * NANOS_PER_TICK)));
+}
+
+// Holds a capped frame, drawn ahead of its time, until it is due to be shown; meanwhile the
+// messages are handled (a key is never held up by a frame waiting) and the slope kept moving.
+// Returns early when the run should end or the window is minimised.
+void holdFrameUntil(int64_t due, LoopResult& result) {
+  platform::Message message;
+  for (;;) {
+    if (quitRequested.load() != 0 || platform::endingSignal() != 0 || appActive == 0) return;
+    const int64_t now = steadyNanos();
+    if (now >= due) return;
+    if (platform::peekMessage(message)) {
+      handleMessage(message, result);
+      continue;
+    }
+    restBeforeFrame(due, now);
+  }
+}
+
 // The main loop, until the run should end. A pass handles one message, or draws and swaps one
 // frame, or, while the window is minimised and there is nothing to draw, rests until a message
-// comes (the tick wakes it for the end of the run). With a cap (capFramesPerSecond), a pass whose
-// frame is not yet due rests until it is instead. Only drawn frames are counted, so the report's
-// rate is the rate the player saw. The time between swaps is kept when `timeFrames` (the
-// statistics file) asks for it.
+// comes (the tick wakes it for the end of the run). With a cap (capFramesPerSecond), frames are
+// shown on the limiter's schedule: a pass rests until the next frame is to be begun (its due time
+// less the lead its drawing needs), and the frame drawn is held until it is due. Only drawn
+// frames are counted, so the report's rate is the rate the player saw. The time between swaps is
+// kept when `timeFrames` (the statistics file) asks for it.
 LoopResult runMainLoop(int capFramesPerSecond, bool timeFrames) {
   LoopResult result;
   FrameLimiter limiter;
+  FrameLead lead;
+  const bool capped = capFramesPerSecond != 0;
   limiter.setRate(capFramesPerSecond, steadyNanos());
   int64_t lastSwap = 0;
   platform::Message message;
@@ -342,12 +382,7 @@ LoopResult runMainLoop(int capFramesPerSecond, bool timeFrames) {
       break;
     }
     if (platform::peekMessage(message)) {
-      if (message.number == platform::WM_QUIT) {
-        quitRequested.store(1);
-        result.exitCode = static_cast<int>(message.wParam);
-      } else {
-        platform::dispatchMessage(message);
-      }
+      handleMessage(message, result);
       continue;
     }
     if (appActive == 0) {
@@ -357,19 +392,24 @@ LoopResult runMainLoop(int capFramesPerSecond, bool timeFrames) {
       continue;
     }
     tickTimer.setTicksPerWake(1);
-    if (capFramesPerSecond != 0) {
-      const int64_t now = steadyNanos();
-      if (!limiter.frameDue(now)) {
-        restUntilNextFrame(limiter, now);
-        continue;
-      }
-      limiter.frameStarted(now);
+    const int64_t begun = steadyNanos();
+    if (capped && begun < limiter.nextFrameDue() - lead.lead()) {
+      restBeforeFrame(limiter.nextFrameDue() - lead.lead(), begun);
+      continue;
     }
     if (renderFrame() == 0) {
       quitRequested.store(1);
       continue;
     }
     finishFrame();
+    if (capped) {
+      // Drawn means drawn: a driver may hold the commands back and draw them in the swap (Mesa's
+      // software renderers do), which would then take as unevenly long as the drawing does.
+      glFinish();
+      lead.frameDrawn(steadyNanos() - begun);
+      holdFrameUntil(limiter.nextFrameDue(), result);
+      limiter.frameShown(steadyNanos());
+    }
     platform::swapBuffers(deviceContext);
     ++result.figures.frames;
     if (timeFrames) {

@@ -55,8 +55,9 @@ struct LoopFigures {
 // timer_seconds (how long the timer ran), ticks_per_second, late_p50_us, late_p99_us,
 // late_max_us (the last bucket reads as "1000 or more"), frames, frames_per_second, wakes (the
 // timer thread's wake-ups), then the frames' own: frame_p50_ms, frame_p99_ms, frame_max_ms (0
-// with fewer than two frames), cpu_seconds and cpu_per_second (the process's CPU time per second
-// of the timer's). For the timing benchmarks (scripts/bench_timing.sh, bench_pacing.sh) and the
+// with fewer than two frames), frames_per_second_drawing (over the frames' own span, from the
+// first swap to the last but for rests while minimised), cpu_seconds and cpu_per_second (the
+// process's CPU time per second of the timer's). For the timing benchmarks (scripts/bench_timing.sh, bench_pacing.sh) and the
 // tests. False when the file cannot be written.
 bool writeTimerStats(const char* path, const platform::TimerStats& stats, double timerSeconds,
                      const LoopFigures& loop);

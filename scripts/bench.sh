@@ -25,10 +25,22 @@ done
 if [ -x "$build/tarnavel" ]; then
   "$(dirname "$0")/bench_timing.sh" "$build" 10 || { echo "bench: bench_timing failed" >&2; status=1; }
 fi
+# The frame paces side by side: flat out, --max-fps 60 and --max-fps 30, full screen and in a small
+# window (where the limiter's own precision shows).
+if [ -x "$build/tarnavel" ]; then
+  for window in "" 480x360; do
+    "$(dirname "$0")/bench_pacing.sh" linux "$build" 10 $window ||
+      { echo "bench: bench_pacing failed" >&2; status=1; }
+  done
+fi
 # The same beside it for the Windows build under Wine, when it is built (make windows).
 windows_build="$(dirname "$build")/build-windows"
 if [ -f "$windows_build/tarnavel.exe" ] && { command -v wine >/dev/null 2>&1 || [ -x /usr/lib/wine/wine64 ]; }; then
   "$(dirname "$0")/bench_timing_windows.sh" "$windows_build" 10 ||
     { echo "bench: bench_timing_windows failed" >&2; status=1; }
+  for window in "" 480x360; do
+    "$(dirname "$0")/bench_pacing.sh" windows "$windows_build" 10 $window ||
+      { echo "bench: bench_pacing (windows) failed" >&2; status=1; }
+  done
 fi
 exit $status

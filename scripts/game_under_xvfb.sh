@@ -84,9 +84,12 @@ game_wait_drawn() {
   done
   [ -n "$window" ] || fail "no game window"
   timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
+  # A pixel of the slope near the top middle of the window (512, 80 of a full 1024 x 768 screen).
+  local X=0 Y=0 WIDTH=1024 HEIGHT=768
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
   for _ in $(seq 600); do
     local p
-    p=$(pixel 512 80)
+    p=$(pixel $((X + WIDTH / 2)) $((Y + HEIGHT * 80 / 768)))
     [ -n "$p" ] && [ "$p" != "#000000" ] && { sleep 0.3; return 0; }
     sleep 0.1
   done

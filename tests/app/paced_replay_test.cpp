@@ -68,7 +68,7 @@ class LoopModel {
     }
     if (now < wakeAt_) return;  // resting
     if (limiter_.frameDue(now)) {
-      limiter_.frameStarted(now);
+      limiter_.frameShown(now);
       frameScroll();
     }
     const int ticks = keepUp_ ? scrollSlopeBetweenFrames() : 1;
