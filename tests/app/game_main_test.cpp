@@ -794,8 +794,9 @@ TEST_P(PacedGameRun, TheRunKeepsThePaceChosen) {
   const double frames = statsValue(stats, "frames");
   ASSERT_GT(seconds, 1.0);
   if (pace.framesPerSecond > 0) {
-    // Never more than the cap (one frame of slack for where the run's ends fall), and close to it.
-    EXPECT_LE(frames, pace.framesPerSecond * seconds + 1.0) << frames << " in " << seconds;
+    // Never more than the cap, and close to it. Two frames of slack: the first is shown at once,
+    // and the last as the run ends, without waiting for its time.
+    EXPECT_LE(frames, pace.framesPerSecond * seconds + 2.0) << frames << " in " << seconds;
     EXPECT_GE(frames, pace.framesPerSecond * seconds * 0.8) << frames << " in " << seconds;
   } else {
     EXPECT_GT(frames / seconds, 100.0) << "flat out draws as fast as it can";
@@ -839,7 +840,7 @@ TEST_F(GameRun, WithoutVerticalSyncTheFramesKeepTheDisplaysRate) {
                              std::to_string(int(cap)) + " frames a second instead";
     EXPECT_NE(stderr_.find(said), std::string::npos) << stderr_;
     const double seconds = statsValue(stats, "timer_seconds");
-    EXPECT_LE(statsValue(stats, "frames"), cap * seconds + 1.0);
+    EXPECT_LE(statsValue(stats, "frames"), cap * seconds + 2.0);
     EXPECT_GE(statsValue(stats, "frames"), cap * seconds * 0.8);
     EXPECT_EQ(platform::headless::windowSystemState().swapInterval, 0);
     platform::headless::clearStepFailures();
