@@ -14,6 +14,10 @@ int64_t FrameLimiter::dueAfter(int64_t frames) const {
   return start_ + seconds * NANOS_PER_SECOND + rest * NANOS_PER_SECOND / framesPerSecond_;
 }
 
+int64_t FrameLimiter::period() const {
+  return framesPerSecond_ == 0 ? 0 : NANOS_PER_SECOND / framesPerSecond_;
+}
+
 void FrameLimiter::setRate(int framesPerSecond, int64_t now) {
   framesPerSecond_ = framesPerSecond > 0 ? framesPerSecond : 0;
   if (framesPerSecond_ == 0) return;

@@ -18,6 +18,8 @@ class FrameLimiter {
   // been). Main thread.
   void setRate(int framesPerSecond, int64_t now);
   int rate() const { return framesPerSecond_; }
+  // The time between two frames, in nanoseconds (0 without a cap).
+  int64_t period() const;
 
   // Whether the next frame may be drawn at `now`.
   bool frameDue(int64_t now) const { return framesPerSecond_ == 0 || now >= nextDue_; }
@@ -41,7 +43,8 @@ class FrameLimiter {
 };
 
 // How long before its due time a capped frame is begun, so that it is drawn by then and shown on
-// time: the longest of the last few drawing times, plus a margin for the wake and the swap.
+// time: the longest of the last few frames' work (drawing and swap, not the wait between), plus
+// a margin for the wake. A lead of a whole period or more says the machine cannot keep the cap.
 // Drawing is begun that much early and the drawn frame held until it is due, so the frames are
 // shown a whole period apart even when the drawing's time varies, and each shows the game as it
 // stood a steady time before. Learnt as the run goes; nanoseconds.
@@ -50,7 +53,8 @@ class FrameLead {
   // The margin beyond the longest drawing time.
   static constexpr int64_t MARGIN_NANOS = 1000000;
 
-  // Records how long a frame took to draw (from its beginning until it was ready to swap).
+  // Records how long a frame took to draw and swap (from its beginning until it was shown, less
+  // any time it was held).
   void frameDrawn(int64_t nanos);
   // How long before its due time the next frame should be begun.
   int64_t lead() const;

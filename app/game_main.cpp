@@ -362,7 +362,7 @@ void holdFrameUntil(int64_t due, LoopResult& result) {
 // frame, or, while the window is minimised and there is nothing to draw, rests until a message
 // comes (the tick wakes it for the end of the run). With a cap (capFramesPerSecond), frames are
 // shown on the limiter's schedule: a pass rests until the next frame is to be begun (its due time
-// less the lead its drawing needs), and the frame drawn is held until it is due. Only drawn
+// less the lead its drawing and swap need), and the frame drawn is held until it is due. Only drawn
 // frames are counted, so the report's rate is the rate the player saw. The time between swaps is
 // kept when `timeFrames` (the statistics file) asks for it.
 LoopResult runMainLoop(int capFramesPerSecond, bool timeFrames) {
@@ -402,15 +402,23 @@ LoopResult runMainLoop(int capFramesPerSecond, bool timeFrames) {
       continue;
     }
     finishFrame();
-    if (capped) {
-      // Drawn means drawn: a driver may hold the commands back and draw them in the swap (Mesa's
-      // software renderers do), which would then take as unevenly long as the drawing does.
+    // A machine that keeps the cap draws the frame ahead of its time and holds it until due. Drawn
+    // means drawn: a driver may keep the commands back and draw them in the swap (Mesa's software
+    // renderers do), which would then take as unevenly long as the drawing. One that cannot keep
+    // the cap shows each frame as soon as it is drawn, as flat out, not slowed by the wait.
+    int64_t held = 0;
+    if (capped && lead.lead() < limiter.period()) {
       glFinish();
-      lead.frameDrawn(steadyNanos() - begun);
+      const int64_t drawn = steadyNanos();
       holdFrameUntil(limiter.nextFrameDue(), result);
-      limiter.frameShown(steadyNanos());
+      held = steadyNanos() - drawn;
     }
     platform::swapBuffers(deviceContext);
+    if (capped) {
+      const int64_t shown = steadyNanos();
+      lead.frameDrawn(shown - begun - held);
+      limiter.frameShown(shown);
+    }
     ++result.figures.frames;
     if (timeFrames) {
       const int64_t swapped = steadyNanos();
