@@ -56,9 +56,9 @@ CommandLineResult parseCommandLine(int argc, char* argv[], GameOptions& options,
       }
       int framesPerSecond = 0;
       if (!parseFrameCap(rate, framesPerSecond)) {
-        error = "bad frame rate \"" + rate + "\" for --max-fps (expected a whole number of frames " +
-                "a second, " + std::to_string(MIN_FRAME_CAP) + " to " +
-                std::to_string(MAX_FRAME_CAP) + ")";
+        error = "bad frame rate \"" + rate +
+                "\" for --max-fps (expected a whole number of frames a second, " +
+                std::to_string(MIN_FRAME_CAP) + " to " + std::to_string(MAX_FRAME_CAP) + ")";
         return CommandLineResult::Error;
       }
       options.paceGiven = true;

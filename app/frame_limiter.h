@@ -2,8 +2,8 @@
 // an absolute schedule, so the rate never drifts however the waits fall. A frame shown a whole
 // period or more behind its schedule starts the schedule again from that frame, so a slow frame,
 // a rest while minimised or a stall is not followed by a burst of catch-up frames, and a machine
-// too slow for the cap draws as fast as it can rather than waiting a period after each frame. Times are
-// nanoseconds on any monotonic clock: the steady clock in the game, a made-up one in tests.
+// too slow for the cap draws as fast as it can rather than waiting a period after each frame. Times
+// are nanoseconds on any monotonic clock: the steady clock in the game, a made-up one in tests.
 #pragma once
 
 #include <cstdint>

@@ -17,7 +17,8 @@ struct FramePace {
   int framesPerSecond = 0;  // Cap only: MIN_FRAME_CAP..MAX_FRAME_CAP
 
   bool operator==(const FramePace& other) const {
-    return kind == other.kind && (kind != PaceKind::Cap || framesPerSecond == other.framesPerSecond);
+    return kind == other.kind &&
+           (kind != PaceKind::Cap || framesPerSecond == other.framesPerSecond);
   }
   bool operator!=(const FramePace& other) const { return !(*this == other); }
 };

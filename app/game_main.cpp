@@ -17,8 +17,8 @@
 #include "app/frame_limiter.h"
 #include "app/frame_pace.h"
 #include "app/game_log.h"
-#include "app/options_file.h"
 #include "app/game_sound.h"
+#include "app/options_file.h"
 #include "app/render_window.h"
 #include "app/screenshot.h"
 #include "game/game_state.h"
@@ -362,9 +362,9 @@ void holdFrameUntil(int64_t due, LoopResult& result) {
 // frame, or, while the window is minimised and there is nothing to draw, rests until a message
 // comes (the tick wakes it for the end of the run). With a cap (capFramesPerSecond), frames are
 // shown on the limiter's schedule: a pass rests until the next frame is to be begun (its due time
-// less the lead its drawing and swap need), and the frame drawn is held until it is due. Only drawn
-// frames are counted, so the report's rate is the rate the player saw. The time between swaps is
-// kept when `timeFrames` (the statistics file) asks for it.
+// less the lead its drawing and swap need), and the frame drawn is held until it is due. Only
+// drawn frames are counted, so the report's rate is the rate the player saw. The time between
+// swaps is kept when `timeFrames` (the statistics file) asks for it.
 LoopResult runMainLoop(int capFramesPerSecond, bool timeFrames) {
   LoopResult result;
   FrameLimiter limiter;

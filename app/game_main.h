@@ -46,9 +46,9 @@ int formatReport(char* buffer, size_t size, int32_t frames, long wholeSeconds, d
 
 // What the main loop measured of its frames, for the statistics file.
 struct LoopFigures {
-  int32_t frames = 0;               // frames drawn and shown (the report's)
-  std::vector<float> frameMillis;   // the time between one frame's swap and the next's, in ms
-  double cpuSeconds = 0.0;          // CPU time of the whole process by the end of the loop
+  int32_t frames = 0;              // frames drawn and shown (the report's)
+  std::vector<float> frameMillis;  // the time between one frame's swap and the next's, in ms
+  double cpuSeconds = 0.0;         // CPU time of the whole process by the end of the loop
 };
 
 // Writes the timer's statistics as "key value" lines to `path`: ticks, skipped_ticks,
@@ -57,7 +57,7 @@ struct LoopFigures {
 // timer thread's wake-ups), then the frames' own: frame_p50_ms, frame_p99_ms, frame_max_ms (0
 // with fewer than two frames), frames_per_second_drawing (over the frames' own span, from the
 // first swap to the last but for rests while minimised), cpu_seconds and cpu_per_second (the
-// process's CPU time per second of the timer's). For the timing benchmarks (scripts/bench_timing.sh, bench_pacing.sh) and the
-// tests. False when the file cannot be written.
+// process's CPU time per second of the timer's). For the timing benchmarks
+// (scripts/bench_timing.sh, bench_pacing.sh) and the tests. False when the file cannot be written.
 bool writeTimerStats(const char* path, const platform::TimerStats& stats, double timerSeconds,
                      const LoopFigures& loop);

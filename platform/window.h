@@ -177,9 +177,10 @@ bool waitMessage(int timeoutMillis);
 // when it already has). For a loop that draws on a schedule: it rests until its next frame is
 // due. The queue is watched until a millisecond or two before the deadline; the rest is slept
 // precisely (platform/timer.h's sleepUntil), so a message arriving then is seen that much later,
-// and a wakeMessageWait then ends the next wait instead (before it, it ends this one). It returns within a fraction of a millisecond
-// of the deadline where the system's waits are that fine: Linux, and Windows while its timer
-// runs at 1 ms (as it does while a PeriodicTimer runs); elsewhere a wait may overrun by a tick.
+// and a wakeMessageWait then ends the next wait instead (before it, it ends this one). It returns
+// within a fraction of a millisecond of the deadline where the system's waits are that fine: Linux,
+// and Windows while its timer runs at 1 ms (as it does while a PeriodicTimer runs); elsewhere a
+// wait may overrun by a tick.
 bool waitMessageUntil(std::chrono::steady_clock::time_point deadline);
 // Ends the waitMessage or waitMessageUntil in progress at once, or the next one if none is. Any
 // thread.

@@ -3,9 +3,9 @@
 # (default 10) flat out, then with --max-fps 60, then with --max-fps 30. For each: frames a
 # second (over the run, as the report counts them, and over the frames' own span, without the
 # start and the end), the whole process's CPU time per second, and the time between swaps
-# (median, 99th percentile, worst) from the render loop's own timestamps; the game writes them at shutdown
-# when TARNAVEL_TIMER_STATS names a file. Aims, not asserted: a cap within 1 % of its rate, the
-# p99 within 2 ms of its period, far less CPU than flat out.
+# (median, 99th percentile, worst) from the render loop's own timestamps; the game writes them at
+# shutdown when TARNAVEL_TIMER_STATS names a file. Aims, not asserted: a cap within 1 % of its
+# rate, the p99 within 2 ms of its period, far less CPU than flat out.
 # Usage: scripts/bench_pacing.sh linux|windows [BUILD-FOLDER] [SECONDS] [WINDOW]
 #   linux    BUILD/tarnavel (default build/)
 #   windows  BUILD/tarnavel.exe under Wine (default build-windows/), in a prefix of its own
@@ -72,7 +72,11 @@ echo "== frame pacing, $system build, $where on Xvfb, $seconds s skiing each"
 printf '%-14s %10s %10s %10s %10s %10s %10s\n' pace "frames/s" "drawing" "CPU s/s" "p50 ms" \
   "p99 ms" "max ms"
 for pace in flat cap60 cap30; do
-  case $pace in flat) name="flat out" ;; cap60) name="--max-fps 60" ;; cap30) name="--max-fps 30" ;; esac
+  case $pace in
+    flat) name="flat out" ;;
+    cap60) name="--max-fps 60" ;;
+    cap30) name="--max-fps 30" ;;
+  esac
   printf '%-14s %10s %10s %10s %10s %10s %10s\n' "$name" "$(value $pace frames_per_second)" \
     "$(value $pace frames_per_second_drawing)" "$(value $pace cpu_per_second)" \
     "$(value $pace frame_p50_ms)" "$(value $pace frame_p99_ms)" "$(value $pace frame_max_ms)"

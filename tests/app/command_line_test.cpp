@@ -167,10 +167,9 @@ TEST(CommandLineUsageTest, NamesEveryOption) {
   ASSERT_TRUE(dir.made());
   const std::string usage = usageIn(dir);
   EXPECT_EQ(usage.rfind("Usage: tarnavel [--window [WIDTHxHEIGHT]]", 0), 0u) << usage;
-  for (const char* option :
-       {"--window", "--help", "--version", "--mute", "--flat-out", "--vsync", "--max-fps N",
-        "QVX.cfg", "Options.cfg", "1024x768", "M sound",
-        "P or Pause pause", "F12 save a screenshot", "Escape end the run"}) {
+  for (const char* option : {"--window", "--help", "--version", "--mute", "--flat-out", "--vsync",
+                             "--max-fps N", "QVX.cfg", "Options.cfg", "1024x768", "M sound",
+                             "P or Pause pause", "F12 save a screenshot", "Escape end the run"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

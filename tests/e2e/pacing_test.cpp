@@ -65,7 +65,8 @@ class PacingEndToEnd : public ::testing::Test {
     ASSERT_FALSE(window.empty()) << game_.errors();
     ASSERT_TRUE(testsupport::waitForFocus(window)) << "the game never got the keyboard focus";
     ASSERT_FALSE(testsupport::waitForDrawnFrame(game_ / "first_frame.png").empty())
-        << "nothing drawn\n" << game_.errors();
+        << "nothing drawn\n"
+        << game_.errors();
   }
 
   // Escape, the report, its box closed and the game's end.
@@ -118,8 +119,8 @@ TEST_F(PacingEndToEnd, VsyncSetsTheSwapIntervalAndReadsItBackOrCapsAtTheDisplays
   pause(3000);
   finish();
   const std::string text = log();
-  const size_t interval = text.find("frame rate: in step with the display (the command line); "
-                                    "swap interval ");
+  const size_t interval =
+      text.find("frame rate: in step with the display (the command line); swap interval ");
   const std::string fallback = "the display's vertical sync is not available here";
   if (interval != std::string::npos) {
     // The driver paces the swaps: what was set is what it reads back, and it is a real interval.

@@ -11,8 +11,8 @@ namespace testsupport {
 class MessageQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(platform::registerWindowClass(CLASS_NAME, ignoreEverything,
-                                              platform::currentInstance()));
+    ASSERT_TRUE(
+        platform::registerWindowClass(CLASS_NAME, ignoreEverything, platform::currentInstance()));
     drain();
   }
   void TearDown() override {
