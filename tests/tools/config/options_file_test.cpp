@@ -8,10 +8,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 
+#include "tests/support/files.h"
 #include "tools/config/settings_writer.h"
 
 namespace {
@@ -20,30 +19,6 @@ namespace fs = std::filesystem;
 
 const FramePace FLAT_OUT{};
 const FramePace VSYNC{PaceKind::Display, 0};
-
-// A folder of its own under the system's temporary folder, removed with what it holds.
-class TemporaryFolder {
- public:
-  TemporaryFolder() : path_(freshName()) { fs::create_directories(path_); }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  static fs::path freshName() {
-    std::random_device random;
-    return fs::temp_directory_path() / ("tarnavel_options_" + std::to_string(random()));
-  }
-
-  fs::path path_;
-};
-
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void writeBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -195,14 +170,16 @@ TEST(OptionsWithPace, ChangesOnlyTheValueOrWritesANewFile) {
 }
 
 TEST(OptionsFile, AMissingFileIsTheDefaultWithoutAProblem) {
-  TemporaryFolder folder;
+  const testsupport::ScratchFolder folder("options");
+  ASSERT_TRUE(folder.made());
   const OptionsReading reading = readOptionsFile(folder.path() / OPTIONS_FILE_NAME);
   EXPECT_EQ(reading.pace, FLAT_OUT);
   EXPECT_EQ(reading.problem, "");
 }
 
 TEST(OptionsFile, AFolderInItsPlaceIsAProblemNotACrash) {
-  TemporaryFolder folder;
+  const testsupport::ScratchFolder folder("options");
+  ASSERT_TRUE(folder.made());
   fs::create_directories(folder.path() / OPTIONS_FILE_NAME);
   const OptionsReading reading = readOptionsFile(folder.path() / OPTIONS_FILE_NAME);
   EXPECT_EQ(reading.pace, FLAT_OUT);
@@ -213,7 +190,8 @@ TEST(OptionsFile, AFolderInItsPlaceIsAProblemNotACrash) {
 }
 
 TEST(OptionsFile, WrittenThenReadGivesTheSamePaceForEveryKind) {
-  TemporaryFolder folder;
+  const testsupport::ScratchFolder folder("options");
+  ASSERT_TRUE(folder.made());
   // The folder does not exist yet: a player's first choice.
   const fs::path path = folder.path() / "Tarnavel" / OPTIONS_FILE_NAME;
   for (const FramePace& pace : {FLAT_OUT, VSYNC, frameCap(10), frameCap(60), frameCap(1000)}) {
@@ -223,18 +201,19 @@ TEST(OptionsFile, WrittenThenReadGivesTheSamePaceForEveryKind) {
     EXPECT_EQ(reading.pace, pace) << paceValue(pace);
     EXPECT_EQ(reading.problem, "") << paceValue(pace);
   }
-  EXPECT_EQ(readBytes(path).find('\r'), std::string::npos);
+  EXPECT_EQ(testsupport::readWhole(path).find('\r'), std::string::npos);
   // Only the file itself is left: no temporary file beside it.
   EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST(OptionsFile, RewritingKeepsThePlayersLines) {
-  TemporaryFolder folder;
+  const testsupport::ScratchFolder folder("options");
+  ASSERT_TRUE(folder.made());
   const fs::path path = folder.path() / OPTIONS_FILE_NAME;
   writeBytes(path, "# my settings\r\nframe_rate = vsync\r\nsound = off\r\n");
   std::string error;
   ASSERT_TRUE(writeOptionsFile(path, frameCap(144), error)) << error;
-  EXPECT_EQ(readBytes(path), "# my settings\nframe_rate = 144\nsound = off\n");
+  EXPECT_EQ(testsupport::readWhole(path), "# my settings\nframe_rate = 144\nsound = off\n");
 }
 
 }  // namespace
