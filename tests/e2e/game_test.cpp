@@ -332,13 +332,14 @@ TEST_F(GameEndToEnd, TheLogKeepsWhatTheRunSaidAndTheRunBefore) {
 
   const std::string firstLog = readWhole(logs / "tarnavel.log");
   const std::vector<std::string> lines = linesOf(firstLog);
-  ASSERT_GE(lines.size(), 5u) << firstLog;
+  ASSERT_GE(lines.size(), 6u) << firstLog;
   EXPECT_EQ(lines[0] + "\n", version);
   EXPECT_EQ(lines[1],
             "display mode: asked full screen 1024x768, 32 bits, at the display's own rate; "
             "granted full screen 1024x768, 32 bits, at the display's own rate");
-  const std::string opening[] = {"OpenGL renderer: ", "pixel format: ", "sound: "};
-  for (size_t i = 0; i < 3; ++i) {
+  const std::string opening[] = {"OpenGL renderer: ", "pixel format: ",
+                                 "frame rate: as fast as possible", "sound: "};
+  for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(lines[2 + i].rfind(opening[i], 0), 0u) << firstLog;
   }
   EXPECT_EQ(lines[2].find("(not told)"), std::string::npos) << lines[2];
