@@ -824,29 +824,36 @@ INSTANTIATE_TEST_SUITE_P(Paces, PacedGameRun, ::testing::ValuesIn(PACE_CASES),
 
 // A driver with no vertical sync: one line says so, the frames keep the display's rate (or 60
 // when the display cannot tell it), and the swaps were never left asking for it.
-TEST_F(GameRun, WithoutVerticalSyncTheFramesKeepTheDisplaysRate) {
-  for (const int displayRate : {75, 0}) {
-    SCOPED_TRACE(displayRate);
-    writeSettings(0);
-    platform::headless::failStep(WindowStep::SyncSwaps);
-    platform::headless::setDisplayRefreshRate(displayRate);
-    const fs::path stats = dir_ / "stats.txt";
-    setenv("TARNAVEL_TIMER_STATS", stats.c_str(), 1);
-    std::thread player(pressEscapeSoon, std::chrono::milliseconds(1500));
-    EXPECT_EQ(runGame({"--vsync"}, true), 0);
-    player.join();
-    const double cap = displayRate != 0 ? displayRate : 60;
-    const std::string said = "the display's vertical sync is not available here; drawing at most " +
-                             std::to_string(int(cap)) + " frames a second instead";
-    EXPECT_NE(stderr_.find(said), std::string::npos) << stderr_;
-    const double seconds = statsValue(stats, "timer_seconds");
-    EXPECT_LE(statsValue(stats, "frames"), cap * seconds + 2.0);
-    EXPECT_GE(statsValue(stats, "frames"), cap * seconds * 0.8);
-    EXPECT_EQ(platform::headless::windowSystemState().swapInterval, 0);
+class UnsyncedGameRun : public GameRun, public ::testing::WithParamInterface<int> {
+ protected:
+  void TearDown() override {
     platform::headless::clearStepFailures();
     platform::headless::setDisplayRefreshRate(60);
-    for (auto& key : keys) key.store(0);
+    GameRun::TearDown();
   }
+};
+
+TEST_P(UnsyncedGameRun, TheFramesKeepTheDisplaysRate) {
+  const int displayRate = GetParam();
+  writeSettings(0);
+  platform::headless::failStep(WindowStep::SyncSwaps);
+  platform::headless::setDisplayRefreshRate(displayRate);
+  const fs::path stats = dir_ / "stats.txt";
+  setenv("TARNAVEL_TIMER_STATS", stats.c_str(), 1);
+  std::thread player(pressEscapeSoon, std::chrono::milliseconds(1500));
+  EXPECT_EQ(runGame({"--vsync"}, true), 0);
+  player.join();
+  const double cap = displayRate != 0 ? displayRate : 60;
+  const std::string said = "the display's vertical sync is not available here; drawing at most " +
+                           std::to_string(int(cap)) + " frames a second instead";
+  EXPECT_NE(stderr_.find(said), std::string::npos) << stderr_;
+  const double seconds = statsValue(stats, "timer_seconds");
+  EXPECT_LE(statsValue(stats, "frames"), cap * seconds + 2.0);
+  EXPECT_GE(statsValue(stats, "frames"), cap * seconds * 0.8);
+  EXPECT_EQ(platform::headless::windowSystemState().swapInterval, 0);
 }
+
+// The display at 75 Hz, and one that cannot tell its rate.
+INSTANTIATE_TEST_SUITE_P(DisplayRates, UnsyncedGameRun, ::testing::Values(75, 0));
 
 }  // namespace
