@@ -17,7 +17,6 @@ class FrameLimiter {
   // once: the next frame is due a new period after the last frame shown (or now, when none has
   // been). Main thread.
   void setRate(int framesPerSecond, int64_t now);
-  int rate() const { return framesPerSecond_; }
   // The time between two frames, in nanoseconds (0 without a cap).
   int64_t period() const;
 

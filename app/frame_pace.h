@@ -20,7 +20,6 @@ struct FramePace {
     return kind == other.kind &&
            (kind != PaceKind::Cap || framesPerSecond == other.framesPerSecond);
   }
-  bool operator!=(const FramePace& other) const { return !(*this == other); }
 };
 
 // The caps a player may ask for, in frames a second.

@@ -393,9 +393,12 @@ LoopResult runMainLoop(int capFramesPerSecond, bool timeFrames) {
     }
     tickTimer.setTicksPerWake(1);
     const int64_t begun = steadyNanos();
-    if (capped && begun < limiter.nextFrameDue() - lead.lead()) {
-      restBeforeFrame(limiter.nextFrameDue() - lead.lead(), begun);
-      continue;
+    if (capped) {
+      const int64_t beginAt = limiter.nextFrameDue() - lead.lead();
+      if (begun < beginAt) {
+        restBeforeFrame(beginAt, begun);
+        continue;
+      }
     }
     if (renderFrame() == 0) {
       quitRequested.store(1);
