@@ -1,31 +1,12 @@
-// Programs really run in the headless backend too (tests use small stand-in programs); only
-// the failures can be forced.
-#include <string>
-
+// Programs really run in the headless backend too (tests use small stand-in programs, through
+// posix/process_posix.cpp); only the failures can be forced.
 #include "platform/headless/headless_steps.h"
 #include "platform/posix/process_posix.h"
-#include "platform/process.h"
 
-namespace platform {
+namespace platform::backend {
 
-bool launchProgram(const char* verb, const char* file, LaunchedProgram& program) {
-  program = LaunchedProgram{};
-  if (headless::stepFails(headless::WindowStep::LaunchProgram)) return false;
-  if (verb == nullptr || std::string(verb) != "open" || file == nullptr) return false;
-  std::string path = posix::resolveProgram(file);
-  if (path.empty()) return false;
-  return posix::spawnProgram(path, program.id);
-}
+bool programLaunchMayStart() { return !headless::stepFails(headless::WindowStep::LaunchProgram); }
 
-bool waitForProgram(LaunchedProgram& program) {
-  if (headless::stepFails(headless::WindowStep::WaitForProgram)) {
-    posix::waitForProcess(program.id);  // reaped all the same, so no test leaves a zombie
-    program = LaunchedProgram{};
-    return false;
-  }
-  bool ok = posix::waitForProcess(program.id);
-  program = LaunchedProgram{};
-  return ok;
-}
+bool programWaitMaySucceed() { return !headless::stepFails(headless::WindowStep::WaitForProgram); }
 
-}  // namespace platform
+}  // namespace platform::backend

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <vector>
 
 #include "platform/process.h"
@@ -77,6 +78,23 @@ bool waitForProcess(long processId) {
 }  // namespace platform::posix
 
 namespace platform {
+
+bool launchProgram(const char* verb, const char* file, LaunchedProgram& program) {
+  program = LaunchedProgram{};
+  if (!backend::programLaunchMayStart()) return false;
+  if (verb == nullptr || std::string(verb) != "open" || file == nullptr) return false;
+  std::string path = posix::resolveProgram(file);
+  if (path.empty()) return false;
+  return posix::spawnProgram(path, program.id);
+}
+
+bool waitForProgram(LaunchedProgram& program) {
+  const bool maySucceed = backend::programWaitMaySucceed();
+  // Waited for even when the wait is to fail, so that no program is left a zombie.
+  const bool ok = posix::waitForProcess(program.id);
+  program = LaunchedProgram{};
+  return maySucceed && ok;
+}
 
 // CLOCK_PROCESS_CPUTIME_ID counts every thread of the process, user and system time together, to
 // the nanosecond (getrusage's are to the microsecond at best and split in two).

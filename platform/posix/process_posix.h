@@ -1,5 +1,6 @@
-// POSIX program launching shared by both backends (and the mode guardian's start). Internal to
-// platform/.
+// POSIX program launching shared by both backends (and the mode guardian's start):
+// launchProgram and waitForProgram are defined once here, and each backend says only whether
+// their steps may succeed. Internal to platform/.
 #pragma once
 
 #include <string>
@@ -26,3 +27,17 @@ bool spawnProgram(const std::string& path, long& processId);
 bool waitForProcess(long processId);
 
 }  // namespace platform::posix
+
+namespace platform::backend {
+
+// Whether launchProgram may start a program now. The real machine always lets it try (and a
+// program that cannot be started fails all the same); the headless backend can be told to
+// refuse, so that the game's handling of a program that will not start is testable. Asked by
+// launchProgram after it has cleared `program`, before it looks for the file.
+bool programLaunchMayStart();
+
+// Whether waitForProgram may report success. The program is waited for (and reaped) either
+// way; the headless backend can be told to report a failed wait. Asked before the wait.
+bool programWaitMaySucceed();
+
+}  // namespace platform::backend

@@ -1,22 +1,11 @@
-#include <string>
-
+// Programs on the real machine: launchProgram and waitForProgram (posix/process_posix.cpp) are
+// never refused here.
 #include "platform/posix/process_posix.h"
-#include "platform/process.h"
 
-namespace platform {
+namespace platform::backend {
 
-bool launchProgram(const char* verb, const char* file, LaunchedProgram& program) {
-  program = LaunchedProgram{};
-  if (verb == nullptr || std::string(verb) != "open" || file == nullptr) return false;
-  std::string path = posix::resolveProgram(file);
-  if (path.empty()) return false;
-  return posix::spawnProgram(path, program.id);
-}
+bool programLaunchMayStart() { return true; }
 
-bool waitForProgram(LaunchedProgram& program) {
-  bool ok = posix::waitForProcess(program.id);
-  program = LaunchedProgram{};
-  return ok;
-}
+bool programWaitMaySucceed() { return true; }
 
-}  // namespace platform
+}  // namespace platform::backend
