@@ -1,11 +1,14 @@
+// The POSIX half of platform/signals.h: signal handlers that hand the endings to the rule every
+// system shares (common/ending_signals.cpp), tell the guardian of a crash, and end the process
+// by the signal's own default action.
 #include "platform/signals.h"
 
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 
+#include "platform/common/ending_signals.h"
 #include "platform/posix/mode_guardian.h"
 
 namespace platform {
@@ -13,12 +16,6 @@ namespace {
 
 constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
-
-// Lock-free, so reading and writing them from a handler is safe.
-std::atomic<int> recordedSignal{0};
-std::atomic<bool> deferring{false};
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
-              "signal handlers need lock-free flags");
 
 // The default action, with the signal unblocked, then the signal again. The process ends here
 // unless the default action is to ignore it, which none of ours is.
@@ -34,13 +31,9 @@ void raiseWithDefaultAction(int signalNumber) {
   raise(signalNumber);
 }
 
+// Recorded while the run defers its endings (common/ending_signals.cpp), else the default action.
 void onEndingSignal(int signalNumber) {
-  if (!deferring.load()) {
-    raiseWithDefaultAction(signalNumber);
-    return;
-  }
-  int none = 0;
-  recordedSignal.compare_exchange_strong(none, signalNumber);
+  if (!backend::recordEndingIfDeferred(signalNumber)) raiseWithDefaultAction(signalNumber);
 }
 
 void onFatalSignal(int signalNumber) {
@@ -67,17 +60,6 @@ void installSignalHandlers() {
     install(signalNumber, onFatalSignal, SA_RESETHAND | SA_NODEFER);
   }
 }
-
-void deferEndingSignals(bool defer) {
-  deferring.store(defer);
-  // A signal recorded while deferring and not acted on still ends the process.
-  if (!defer) {
-    const int pending = recordedSignal.load();
-    if (pending != 0) endBySignal(pending);
-  }
-}
-
-int endingSignal() { return recordedSignal.load(); }
 
 void endBySignal(int signalNumber) {
   std::fflush(stdout);

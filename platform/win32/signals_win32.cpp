@@ -2,9 +2,9 @@
 // console control events (Ctrl+C and Ctrl+Break, the console window closed, the user logging off
 // or the machine shutting down) and, to a program with windows, as WM_ENDSESSION. They are
 // recorded under the same numbers, so the game takes its run down the same way.
-#include <atomic>
 #include <cstdio>
 
+#include "platform/common/ending_signals.h"
 #include "platform/signals.h"
 #include "platform/window.h"
 
@@ -19,9 +19,6 @@ constexpr int ENDING_HANGUP = 1;      // SIGHUP: the console window closed
 constexpr int ENDING_INTERRUPT = 2;   // SIGINT: Ctrl+C, Ctrl+Break
 constexpr int ENDING_TERMINATE = 15;  // SIGTERM: logging off, shutting down, the session ending
 
-std::atomic<int> recordedEnding{0};
-std::atomic<bool> deferring{false};
-
 int endingOf(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
@@ -31,10 +28,12 @@ int endingOf(DWORD event) {
   }
 }
 
-void record(int ending) {
-  int none = 0;
-  recordedEnding.compare_exchange_strong(none, ending);
-  wakeMessageWait();  // a resting loop sees it at once
+// Records `ending` while the run defers its endings (common/ending_signals.cpp) and wakes the
+// loop, which then sees it at once even when resting. False when the process is to end now.
+bool recordIfDeferred(int ending) {
+  if (!backend::recordEndingIfDeferred(ending)) return false;
+  wakeMessageWait();
+  return true;
 }
 
 // Runs on a thread Windows starts for the event.
@@ -42,8 +41,7 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
   // The player's accessibility shortcuts first: whatever follows, the process may end before
   // its exit would give them back.
   win32::restoreAccessibilityKeys();
-  if (!deferring.load()) return FALSE;  // Windows' own handling: the process ends now
-  record(endingOf(event));
+  if (!recordIfDeferred(endingOf(event))) return FALSE;  // Windows' own handling: the end now
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
   // For the other events Windows ends the process as soon as this returns: give the run the
   // few seconds Windows allows to take itself down (endBySignal ends the process first).
@@ -57,23 +55,12 @@ namespace win32 {
 
 void sessionEnding() {
   restoreAccessibilityKeys();  // Windows may end the process before the run is taken down
-  if (deferring.load()) record(ENDING_TERMINATE);
+  recordIfDeferred(ENDING_TERMINATE);
 }
 
 }  // namespace win32
 
 void installSignalHandlers() { SetConsoleCtrlHandler(onConsoleEvent, TRUE); }
-
-void deferEndingSignals(bool defer) {
-  deferring.store(defer);
-  // An ending recorded while deferring and not acted on still ends the process.
-  if (!defer) {
-    const int pending = recordedEnding.load();
-    if (pending != 0) endBySignal(pending);
-  }
-}
-
-int endingSignal() { return recordedEnding.load(); }
 
 void endBySignal(int) {
   std::fflush(stdout);
