@@ -4,6 +4,14 @@
 
 #include <cstddef>
 
+#include "platform/headless/offscreen_backend.h"
+
+namespace platform::backend {
+
+bool offscreenContextIsCurrent() { return OSMesaGetCurrentContext() != nullptr; }
+
+}  // namespace platform::backend
+
 namespace platform::headless {
 
 OffscreenGl::OffscreenGl(int width, int height)
@@ -41,14 +49,8 @@ bool OffscreenGl::makeCurrent() {
   return current_;
 }
 
-std::vector<uint8_t> OffscreenGl::read(unsigned format, int channels) const {
-  std::vector<uint8_t> pixels(static_cast<size_t>(width_) * static_cast<size_t>(height_) *
-                              static_cast<size_t>(channels));
-  if (context_ == nullptr || OSMesaGetCurrentContext() != static_cast<OSMesaContext>(context_)) {
-    return pixels;
-  }
-  readPixels(0, 0, width_, height_, format, pixels.data());
-  return pixels;
+bool OffscreenGl::isCurrentContext() const {
+  return context_ != nullptr && OSMesaGetCurrentContext() == static_cast<OSMesaContext>(context_);
 }
 
 }  // namespace platform::headless

@@ -34,9 +34,10 @@ class OffscreenGl {
   uint32_t pixelRgb(int x, int y) const;
 
  private:
-  // The whole buffer in `format` when this context is current (each system's own check), else
-  // zeros.
+  // The whole buffer in `format` when this context is current, else zeros.
   std::vector<uint8_t> read(unsigned format, int channels) const;
+  // Whether this context is current on the calling thread (each system's own check).
+  bool isCurrentContext() const;
   // glReadPixels of a rectangle, tightly packed, leaving the pack alignment as it was.
   static void readPixels(int x, int y, int width, int height, unsigned format, uint8_t* pixels);
 

@@ -1,5 +1,5 @@
-// Reading back what an offscreen context drew, the same on every system: read() checks that the
-// context is current (each system's own file), the rest is plain OpenGL.
+// Reading back what an offscreen context drew, the same on every system: only whether the
+// context is current is each system's own (isCurrentContext), the rest is plain OpenGL.
 #include "platform/headless/offscreen_gl.h"
 
 #ifdef _WIN32
@@ -20,6 +20,14 @@ void OffscreenGl::readPixels(int x, int y, int width, int height, unsigned forma
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(x, y, width, height, format, GL_UNSIGNED_BYTE, pixels);
   glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+}
+
+std::vector<uint8_t> OffscreenGl::read(unsigned format, int channels) const {
+  std::vector<uint8_t> pixels(static_cast<size_t>(width_) * static_cast<size_t>(height_) *
+                              static_cast<size_t>(channels));
+  if (!isCurrentContext()) return pixels;
+  readPixels(0, 0, width_, height_, format, pixels.data());
+  return pixels;
 }
 
 std::vector<uint8_t> OffscreenGl::readRgba() const { return read(GL_RGBA, 4); }

@@ -9,7 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/headless/offscreen_backend.h"
 #include "platform/headless/offscreen_gl.h"
+
+namespace platform::backend {
+
+bool offscreenContextIsCurrent() { return wglGetCurrentContext() != nullptr; }
+
+}  // namespace platform::backend
 
 namespace platform::headless {
 namespace {
@@ -164,10 +171,6 @@ Native* create(int width, int height) {
 
 Native* nativeOf(void* context) { return static_cast<Native*>(context); }
 
-bool isCurrent(void* context) {
-  return context != nullptr && wglGetCurrentContext() == nativeOf(context)->context;
-}
-
 }  // namespace
 
 OffscreenGl::OffscreenGl(int width, int height)
@@ -188,12 +191,8 @@ bool OffscreenGl::makeCurrent() {
   return current_;
 }
 
-std::vector<uint8_t> OffscreenGl::read(unsigned format, int channels) const {
-  std::vector<uint8_t> pixels(static_cast<size_t>(width_) * static_cast<size_t>(height_) *
-                              static_cast<size_t>(channels));
-  if (!isCurrent(context_)) return pixels;
-  readPixels(0, 0, width_, height_, format, pixels.data());
-  return pixels;
+bool OffscreenGl::isCurrentContext() const {
+  return context_ != nullptr && wglGetCurrentContext() == nativeOf(context_)->context;
 }
 
 }  // namespace platform::headless
