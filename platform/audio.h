@@ -24,7 +24,7 @@ struct AudioFormat {
   int sampleRate = 0;
   // Frames per buffer the device asks for at once. 512 at the game's rate is 10.7 ms: a new
   // sound starts about one buffer after the tick that caused it, and the audio thread wakes ~94
-  // times a second.
+  // times a second. An output asked for none refuses to open, as for the rate.
   int bufferFrames = 512;
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/common/audio_format.h"
 #include "platform/headless/headless_audio.h"
 
 namespace platform {
@@ -19,18 +20,14 @@ std::vector<float> collected;
 
 bool openAudioOutput(AudioRender render, void* user, const AudioFormat& format, char* error,
                      size_t errorSize) {
-  if (renderFunction != nullptr || render == nullptr) {
-    std::snprintf(error, errorSize, "the sound output is already open");
+  if (!backend::audioOutputMayOpen(renderFunction != nullptr, render, error, errorSize)) {
     return false;
   }
   if (failure != nullptr) {
     std::snprintf(error, errorSize, "%s", failure);
     return false;
   }
-  if (format.sampleRate <= 0 || format.bufferFrames <= 0) {
-    std::snprintf(error, errorSize, "no sample rate or buffer size asked for");
-    return false;
-  }
+  if (!backend::audioFormatUsable(format, error, errorSize)) return false;
   renderFunction = render;
   renderUser = user;
   return true;

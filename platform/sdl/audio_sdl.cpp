@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/audio.h"
+#include "platform/common/audio_format.h"
 
 namespace platform {
 
@@ -25,8 +26,10 @@ void SDLCALL fillBuffer(void*, Uint8* stream, int length) {
 
 bool openAudioOutput(AudioRender render, void* user, const AudioFormat& format, char* error,
                      size_t errorSize) {
-  if (device != 0 || render == nullptr) {
-    std::snprintf(error, errorSize, "the sound output is already open");
+  // Checked before SDL is asked: SDL would open a device at a rate and a buffer size of its
+  // own choosing for a format that names none.
+  if (!backend::audioOutputMayOpen(device != 0, render, error, errorSize) ||
+      !backend::audioFormatUsable(format, error, errorSize)) {
     return false;
   }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/common/audio_format.h"
 
 #include <windows.h>
 // After <windows.h>, which they build on.
@@ -111,12 +112,8 @@ void releaseDevice() {
 
 bool openAudioOutput(AudioRender render, void* user, const AudioFormat& format, char* error,
                      size_t errorSize) {
-  if (device != nullptr || render == nullptr) {
-    std::snprintf(error, errorSize, "the sound output is already open");
-    return false;
-  }
-  if (format.sampleRate <= 0 || format.bufferFrames <= 0) {
-    std::snprintf(error, errorSize, "no sample rate or buffer size asked for");
+  if (!backend::audioOutputMayOpen(device != nullptr, render, error, errorSize) ||
+      !backend::audioFormatUsable(format, error, errorSize)) {
     return false;
   }
   WAVEFORMATEX wave{};
