@@ -83,6 +83,98 @@ RROutput mainOutput(Display* display, Window root, XRRScreenResources* resources
   return None;
 }
 
+// What XRandR says of the main output: the screen's resources, the output and its CRTC (null
+// where there is none, or the output shows nothing). Freed however the restore ends.
+struct MainOutput {
+  XRRScreenResources* resources = nullptr;
+  XRROutputInfo* output = nullptr;
+  XRRCrtcInfo* crtc = nullptr;
+
+  MainOutput(Display* display, Window root) {
+    resources = XRRGetScreenResourcesCurrent(display, root);
+    const RROutput outputId = resources != nullptr ? mainOutput(display, root, resources) : None;
+    if (outputId != None) output = XRRGetOutputInfo(display, resources, outputId);
+    if (output != nullptr && output->crtc != None) {
+      crtc = XRRGetCrtcInfo(display, resources, output->crtc);
+    }
+  }
+  ~MainOutput() {
+    if (crtc != nullptr) XRRFreeCrtcInfo(crtc);
+    if (output != nullptr) XRRFreeOutputInfo(output);
+    if (resources != nullptr) XRRFreeScreenResources(resources);
+  }
+  MainOutput(const MainOutput&) = delete;
+  MainOutput& operator=(const MainOutput&) = delete;
+};
+
+// The output's mode with the desktop's size and the rate nearest the desktop's; null when the
+// output offers none of that size.
+const XRRModeInfo* nearestDesktopMode(const MainOutput& main, const Desktop& desktop) {
+  const XRRModeInfo* wanted = nullptr;
+  for (int i = 0; i < main.output->nmode; ++i) {
+    const XRRModeInfo* mode = modeById(main.resources, main.output->modes[i]);
+    if (mode == nullptr || int(mode->width) != desktop.width ||
+        int(mode->height) != desktop.height) {
+      continue;
+    }
+    if (wanted == nullptr || std::fabs(refreshOf(*mode) - desktop.refreshRate) <
+                                 std::fabs(refreshOf(*wanted) - desktop.refreshRate)) {
+      wanted = mode;
+    }
+  }
+  return wanted;
+}
+
+// Whether the CRTC shows the desktop's mode already (at its rate, when the desktop's is known).
+bool showsDesktopMode(const MainOutput& main, const Desktop& desktop) {
+  const XRRModeInfo* current = modeById(main.resources, main.crtc->mode);
+  return current != nullptr && int(current->width) == desktop.width &&
+         int(current->height) == desktop.height &&
+         (desktop.refreshRate == 0 || std::lround(refreshOf(*current)) == desktop.refreshRate);
+}
+
+// Sets `mode` on the main output's CRTC at its place and rotation, growing the screen first when
+// it is too small to hold the mode, and says on standard error how that went.
+bool setDesktopMode(Display* display, Window root, const MainOutput& main, const XRRModeInfo& mode,
+                    const Desktop& desktop) {
+  const int screen = DefaultScreen(display);
+  if (DisplayWidth(display, screen) < desktop.width ||
+      DisplayHeight(display, screen) < desktop.height) {
+    XRRSetScreenSize(display, root, desktop.width, desktop.height, DisplayWidthMM(display, screen),
+                     DisplayHeightMM(display, screen));
+  }
+  const XRRCrtcInfo& crtc = *main.crtc;
+  const bool ok = XRRSetCrtcConfig(display, main.resources, main.output->crtc, CurrentTime, crtc.x,
+                                   crtc.y, mode.id, crtc.rotation, crtc.outputs,
+                                   crtc.noutput) == RRSetConfigSuccess;
+  if (ok) {
+    std::fprintf(stderr, "%s: the game ended without restoring the display mode; %dx%d is back\n",
+                 NAME, desktop.width, desktop.height);
+  } else {
+    std::fprintf(stderr, "%s: the display refused %dx%d\n", NAME, desktop.width, desktop.height);
+  }
+  return ok;
+}
+
+// Puts the desktop mode back on an XRandR display's main output. True when it is there
+// afterwards.
+bool restoreOn(Display* display, const Desktop& desktop) {
+  const Window root = DefaultRootWindow(display);
+  const MainOutput main(display, root);
+  if (main.crtc == nullptr) {
+    std::fprintf(stderr, "%s: no active output to restore the mode on\n", NAME);
+    return false;
+  }
+  if (showsDesktopMode(main, desktop)) return true;
+  const XRRModeInfo* wanted = nearestDesktopMode(main, desktop);
+  if (wanted == nullptr) {
+    std::fprintf(stderr, "%s: the display no longer offers %dx%d\n", NAME, desktop.width,
+                 desktop.height);
+    return false;
+  }
+  return setDesktopMode(display, root, main, *wanted, desktop);
+}
+
 // Puts the desktop mode back on the main output's CRTC. True when it is there afterwards (or was
 // there already, or there is no XRandR display to restore, as under Wayland).
 bool restore(const Desktop& desktop) {
@@ -92,69 +184,9 @@ bool restore(const Desktop& desktop) {
     return false;
   }
   int eventBase = 0, errorBase = 0;
-  if (!XRRQueryExtension(display, &eventBase, &errorBase)) {
-    XCloseDisplay(display);
-    return true;  // no mode switching on this display: nothing was changed
-  }
-  const Window root = DefaultRootWindow(display);
-  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
-  bool ok = false;
-  XRROutputInfo* output = nullptr;
-  XRRCrtcInfo* crtc = nullptr;
-  const RROutput outputId = resources != nullptr ? mainOutput(display, root, resources) : None;
-  if (outputId != None) output = XRRGetOutputInfo(display, resources, outputId);
-  if (output != nullptr && output->crtc != None)
-    crtc = XRRGetCrtcInfo(display, resources, output->crtc);
-  if (crtc != nullptr) {
-    const XRRModeInfo* current = modeById(resources, crtc->mode);
-    // The output's mode with the desktop's size and the rate nearest the desktop's.
-    const XRRModeInfo* wanted = nullptr;
-    for (int i = 0; i < output->nmode; ++i) {
-      const XRRModeInfo* mode = modeById(resources, output->modes[i]);
-      if (mode == nullptr || int(mode->width) != desktop.width ||
-          int(mode->height) != desktop.height) {
-        continue;
-      }
-      if (wanted == nullptr || std::fabs(refreshOf(*mode) - desktop.refreshRate) <
-                                   std::fabs(refreshOf(*wanted) - desktop.refreshRate)) {
-        wanted = mode;
-      }
-    }
-    const bool alreadyThere = current != nullptr && int(current->width) == desktop.width &&
-                              int(current->height) == desktop.height &&
-                              (desktop.refreshRate == 0 ||
-                               std::lround(refreshOf(*current)) == desktop.refreshRate);
-    if (alreadyThere) {
-      ok = true;
-    } else if (wanted == nullptr) {
-      std::fprintf(stderr, "%s: the display no longer offers %dx%d\n", NAME, desktop.width,
-                   desktop.height);
-    } else {
-      // The screen must hold the CRTC's mode before it is set.
-      const int screen = DefaultScreen(display);
-      if (DisplayWidth(display, screen) < desktop.width ||
-          DisplayHeight(display, screen) < desktop.height) {
-        XRRSetScreenSize(display, root, desktop.width, desktop.height,
-                         DisplayWidthMM(display, screen), DisplayHeightMM(display, screen));
-      }
-      ok = XRRSetCrtcConfig(display, resources, output->crtc, CurrentTime, crtc->x, crtc->y,
-                            wanted->id, crtc->rotation, crtc->outputs,
-                            crtc->noutput) == RRSetConfigSuccess;
-      if (ok) {
-        std::fprintf(stderr,
-                     "%s: the game ended without restoring the display mode; %dx%d is back\n", NAME,
-                     desktop.width, desktop.height);
-      } else {
-        std::fprintf(stderr, "%s: the display refused %dx%d\n", NAME, desktop.width,
-                     desktop.height);
-      }
-    }
-  } else {
-    std::fprintf(stderr, "%s: no active output to restore the mode on\n", NAME);
-  }
-  if (crtc != nullptr) XRRFreeCrtcInfo(crtc);
-  if (output != nullptr) XRRFreeOutputInfo(output);
-  if (resources != nullptr) XRRFreeScreenResources(resources);
+  // Without the extension there is no mode switching on this display: nothing was changed.
+  const bool ok = !XRRQueryExtension(display, &eventBase, &errorBase) ||
+                  restoreOn(display, desktop);
   XCloseDisplay(display);
   return ok;
 }
