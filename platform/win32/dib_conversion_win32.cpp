@@ -121,6 +121,74 @@ struct GdiObjects {
   }
 };
 
+// The pixel data as GDI is handed it: the file's own bytes where they are whole, else a copy of
+// this file's making (`owned`) that GDI cannot read past. Uncompressed rows are padded out to
+// their full length, since the checks let the last row go without its alignment bytes and GDI
+// reads whole rows; a run-length stream is closed (closedRleStream). Returns the data and sets
+// `size` to its length; null when memory runs out.
+const uint8_t* gdiSource(const uint8_t* bits, size_t bitsSize, const SourceInfo& info,
+                         int32_t width, int32_t rows, std::unique_ptr<uint8_t[]>& owned,
+                         size_t& size) {
+  if (info.header.biCompression != BI_RGB) {
+    size = closedRleStream(bits, bitsSize, info.header.biCompression == BI_RLE4, owned);
+    return size == 0 ? nullptr : owned.get();
+  }
+  const size_t stride = (size_t(uint32_t(width)) * info.header.biBitCount + 31) / 32 * 4;
+  size = stride * size_t(rows);
+  if (bitsSize >= size) return bits;
+  owned.reset(new (std::nothrow) uint8_t[size]);
+  if (owned == nullptr) return nullptr;
+  std::memcpy(owned.get(), bits, bitsSize);
+  std::memset(owned.get() + bitsSize, 0, size - bitsSize);
+  return owned.get();
+}
+
+// A 24-bit DIB section of `width` x `rows`, bottom row first as the target, with the source set
+// into it by GDI (SetDIBits). Returns the section's pixels, null when GDI fails; `gdi` holds
+// what to free.
+const uint8_t* setIntoSection(const SourceInfo& info, const uint8_t* source, int32_t width,
+                              int32_t rows, GdiObjects& gdi) {
+  BITMAPINFO sectionInfo{};
+  sectionInfo.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  sectionInfo.bmiHeader.biWidth = width;
+  sectionInfo.bmiHeader.biHeight = rows;
+  sectionInfo.bmiHeader.biPlanes = 1;
+  sectionInfo.bmiHeader.biBitCount = 24;
+  sectionInfo.bmiHeader.biCompression = BI_RGB;
+  gdi.dc = CreateCompatibleDC(nullptr);
+  if (gdi.dc == nullptr) return nullptr;
+  void* sectionBits = nullptr;
+  gdi.section = CreateDIBSection(gdi.dc, &sectionInfo, DIB_RGB_COLORS, &sectionBits, nullptr, 0);
+  if (gdi.section == nullptr || sectionBits == nullptr) return nullptr;
+  // A fresh section is black, which is where a run-length picture starts.
+  if (SetDIBits(gdi.dc, gdi.section, 0, UINT(rows), source,
+                reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS) == 0) {
+    return nullptr;
+  }
+  GdiFlush();
+  return static_cast<const uint8_t*>(sectionBits);
+}
+
+// Copies the section's rows into the target, swapping GDI's blue-green-red order for the
+// target's red first where it asks.
+void copyRowsOut(const uint8_t* section, int32_t width, int32_t rows, const Dib24Target& target) {
+  const size_t sectionStride = dib24RowStride(width);
+  const size_t rowBytes = size_t(uint32_t(width)) * 3;
+  for (int32_t y = 0; y < rows; ++y) {
+    const uint8_t* from = section + size_t(y) * sectionStride;
+    uint8_t* to = target.pixels + size_t(y) * target.rowStride;
+    if (!target.redFirst) {
+      std::memcpy(to, from, rowBytes);
+      continue;
+    }
+    for (size_t x = 0; x < rowBytes; x += 3) {
+      to[x] = from[x + 2];
+      to[x + 1] = from[x + 1];
+      to[x + 2] = from[x];
+    }
+  }
+}
+
 }  // namespace
 
 int gdiConvertDibTo24(const uint8_t* descriptor, size_t descriptorSize, const uint8_t* bits,
@@ -136,62 +204,15 @@ int gdiConvertDibTo24(const uint8_t* descriptor, size_t descriptorSize, const ui
   SourceInfo info;
   makeSourceInfo(descriptor, descriptorSize, info);
   std::unique_ptr<uint8_t[]> owned;
-  const uint8_t* source = bits;
-  size_t sourceSize = bitsSize;
-  if (info.header.biCompression == BI_RGB) {
-    // The checks let the last row go without its alignment bytes; GDI reads whole rows.
-    const size_t stride = (size_t(uint32_t(width)) * info.header.biBitCount + 31) / 32 * 4;
-    const size_t whole = stride * size_t(rows);
-    if (bitsSize < whole) {
-      owned.reset(new (std::nothrow) uint8_t[whole]);
-      if (owned == nullptr) return 0;
-      std::memcpy(owned.get(), bits, bitsSize);
-      std::memset(owned.get() + bitsSize, 0, whole - bitsSize);
-      source = owned.get();
-    }
-    sourceSize = whole;
-  } else {
-    sourceSize = closedRleStream(bits, bitsSize, info.header.biCompression == BI_RLE4, owned);
-    if (sourceSize == 0) return 0;
-    source = owned.get();
-  }
+  size_t sourceSize = 0;
+  const uint8_t* source = gdiSource(bits, bitsSize, info, width, rows, owned, sourceSize);
+  if (source == nullptr) return 0;
   info.header.biSizeImage = static_cast<DWORD>(sourceSize);
 
-  BITMAPINFO sectionInfo{};
-  sectionInfo.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  sectionInfo.bmiHeader.biWidth = width;
-  sectionInfo.bmiHeader.biHeight = rows;  // bottom row first, as the target
-  sectionInfo.bmiHeader.biPlanes = 1;
-  sectionInfo.bmiHeader.biBitCount = 24;
-  sectionInfo.bmiHeader.biCompression = BI_RGB;
   GdiObjects gdi;
-  gdi.dc = CreateCompatibleDC(nullptr);
-  if (gdi.dc == nullptr) return 0;
-  void* sectionBits = nullptr;
-  gdi.section = CreateDIBSection(gdi.dc, &sectionInfo, DIB_RGB_COLORS, &sectionBits, nullptr, 0);
-  if (gdi.section == nullptr || sectionBits == nullptr) return 0;
-  // A fresh section is black, which is where a run-length picture starts.
-  if (SetDIBits(gdi.dc, gdi.section, 0, UINT(rows), source,
-                reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS) == 0) {
-    return 0;
-  }
-  GdiFlush();
-
-  const size_t sectionStride = dib24RowStride(width);
-  const size_t rowBytes = size_t(uint32_t(width)) * 3;
-  for (int32_t y = 0; y < rows; ++y) {
-    const uint8_t* from = static_cast<const uint8_t*>(sectionBits) + size_t(y) * sectionStride;
-    uint8_t* to = target.pixels + size_t(y) * target.rowStride;
-    if (!target.redFirst) {
-      std::memcpy(to, from, rowBytes);
-      continue;
-    }
-    for (size_t x = 0; x < rowBytes; x += 3) {
-      to[x] = from[x + 2];
-      to[x + 1] = from[x + 1];
-      to[x + 2] = from[x];
-    }
-  }
+  const uint8_t* section = setIntoSection(info, source, width, rows, gdi);
+  if (section == nullptr) return 0;
+  copyRowsOut(section, width, rows, target);
   return rows;
 }
 
