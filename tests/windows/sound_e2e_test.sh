@@ -24,16 +24,7 @@ die() {
 start_xvfb
 
 # A PulseAudio of the test's own with a float null sink, and parec recording its monitor.
-mkdir -p "$scratch/pulse"
-export PULSE_RUNTIME_PATH=$scratch/pulse PULSE_STATE_PATH=$scratch/pulse-state
-export PULSE_COOKIE=$scratch/pulse-cookie PULSE_SERVER=unix:$scratch/pulse/native
-pulseaudio --daemonize=no --exit-idle-time=-1 --system=no --use-pid-file=no --disallow-exit -n \
-  --log-target=stderr "--load=module-native-protocol-unix socket=$scratch/pulse/native" \
-  "--load=module-null-sink sink_name=tarnavel_test format=float32le rate=$RATE channels=2" \
-  --load=module-always-sink 2>"$scratch/pulseaudio.err" &
-ends_with_test $!
-until_true 20 pactl info >/dev/null 2>&1 || die "pulseaudio does not answer"
-pactl set-default-sink tarnavel_test
+start_pulse $RATE || die "pulseaudio does not answer"
 recording=$scratch/recording.raw
 parec --device=tarnavel_test.monitor --format=float32le --rate=$RATE --channels=2 --raw \
   --latency-msec=20 --file-format=raw "$recording" &

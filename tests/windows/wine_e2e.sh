@@ -1,8 +1,8 @@
 # Sourced by the Windows end-to-end scripts (the game's, its first run's, the display modes',
-# the sound's, config.exe's, the installer's, on_xvfb.sh): a scratch folder and a Wine prefix
-# ended with the test, an X server of the test's own, the game unzipped as a player has it, the
-# player's settings file in the prefix, and the game started, found, played to its report and
-# waited for. A script calls wine_e2e_begin first.
+# the sound's, config.exe's, the installer's, on_xvfb.sh, on_pulse.sh): a scratch folder and a
+# Wine prefix ended with the test, an X server or a sound server of the test's own, the game
+# unzipped as a player has it, the player's settings file in the prefix, and the game started,
+# found, played to its report and waited for. A script calls wine_e2e_begin first.
 # shellcheck shell=bash
 
 # wine_e2e_begin NAME WINE_RUN PREFIX: `scratch`, a fresh folder /tmp/tarnavel-wine-NAME.*;
@@ -88,6 +88,23 @@ dummy_xorg_config() {
 start_xvfb() {
   start_x_server 10 Xvfb -screen 0 1024x768x24 -nolisten tcp ||
     { echo "Xvfb did not start" >&2; exit 1; }
+}
+
+# start_pulse RATE: a PulseAudio server of the test's own with one null sink, tarnavel_test (float
+# stereo at RATE), as its default sink and its log in $scratch/pulseaudio.err. The environment
+# that reaches it is exported, so programs started afterwards (Wine's PulseAudio driver among
+# them) play to it. False when it does not answer.
+start_pulse() {
+  mkdir -p "$scratch/pulse"
+  export PULSE_RUNTIME_PATH=$scratch/pulse PULSE_STATE_PATH=$scratch/pulse-state
+  export PULSE_COOKIE=$scratch/pulse-cookie PULSE_SERVER=unix:$scratch/pulse/native
+  pulseaudio --daemonize=no --exit-idle-time=-1 --system=no --use-pid-file=no --disallow-exit -n \
+    --log-target=stderr "--load=module-native-protocol-unix socket=$scratch/pulse/native" \
+    "--load=module-null-sink sink_name=tarnavel_test format=float32le rate=$1 channels=2" \
+    --load=module-always-sink 2>"$scratch/pulseaudio.err" &
+  ends_with_test $!
+  until_true 20 pactl info >/dev/null 2>&1 || return 1
+  pactl set-default-sink tarnavel_test
 }
 
 # unzip_game ZIP: the zip's one folder, unzipped, as $scratch/game.
