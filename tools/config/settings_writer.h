@@ -13,7 +13,7 @@
 // Reads "QVX.cfg" at `path` when it exists and is complete; false otherwise.
 bool readCurrentSettings(const std::filesystem::path& path, DisplaySettings& settings);
 
-// Settings that pick the game's defaults: 1024 x 768, 32 bits, 75 Hz, full screen.
+// Settings that pick the game's default mode (app/display_modes.h), full screen.
 DisplaySettings defaultSettings();
 
 // Writes `size` bytes as the whole of `path` through a temporary file in the same folder and a
