@@ -36,8 +36,11 @@ extern platform::DisplayMode windowMode;
 bool createRenderWindow(const char* title, platform::InstanceHandle instance, int width, int height,
                         int colourBits, int refreshRate, uint8_t fullScreenFlag);
 
-// The text of the "SHUTDOWN ERROR" box shown when createRenderWindow failed: "AHH... It blew up
-// creating the window!", then, when the failure has more to say (a refused display mode: which
+// What the "SHUTDOWN ERROR" box says first when the game window cannot be made.
+constexpr const char* WINDOW_FAILURE_MESSAGE = "AHH... It blew up creating the window!";
+
+// The text of the "SHUTDOWN ERROR" box shown when createRenderWindow failed:
+// WINDOW_FAILURE_MESSAGE, then, when the failure has more to say (a refused display mode: which
 // mode, what the display offers at that size and which program chooses another), that below it.
 std::string windowFailureText();
 
