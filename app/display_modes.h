@@ -1,6 +1,5 @@
-// The display modes the settings file can name, and the 13-byte "QVX.cfg" format. Shared by the
-// game (display_settings.cpp) and the configuration program (tools/config), so both read the
-// same tables.
+// The display modes the settings file can name, and the 13-byte "QVX.cfg" format: one definition,
+// so that the game and the configuration program read the same tables.
 #pragma once
 
 #include <cstddef>
@@ -66,7 +65,8 @@ static_assert(DEFAULT_MODE_RESOLUTION_INDEX >= 0 && DEFAULT_MODE_DEPTH_INDEX >= 
                   DEFAULT_MODE_RATE_INDEX >= 0,
               "the default mode is in the tables");
 
-// The settings file, in the working directory.
+// The settings file's name and size. Where it lies is platform::settingsFile's: the working
+// directory on Linux, Tarnavel\ in %LOCALAPPDATA% on Windows.
 constexpr const char* SETTINGS_FILE_NAME = "QVX.cfg";
 constexpr size_t SETTINGS_FILE_SIZE = 13;
 
