@@ -106,10 +106,10 @@ fuzz-build: deps
 
 sanitize-session: deps
 	@cmake --preset asan >/dev/null
-	@cmake --build --preset asan -j $(JOBS) --target tarnavel game_data
+	@cmake --build --preset asan -j $(JOBS) --target tarnavel game_data config
 	@scripts/play_session.sh build-asan 20
 	@cmake --preset tsan >/dev/null
-	@cmake --build --preset tsan -j $(JOBS) --target tarnavel game_data
+	@cmake --build --preset tsan -j $(JOBS) --target tarnavel game_data config
 	@scripts/play_session.sh build-tsan 20
 
 fuzz: fuzz-build

@@ -1,6 +1,5 @@
-// The display modes the settings file can name, and the 13-byte "QVX.cfg" format. Shared by the
-// game (display_settings.cpp) and the configuration program (tools/config), so both read the
-// same tables.
+// The display modes the settings file can name, and the 13-byte "QVX.cfg" format: one definition,
+// so that the game and the configuration program read the same tables.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +27,8 @@ constexpr int COLOUR_DEPTH_COUNT = int(sizeof COLOUR_DEPTHS / sizeof COLOUR_DEPT
 // refreshIndex -> Hz. The last entry, 0, is the display's own default rate.
 constexpr int REFRESH_RATES[] = {60, 70, 72, 75, 85, 100, 120, 0};
 constexpr int REFRESH_RATE_COUNT = int(sizeof REFRESH_RATES / sizeof REFRESH_RATES[0]);
-constexpr int DEFAULT_RATE_INDEX = 7;
+constexpr int DEFAULT_RATE_INDEX = REFRESH_RATE_COUNT - 1;  // the display's own rate
+static_assert(REFRESH_RATES[DEFAULT_RATE_INDEX] == 0, "the last rate is the display's own");
 
 // What a field that is missing or out of its table gives.
 constexpr int DEFAULT_WIDTH = 1024;
@@ -36,7 +36,37 @@ constexpr int DEFAULT_HEIGHT = 768;
 constexpr int DEFAULT_COLOUR_BITS = 32;
 constexpr int DEFAULT_REFRESH_RATE = 75;
 
-// The settings file, in the working directory.
+// The index of a width x height in RESOLUTIONS, of a depth in COLOUR_DEPTHS, of a rate in
+// REFRESH_RATES (0: the display's own); -1 when the table has no such entry.
+constexpr int indexOfResolution(int width, int height) {
+  for (int i = 0; i < RESOLUTION_COUNT; ++i) {
+    if (RESOLUTIONS[i].width == width && RESOLUTIONS[i].height == height) return i;
+  }
+  return -1;
+}
+constexpr int indexOfColourDepth(int bits) {
+  for (int i = 0; i < COLOUR_DEPTH_COUNT; ++i) {
+    if (COLOUR_DEPTHS[i] == bits) return i;
+  }
+  return -1;
+}
+constexpr int indexOfRefreshRate(int rate) {
+  for (int i = 0; i < REFRESH_RATE_COUNT; ++i) {
+    if (REFRESH_RATES[i] == rate) return i;
+  }
+  return -1;
+}
+
+// The default mode as the settings file names it: its index in each table.
+constexpr int DEFAULT_MODE_RESOLUTION_INDEX = indexOfResolution(DEFAULT_WIDTH, DEFAULT_HEIGHT);
+constexpr int DEFAULT_MODE_DEPTH_INDEX = indexOfColourDepth(DEFAULT_COLOUR_BITS);
+constexpr int DEFAULT_MODE_RATE_INDEX = indexOfRefreshRate(DEFAULT_REFRESH_RATE);
+static_assert(DEFAULT_MODE_RESOLUTION_INDEX >= 0 && DEFAULT_MODE_DEPTH_INDEX >= 0 &&
+                  DEFAULT_MODE_RATE_INDEX >= 0,
+              "the default mode is in the tables");
+
+// The settings file's name and size. Where it lies is platform::settingsFile's: the working
+// directory on Linux, Tarnavel\ in %LOCALAPPDATA% on Windows.
 constexpr const char* SETTINGS_FILE_NAME = "QVX.cfg";
 constexpr size_t SETTINGS_FILE_SIZE = 13;
 

@@ -19,7 +19,7 @@ constexpr const char* CONFIG_PROGRAM_NAME = "config.exe";
 // without a window (a failed wait for the configuration program, or a failed window creation):
 // the caller then ends the game without a main loop.
 //
-// Called once by the entry routine, on the main thread, after every model is loaded.
+// Called once, on the main thread, after every model is loaded.
 bool readDisplaySettings(const char* title, platform::InstanceHandle instance);
 
 // Reads the settings file at `path` in binary: false when it cannot be opened. A file shorter

@@ -38,7 +38,7 @@ std::string creationFailure;
 }  // namespace
 
 std::string windowFailureText() {
-  std::string text = "AHH... It blew up creating the window!";
+  std::string text = WINDOW_FAILURE_MESSAGE;
   if (!creationFailure.empty()) text += "\n\n" + creationFailure;
   return text;
 }

@@ -32,19 +32,22 @@ extern platform::DisplayMode windowMode;
 // (the caller reports it). width x height is the display mode and the client size in pixels,
 // colourBits 16 or 32, refreshRate in Hz (0: the display's default). With fullScreenFlag 0 the
 // display mode and the cursor are left alone and the window is a resizable desktop window of
-// that client size. Called once by readDisplaySettings or openDesktopWindow.
+// that client size. Called once, on the main thread.
 bool createRenderWindow(const char* title, platform::InstanceHandle instance, int width, int height,
                         int colourBits, int refreshRate, uint8_t fullScreenFlag);
 
-// The text of the "SHUTDOWN ERROR" box shown when createRenderWindow failed: "AHH... It blew up
-// creating the window!", then, when the failure has more to say (a refused display mode: which
+// What the "SHUTDOWN ERROR" box says first when the game window cannot be made.
+constexpr const char* WINDOW_FAILURE_MESSAGE = "AHH... It blew up creating the window!";
+
+// The text of the "SHUTDOWN ERROR" box shown when createRenderWindow failed:
+// WINDOW_FAILURE_MESSAGE, then, when the failure has more to say (a refused display mode: which
 // mode, what the display offers at that size and which program chooses another), that below it.
 std::string windowFailureText();
 
 // Restores the display mode and the cursor, then releases the context, the surface, the window
 // and the class, trying every step and showing each failure in its own "SHUTDOWN ERROR" box.
-// Handles are null afterwards, so no handle is ever released twice. Called by the entry
-// routine at shutdown and by createRenderWindow when a later step fails.
+// Handles are null afterwards, so no handle is ever released twice. Main thread: at shutdown,
+// or when a step of window creation fails.
 void destroyRenderWindow();
 
 // The window procedure of the game's window class: WM_ACTIVATE (which also holds the sound while
@@ -52,7 +55,7 @@ void destroyRenderWindow();
 // requests; everything else goes to the default handling. A WM_KEYDOWN that is a new press (not
 // an auto-repeat) goes to the shell's keys first (app/shell_keys.h: P and Pause pause, M switches
 // the sound, F12 takes a screenshot); then every key down sets its entry of the key table, and
-// a press of any key but the shell's is recorded for the next tick. Called by dispatchMessage in
-// the main loop.
+// a press of any key but the shell's is recorded for the next tick. Main thread, for each message
+// the main loop dispatches.
 platform::MessageResult windowProc(platform::WindowHandle window, uint32_t message,
                                    uintptr_t wParam, intptr_t lParam);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -12,6 +13,86 @@ bool readNumbers(std::istringstream& words, float* values, int count) {
   }
   std::string extra;
   return !(words >> extra);
+}
+
+// What the lines read so far have given.
+struct MetricsReading {
+  FontMetrics metrics;
+  bool atlasSeen = false;
+  bool seen[FONT_CHARACTER_COUNT] = {};  // seen[code - FONT_FIRST_CHARACTER]: its glyph line
+};
+
+// The numbers of an "atlas WIDTH HEIGHT PIXEL_HEIGHT ASCENT" line into `reading`. What is wrong
+// with them, or "".
+std::string readAtlasLine(std::istringstream& words, MetricsReading& reading) {
+  float v[4];
+  if (!readNumbers(words, v, 4) || v[0] < 1 || v[0] > 4096 || v[1] < 1 || v[1] > 4096 || v[2] < 1 ||
+      v[2] > 1024 || !(v[3] >= 0 && v[3] <= v[2] * 2)) {
+    return "expected \"atlas WIDTH HEIGHT PIXEL_HEIGHT ASCENT\"";
+  }
+  FontMetrics& m = reading.metrics;
+  m.atlasWidth = static_cast<int>(v[0]);
+  m.atlasHeight = static_cast<int>(v[1]);
+  m.pixelHeight = static_cast<int>(v[2]);
+  m.ascent = v[3];
+  reading.atlasSeen = true;
+  return "";
+}
+
+// Whether a glyph's box lies in the atlas and its offsets and advance are within four times the
+// glyphs' pixel height.
+bool glyphFits(const Glyph& g, const FontMetrics& metrics) {
+  const float limit = static_cast<float>(metrics.pixelHeight) * 4;
+  return g.x0 >= 0 && g.y0 >= 0 && g.x1 >= g.x0 && g.y1 >= g.y0 && g.x1 <= metrics.atlasWidth &&
+         g.y1 <= metrics.atlasHeight && g.xOffset > -limit && g.xOffset < limit &&
+         g.yOffset > -limit && g.yOffset < limit && g.advance >= 0 && g.advance < limit;
+}
+
+// The numbers of a "glyph CODE X0 Y0 X1 Y1 XOFF YOFF XADVANCE" line, checked against the atlas
+// line before it, into `reading`. What is wrong with them, or "".
+std::string readGlyphLine(std::istringstream& words, MetricsReading& reading) {
+  float v[8];
+  if (!readNumbers(words, v, 8)) return "expected \"glyph CODE X0 Y0 X1 Y1 XOFF YOFF XADVANCE\"";
+  const int code = static_cast<int>(v[0]);
+  if (v[0] != static_cast<float>(code) || code < FONT_FIRST_CHARACTER ||
+      code >= FONT_FIRST_CHARACTER + FONT_CHARACTER_COUNT) {
+    return "character code out of range " + std::to_string(FONT_FIRST_CHARACTER) + ".." +
+           std::to_string(FONT_FIRST_CHARACTER + FONT_CHARACTER_COUNT - 1);
+  }
+  Glyph g;
+  g.x0 = static_cast<int>(v[1]);
+  g.y0 = static_cast<int>(v[2]);
+  g.x1 = static_cast<int>(v[3]);
+  g.y1 = static_cast<int>(v[4]);
+  g.xOffset = v[5];
+  g.yOffset = v[6];
+  g.advance = v[7];
+  if (!glyphFits(g, reading.metrics)) return "glyph box outside the atlas or offsets out of range";
+  reading.metrics.glyphs[code - FONT_FIRST_CHARACTER] = g;
+  reading.seen[code - FONT_FIRST_CHARACTER] = true;
+  return "";
+}
+
+// One line, after its first word `verb`, into `reading`. What is wrong with it, or "".
+std::string readLine(const std::string& verb, std::istringstream& words, MetricsReading& reading) {
+  if (verb == "atlas") return readAtlasLine(words, reading);
+  if (verb == "glyph") {
+    if (!reading.atlasSeen) return "a glyph before the atlas line";
+    return readGlyphLine(words, reading);
+  }
+  return "unknown line \"" + verb + "\"";
+}
+
+// What a whole file read without a wrong line still lacks: the atlas line or a character's
+// glyph. "" when nothing.
+std::string missingPart(const MetricsReading& reading) {
+  if (!reading.atlasSeen) return "no atlas line";
+  for (int i = 0; i < FONT_CHARACTER_COUNT; ++i) {
+    if (!reading.seen[i]) {
+      return "no glyph for character " + std::to_string(FONT_FIRST_CHARACTER + i);
+    }
+  }
+  return "";
 }
 
 }  // namespace
@@ -36,9 +117,7 @@ std::string formatFontMetrics(const FontMetrics& metrics) {
 }
 
 bool parseFontMetrics(const std::string& text, FontMetrics& metrics, std::string& error) {
-  FontMetrics read;
-  bool seen[FONT_CHARACTER_COUNT] = {};
-  bool atlasSeen = false;
+  MetricsReading reading;
   std::istringstream lines(text);
   std::string line;
   int number = 0;
@@ -47,68 +126,17 @@ bool parseFontMetrics(const std::string& text, FontMetrics& metrics, std::string
     std::istringstream words(line);
     std::string verb;
     if (!(words >> verb) || verb[0] == '#') continue;
-    const std::string where = "line " + std::to_string(number) + ": ";
-    if (verb == "atlas") {
-      float v[4];
-      if (!readNumbers(words, v, 4) || v[0] < 1 || v[0] > 4096 || v[1] < 1 || v[1] > 4096 ||
-          v[2] < 1 || v[2] > 1024 || !(v[3] >= 0 && v[3] <= v[2] * 2)) {
-        error = where + "expected \"atlas WIDTH HEIGHT PIXEL_HEIGHT ASCENT\"";
-        return false;
-      }
-      read.atlasWidth = static_cast<int>(v[0]);
-      read.atlasHeight = static_cast<int>(v[1]);
-      read.pixelHeight = static_cast<int>(v[2]);
-      read.ascent = v[3];
-      atlasSeen = true;
-    } else if (verb == "glyph") {
-      float v[8];
-      if (!atlasSeen) {
-        error = where + "a glyph before the atlas line";
-        return false;
-      }
-      if (!readNumbers(words, v, 8)) {
-        error = where + "expected \"glyph CODE X0 Y0 X1 Y1 XOFF YOFF XADVANCE\"";
-        return false;
-      }
-      const int code = static_cast<int>(v[0]);
-      if (v[0] != static_cast<float>(code) || code < FONT_FIRST_CHARACTER ||
-          code >= FONT_FIRST_CHARACTER + FONT_CHARACTER_COUNT) {
-        error = where + "character code out of range " + std::to_string(FONT_FIRST_CHARACTER) +
-                ".." + std::to_string(FONT_FIRST_CHARACTER + FONT_CHARACTER_COUNT - 1);
-        return false;
-      }
-      Glyph g;
-      g.x0 = static_cast<int>(v[1]);
-      g.y0 = static_cast<int>(v[2]);
-      g.x1 = static_cast<int>(v[3]);
-      g.y1 = static_cast<int>(v[4]);
-      g.xOffset = v[5];
-      g.yOffset = v[6];
-      g.advance = v[7];
-      const float limit = static_cast<float>(read.pixelHeight) * 4;
-      if (g.x0 < 0 || g.y0 < 0 || g.x1 < g.x0 || g.y1 < g.y0 || g.x1 > read.atlasWidth ||
-          g.y1 > read.atlasHeight || !(g.xOffset > -limit && g.xOffset < limit) ||
-          !(g.yOffset > -limit && g.yOffset < limit) || !(g.advance >= 0 && g.advance < limit)) {
-        error = where + "glyph box outside the atlas or offsets out of range";
-        return false;
-      }
-      read.glyphs[code - FONT_FIRST_CHARACTER] = g;
-      seen[code - FONT_FIRST_CHARACTER] = true;
-    } else {
-      error = where + "unknown line \"" + verb + "\"";
+    const std::string problem = readLine(verb, words, reading);
+    if (!problem.empty()) {
+      error = "line " + std::to_string(number) + ": " + problem;
       return false;
     }
   }
-  if (!atlasSeen) {
-    error = "no atlas line";
+  const std::string missing = missingPart(reading);
+  if (!missing.empty()) {
+    error = missing;
     return false;
   }
-  for (int i = 0; i < FONT_CHARACTER_COUNT; ++i) {
-    if (!seen[i]) {
-      error = "no glyph for character " + std::to_string(FONT_FIRST_CHARACTER + i);
-      return false;
-    }
-  }
-  metrics = read;
+  metrics = reading.metrics;
   return true;
 }

@@ -1,7 +1,7 @@
 // The glyphs of the on-screen text and data/Font.txt, the file that says where each lies in the
 // glyph texture data/Font.bmp and how it stands on the pen. The asset generator writes the file
-// (tools/assetgen/glyphs.cpp, formatFontMetrics) and the overlay reads it (game/hud.cpp,
-// parseFontMetrics): the character range and the file's lines are set here for both. No OpenGL.
+// (formatFontMetrics) and the overlay reads it (parseFontMetrics): the character range and the
+// file's lines are set here for both. No OpenGL.
 #pragma once
 
 #include <string>

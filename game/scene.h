@@ -33,19 +33,17 @@ extern const SceneModel sceneModels[SCENE_MODEL_COUNT];
 // Creates each model of sceneModels in turn, stores it in its handle and then loads it, so a
 // handle holds its model even when the load fails; stops at the first model that will not load.
 // Returns null when all 24 loaded, otherwise the entry that failed (its handle holds the empty
-// model; the handles after it are left as they were). Called by the entry routine before any
-// window exists, and by the offscreen tools; main thread. Without a current context the
-// textures are only checked; initScene makes them.
+// model; the handles after it are left as they were). Main thread. Without a current context
+// the textures are only checked; initScene makes them.
 const SceneModel* loadSceneModels();
 
 // Makes the textures of all 24 models again (MeshModel::loadTextures), in the order of
-// sceneModels. Called by initSceneWithSeed, and by the model preview; main thread, context
-// current, every handle holding a model.
+// sceneModels. Main thread, context current, every handle holding a model.
 void loadSceneTextures();
 
 // Resets the run, generates the slope, reloads every model's textures and sets the fixed GL
-// state, with the random generator seeded from the calendar time in whole seconds. Called once
-// by window creation, with the context current and the projection set, before the simulation
+// state, with the random generator seeded from the calendar time in whole seconds. Called once,
+// as the window is made, with the context current and the projection set, before the simulation
 // timer starts. Every handle must hold a model. Returns 1: a texture that cannot be made only
 // leaves its material untextured.
 int initScene();
@@ -56,12 +54,11 @@ int initSceneWithSeed(uint32_t seed);
 
 // The fixed OpenGL state every frame relies on: textures, smooth shading, a black clear, depth
 // test with GL_LEQUAL, normalised normals, lights 0 and 1 with lighting on, back faces culled.
-// Called by initSceneWithSeed, and by the model preview to draw under the game's lighting.
 // Main thread, with the context current.
 void setFixedGlState();
 
 // Scrolls the slope when a row is due, then draws the whole scene into the back buffer.
-// Called by the main loop on every idle pass while the window is active. Returns 1.
+// Main thread, on every idle pass of the main loop while the window is active. Returns 1.
 int renderFrame();
 
 // renderFrame's first half alone, for a loop that draws fewer frames than the slope may need rows

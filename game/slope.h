@@ -6,8 +6,8 @@
 #pragma once
 
 // Fills every row of tileTree, tileVariant and pisteEdge, far rows last, starting from a piste
-// edge of 16, and leaves nextPisteEdge ready for the first scrolled row. Called by the run-state
-// reset (resetRunState), before the timer starts.
+// edge of 16, and leaves nextPisteEdge ready for the first scrolled row. Before the simulation
+// timer starts.
 void generateSlope();
 
 // Fills row `row` (0..29) of tileTree and tileVariant with the piste edge nextPisteEdge: no tree
@@ -19,7 +19,7 @@ void generateSlopeRow(int row);
 // lets nextPisteEdge drift by one column at most, bouncing off the sides so it stays in 9..22.
 void advancePisteEdge(int row);
 
-// Called by every drawn frame on the main thread, with gameLock held. When scrollOffset has
+// Once a drawn frame, on the main thread, with gameLock held. When scrollOffset has
 // passed 9 (tenths of a row), moves the slope one row toward the viewer, generates a new far
 // row and counts it in rowsCovered (which stops at 32767). Moves at most one row per call.
 void scrollSlope();

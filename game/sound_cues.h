@@ -28,8 +28,8 @@ struct SoundCueTickStart {
   int16_t crashTimer;
 };
 
-// Called by simulationTick at its start and its end; no one else. Read the game state the
-// caller holds (gameLock, or the only thread) and store into soundCues; `braking` is what the
-// tick's brake reading said.
+// A tick's first and last steps, on the tick's thread. Read the game state the tick holds
+// (gameLock, or the only thread) and store into soundCues; `braking` is what the tick's brake
+// reading said.
 SoundCueTickStart beginSoundCues();
 void publishSoundCues(const SoundCueTickStart& start, bool braking);

@@ -28,5 +28,5 @@ constexpr int64_t DIB_MAX_PIXELS = int64_t{1} << 26;
 
 // Maps the BMP/DIB file at `path` (a backslash separates folders) and decodes it. On failure
 // reports one message box under "Error" (the open failure with the path, or the decoder's
-// reason) and returns null. Called by loadBitmap; main thread.
+// reason) and returns null. Main thread.
 RgbImage* loadDibImage(const char* path);

@@ -1,5 +1,5 @@
-// The order in which a model's triangles are sent for drawing, shared by MeshModel::render,
-// MeshModel::renderShadow and the loader's fuzzer (which walks without OpenGL).
+// The order in which a model's triangles are sent for drawing, apart from OpenGL so that a walk
+// needs none.
 //
 // Indices are taken from the file unchecked, so the walk skips what would read past an array:
 // a triangle index outside `triangles` and a triangle with any vertex index outside `vertices`

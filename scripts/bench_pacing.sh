@@ -44,8 +44,7 @@ run() {
   if [ "$system" = windows ]; then
     # tarnavel.exe reads the player's settings in the prefix; the statistics go through drive
     # Z:, Wine's name for the root of the Unix file system.
-    "$here/wine_run.sh" "$prefix" "$(cd "$build" && pwd)/config.exe" --resolution 1024x768 \
-      --depth 32 --refresh default >/dev/null || fail "config.exe wrote no settings"
+    game_settings_windows "$build" "$prefix"
     export TARNAVEL_TIMER_STATS="Z:${stats//\//\\}"
     game_start_windows "$build" "$prefix"
   else

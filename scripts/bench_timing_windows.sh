@@ -18,11 +18,8 @@ trap end_prefix EXIT
 
 xvfb_start
 game_folder "$build"
-# tarnavel.exe reads the player's settings in the prefix (%LOCALAPPDATA%\Tarnavel), not the
-# folder's QVX.cfg: config.exe writes the same choice there, 1024 x 768, 32 bits, the display's
-# own rate.
-"$here/wine_run.sh" "$prefix" "$(cd "$build" && pwd)/config.exe" --resolution 1024x768 --depth 32 \
-  --refresh default >/dev/null || fail "config.exe wrote no settings"
+# tarnavel.exe reads the player's settings in the prefix (%LOCALAPPDATA%\Tarnavel).
+game_settings_windows "$build" "$prefix"
 # Wine reads a Unix path as one on the current drive: the statistics go through drive Z:, the
 # root of the Unix file system.
 export TARNAVEL_TIMER_STATS="Z:${folder//\//\\}\\timer.txt"

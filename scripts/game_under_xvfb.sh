@@ -1,7 +1,9 @@
 # Helpers for scripts that play the real game on a private Xvfb (sourced, not run).
 #   xvfb_start              starts Xvfb (1024x768x24, black root) and exports DISPLAY
-#   game_folder BUILD       a temporary working folder with data/ from BUILD and a QVX.cfg for
-#                           1024 x 768, 32 bits, the display's own rate; sets $folder
+#   game_folder BUILD       a temporary working folder with data/ from BUILD and the QVX.cfg
+#                           that BUILD/config writes for GAME_SETTINGS; sets $folder
+#   game_settings_windows BUILD PREFIX   BUILD/config.exe under Wine writes GAME_SETTINGS into
+#                           the player's settings in PREFIX, where tarnavel.exe reads them
 #   game_start BUILD        starts BUILD/tarnavel there (output in $folder/game.out, .err) with
 #                           the options in the array game_args (none unless set); $game_pid
 #   game_start_windows BUILD PREFIX   the same for BUILD/tarnavel.exe under Wine in PREFIX
@@ -12,6 +14,9 @@
 #   game_finish             presses Escape, closes the report box, waits; sets $game_status
 #   cleanup                 ends what these helpers started (also run on exit)
 # Every wait is bounded; a failure prints why and exits non-zero.
+
+# The display mode every run asks for: Xvfb's 1024 x 768, 32 bits, the display's own rate.
+GAME_SETTINGS=(--resolution 1024x768 --depth 32 --refresh default)
 
 xvfb_pid=""
 game_pid=""
@@ -50,8 +55,17 @@ xvfb_start() {
 game_folder() {
   folder=$(mktemp -d /tmp/tarnavel_session_XXXXXX)
   ln -s "$(cd "$1" && pwd)/data" "$folder/data"
-  # Option byte, then resolution 2 (1024 x 768), depth 1 (32 bits), rate 7 (the display's own).
-  printf '\001\002\000\000\000\001\000\000\000\007\000\000\000' > "$folder/QVX.cfg"
+  # QVX.cfg as the configuration program writes it. tarnavel.exe reads its settings in the Wine
+  # prefix instead, where game_settings_windows has config.exe write them.
+  [ -f "$1/tarnavel.exe" ] && return 0
+  local config
+  config="$(cd "$1" && pwd)/config"
+  (cd "$folder" && "$config" "${GAME_SETTINGS[@]}" > /dev/null) || fail "$config wrote no settings"
+}
+
+game_settings_windows() {
+  "$(dirname "${BASH_SOURCE[0]}")/wine_run.sh" "$2" "$(cd "$1" && pwd)/config.exe" \
+    "${GAME_SETTINGS[@]}" > /dev/null || fail "config.exe wrote no settings"
 }
 
 game_start() {

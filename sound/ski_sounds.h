@@ -6,7 +6,7 @@
 // steps each and mixes what they give. Each keeps its own ramps and filter states. They all
 // draw from the synth's one noise generator, in the order the mix steps them, so one sequence
 // of states always gives the same samples. Defined in ski_synth.cpp beside the loop that steps
-// them, which inlines them; used by that loop only.
+// them, which inlines them.
 #pragma once
 
 #include <cstdint>

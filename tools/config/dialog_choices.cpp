@@ -40,7 +40,7 @@ DialogChoices::DialogChoices(const DisplaySettings* current,
   }
 
   // Preselect the current settings, or else the display's own mode.
-  int resolution = -1, depth = 1, rate = DEFAULT_RATE_INDEX;
+  int resolution = -1, depth = DEFAULT_MODE_DEPTH_INDEX, rate = DEFAULT_RATE_INDEX;
   if (current != nullptr) {
     resolution = current->resolutionIndex;
     if (current->colourDepthIndex >= 0 && current->colourDepthIndex < COLOUR_DEPTH_COUNT)

@@ -16,9 +16,9 @@ bool readCurrentSettings(const std::filesystem::path& path, DisplaySettings& set
 DisplaySettings defaultSettings() {
   DisplaySettings settings;
   settings.optionByte = 1;  // full screen: the only way the game runs
-  settings.resolutionIndex = 2;
-  settings.colourDepthIndex = 1;
-  settings.refreshIndex = 3;
+  settings.resolutionIndex = DEFAULT_MODE_RESOLUTION_INDEX;
+  settings.colourDepthIndex = DEFAULT_MODE_DEPTH_INDEX;
+  settings.refreshIndex = DEFAULT_MODE_RATE_INDEX;
   return settings;
 }
 

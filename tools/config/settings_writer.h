@@ -13,13 +13,13 @@
 // Reads "QVX.cfg" at `path` when it exists and is complete; false otherwise.
 bool readCurrentSettings(const std::filesystem::path& path, DisplaySettings& settings);
 
-// Settings that pick the game's defaults: 1024 x 768, 32 bits, 75 Hz, full screen.
+// Settings that pick the game's default mode (app/display_modes.h), full screen.
 DisplaySettings defaultSettings();
 
 // Writes `size` bytes as the whole of `path` through a temporary file in the same folder and a
 // rename (platform::writeFileAtomically), so the file is either the old one or the whole new
 // one; the folder is made first when missing (a player's first choice). On failure, `error`
-// says why. QVX.cfg's and Options.cfg's writers both go through it.
+// says why.
 bool writeFileMakingFolder(const std::filesystem::path& path, const uint8_t* bytes, size_t size,
                            std::string& error);
 

@@ -1,6 +1,5 @@
 // A TrueType font read from the system's fonts, ready for stb_truetype (whose declarations this
-// header brings; the implementation is compiled once, in font_file.cpp). Used by the tools that
-// draw text: the configuration dialog and the asset generator's glyph texture.
+// header brings; the implementation is compiled once, in font_file.cpp).
 #pragma once
 
 #include <stb/stb_truetype.h>

@@ -13,8 +13,8 @@
 //   dump             print the state (see writeDump)
 //
 // Blank lines and lines starting with '#' are skipped. A whole script is parsed before any of
-// it runs, so a bad line anywhere runs nothing. Used by tools/replay, the tests and the
-// snapshot tool; all on one thread, which holds gameLock for each operation it runs.
+// it runs, so a bad line anywhere runs nothing. A script runs on one thread, which holds
+// gameLock for each operation it runs.
 #pragma once
 
 #include <cstdint>

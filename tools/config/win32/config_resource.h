@@ -1,4 +1,4 @@
-// The configuration dialog's resource numbers, shared by config.rc and config_win32.cpp.
+// The configuration dialog's resource numbers: one list for its resource script and its code.
 #pragma once
 
 #define IDI_GAME 1

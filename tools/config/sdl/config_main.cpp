@@ -13,7 +13,7 @@
 #include "app/options_file.h"
 #include "platform/folders.h"
 #include "tools/config/config_command_line.h"
-#include "tools/config/config_dialog.h"
+#include "tools/config/sdl/config_dialog.h"
 #include "tools/config/settings_writer.h"
 
 namespace {

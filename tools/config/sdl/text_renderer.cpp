@@ -1,4 +1,4 @@
-#include "tools/config/text_renderer.h"
+#include "tools/config/sdl/text_renderer.h"
 
 #include <cmath>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "tools/config/config_dialog.h"
+#include "tools/config/sdl/config_dialog.h"
 
 #include <SDL.h>
 #include <langinfo.h>
@@ -13,8 +13,8 @@
 
 #include "platform/display.h"
 #include "tools/config/dialog_choices.h"
+#include "tools/config/sdl/text_renderer.h"
 #include "tools/config/settings_writer.h"
-#include "tools/config/text_renderer.h"
 #include "tools/fonts/font_file.h"
 
 namespace {

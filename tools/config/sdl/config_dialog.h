@@ -1,4 +1,4 @@
-// The configuration program's dialog.
+// The configuration program's dialog on Linux, drawn with SDL2.
 #pragma once
 
 #include "app/display_modes.h"
@@ -13,8 +13,8 @@ const char* configDialogTitle(bool utf8Characters);
 
 // Makes the C library's character set UTF-8 for the window title (LC_CTYPE only, so numbers
 // still print as in the "C" locale): the player's own locale when it is UTF-8, else the C
-// library's built-in C.UTF-8. False when neither is available. Called once by main, before SDL
-// opens the display.
+// library's built-in C.UTF-8. False when neither is available. Once, before SDL opens the
+// display.
 bool useUtf8Characters();
 
 // Shows the dialog and waits until the player presses OK (Enter) or Cancel (Escape, or closes
