@@ -1,10 +1,7 @@
 // Reading back what an offscreen context drew, the same on every system: read() checks that the
-// context is current (each system's own file), the rest is plain OpenGL.
+// context is current (each system's own file, linux/ or windows/ below this folder), the rest is
+// plain OpenGL. mingw-w64's <GL/gl.h> brings in <windows.h> itself where it needs it.
 #include "platform/headless/offscreen_gl.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 #include <GL/gl.h>
 
