@@ -10,7 +10,7 @@ namespace platform {
 
 bool launchProgram(const char* verb, const char* file, LaunchedProgram& program) {
   program = LaunchedProgram{};
-  if (headless::stepFails(headless::WindowStep::LaunchProgram)) return false;
+  if (headless::stepFails(headless::Step::LaunchProgram)) return false;
   if (verb == nullptr || std::string(verb) != "open" || file == nullptr) return false;
   std::string path = posix::resolveProgram(file);
   if (path.empty()) return false;
@@ -18,7 +18,7 @@ bool launchProgram(const char* verb, const char* file, LaunchedProgram& program)
 }
 
 bool waitForProgram(LaunchedProgram& program) {
-  if (headless::stepFails(headless::WindowStep::WaitForProgram)) {
+  if (headless::stepFails(headless::Step::WaitForProgram)) {
     posix::waitForProcess(program.id);  // reaped all the same, so no test leaves a zombie
     program = LaunchedProgram{};
     return false;
