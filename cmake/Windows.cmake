@@ -1,36 +1,7 @@
-# The Windows build, included by the top CMakeLists.txt when cross-compiling with mingw-w64 (the
-# `windows` preset, `make windows`): tarnavel.exe on the native Win32 backend (platform/win32)
-# with data/ beside it. game/, model/, sound/ and app/ are the very sources of the Linux build.
-
-find_package(Threads REQUIRED)
-enable_testing()
-include(cmake/TarnavelHelpers.cmake)
-include_directories(${CMAKE_SOURCE_DIR})
-
-set(TARNAVEL_DESKTOP_BACKEND win32)
-# The C library's reentrant localtime_r, as on Linux (mingw-w64 declares it on request).
-add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
-
-# stb is header-only; Debian's libstb-dev keeps it under /usr/include/stb, outside the mingw-w64
-# tree. A folder of the build that holds only a link to it lends the cross compiler those headers
-# and no other host header.
-set(_stb_headers ${CMAKE_BINARY_DIR}/stb_headers)
-file(MAKE_DIRECTORY ${_stb_headers})
-if(NOT EXISTS ${_stb_headers}/stb)
-  file(CREATE_LINK /usr/include/stb ${_stb_headers}/stb SYMBOLIC)
-endif()
-include_directories(SYSTEM ${_stb_headers})
-
-# What the host makes for this build: the asset generator's data/ and the desktop icon pictures
-# come from a configured Linux build (`build/`, which `make windows` configures).
-set(TARNAVEL_HOST_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
-  "A configured Linux build whose game_data and icon targets make data/ and the icon")
-
-add_subdirectory(platform)
-add_subdirectory(model)
-add_subdirectory(game)
-add_subdirectory(sound)
-add_subdirectory(app)
+# What the Windows build makes on top of the game's sources, included by the top CMakeLists.txt
+# when cross-compiling with mingw-w64 (the `windows` preset, `make windows`; its set-up before
+# the sources is cmake/WindowsSetup.cmake): tarnavel.exe's resources, config.exe, data/, the zip,
+# the installer and the tests that run under Wine.
 
 # tarnavel.exe's resources (platform/win32/resources): the game's icon, made from the Linux
 # build's desktop icon pictures; the manifest (Windows 10 and 11, per-monitor DPI awareness); the

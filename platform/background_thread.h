@@ -9,7 +9,7 @@ namespace platform {
 // the game lock (the tick runs at real-time priority where it may, above it anyway). Unlike an
 // idle-only policy it is never starved: on a machine kept busy it still finishes, only slower.
 // Nothing happens where a nice value cannot be set.
-// Called by the thread itself, once, at its start (the screenshot writer).
+// Called by the thread itself, once, at its start.
 void runThisThreadInTheBackground();
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 // The bitmap conversion engine: turns the pixels of a device-independent bitmap, described by a
-// source descriptor, into 24-bit rows. On Windows it is the system's own (GDI, platform/win32);
+// source descriptor, into 24-bit rows. On Windows it is the system's own (GDI, platform/windows);
 // elsewhere the portable engine (common/dib_conversion.cpp) stands in for it. Both take the same
 // sources: dibSourceConvertible's checks come first on either.
 //

@@ -14,7 +14,7 @@ namespace platform {
 // $HOME). Any thread.
 std::filesystem::path picturesFolder();
 
-// Linux only (posix/pictures_folder.cpp): Windows has no user-dirs.dirs, and its backend does
+// Linux only (linux/pictures_folder.cpp): Windows has no user-dirs.dirs, and its backend does
 // not define this. The pictures folder from the text of a user-dirs.dirs file (`dirsFile`, may
 // be empty): its XDG_PICTURES_DIR line ("$HOME/..." or an absolute path, shell-quoted), else
 // `environment` (the XDG_PICTURES_DIR variable, null when unset), else `home` + "/Pictures".

@@ -59,7 +59,7 @@ class PeriodicTimer {
   void setTicksPerWake(int ticks);
 
  private:
-  // The system's half (the rest is shared, platform/common/tick_schedule.cpp): the thread's body,
+  // The system's half (the rest is shared, platform/common/periodic_timer.cpp): the thread's body,
   // which runs the shared schedule on the system's clock and sleep, and the wake of that sleep
   // after planChanges_ has changed (any thread).
   void run();
@@ -71,8 +71,8 @@ class PeriodicTimer {
   int64_t catchUpNanos_ = 0;
   std::atomic<bool> running_{false};
   std::atomic<int> ticksPerWake_{1};
-  // Counts changes of plan (setTicksPerWake, stop); the thread sleeps on it (a futex), so a
-  // change wakes it.
+  // Counts changes of plan (setTicksPerWake, stop); the thread's sleep watches it (a futex on
+  // Linux, an event set beside the count on Windows), so a change wakes it.
   std::atomic<uint32_t> planChanges_{0};
   std::thread thread_;
   TimerStats stats_;

@@ -2,7 +2,7 @@
 // them, the first ending is recorded for the run to take itself down and end by it; otherwise
 // the system ends the process at once in its own way. Each system's half delivers the endings
 // and acts on that answer: signal handlers on POSIX (posix/signals.cpp), console control events
-// and the session's end on Windows (win32/signals_win32.cpp). Internal to platform/.
+// and the session's end on Windows (windows/signals_win32.cpp). Internal to platform/.
 #pragma once
 
 namespace platform::backend {

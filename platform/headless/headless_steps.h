@@ -5,6 +5,6 @@
 
 namespace platform::headless {
 
-bool stepFails(WindowStep step);
+bool stepFails(Step step);
 
 }  // namespace platform::headless

@@ -1,6 +1,6 @@
 // What the headless backend's context book (gl_context_headless.cpp) asks of each system's
-// offscreen half: OSMesa's on Linux (offscreen_gl.cpp), WGL's in the Windows build
-// (win32/offscreen_gl_win32.cpp). Internal to the headless backend.
+// offscreen half: OSMesa's on Linux (linux/offscreen_gl.cpp), WGL's in the Windows build
+// (windows/offscreen_gl_win32.cpp). Internal to the headless backend.
 #pragma once
 
 namespace platform::backend {

@@ -1,6 +1,8 @@
-// An OpenGL context without a window, for render tests and offscreen tools: Mesa's software
-// renderer (OSMesa) drawing into memory. Linking the headless backend gives every gl* and glu*
-// function from this implementation, so code that calls OpenGL needs no other library.
+// An OpenGL context without a window, for render tests and offscreen tools. On Linux it is Mesa's
+// software renderer (OSMesa) drawing into memory (linux/offscreen_gl.cpp), and linking the headless
+// backend gives every gl* and glu* function from it, so code that calls OpenGL needs no other
+// library. On Windows it is a WGL context on a hidden window drawing into a framebuffer object
+// (windows/offscreen_gl_win32.cpp).
 #pragma once
 
 #include <cstdint>
@@ -43,9 +45,9 @@ class OffscreenGl {
 
   int width_;
   int height_;
-  void* context_ = nullptr;  // OSMesaContext
+  void* context_ = nullptr;  // the system's context (an OSMesaContext on Linux)
   bool current_ = false;
-  std::vector<uint8_t> colour_;  // the buffer OSMesa draws into
+  std::vector<uint8_t> colour_;  // the buffer OSMesa draws into (Linux)
 };
 
 // Makes platform::glContextIsCurrent() report false even while a context is current, so a test

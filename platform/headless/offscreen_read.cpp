@@ -1,10 +1,8 @@
 // Reading back what an offscreen context drew, the same on every system: only whether the
-// context is current is each system's own (isCurrentContext), the rest is plain OpenGL.
+// context is current is each system's own (isCurrentContext, in linux/ or windows/ below this
+// folder), the rest is plain OpenGL. mingw-w64's <GL/gl.h> brings in <windows.h> itself where it
+// needs it.
 #include "platform/headless/offscreen_gl.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 #include <GL/gl.h>
 

@@ -3,6 +3,6 @@
 
 namespace platform::backend {
 
-bool timerThreadMayStart() { return !headless::stepFails(headless::WindowStep::StartTimer); }
+bool timerThreadMayStart() { return !headless::stepFails(headless::Step::StartTimer); }
 
 }  // namespace platform::backend

@@ -29,7 +29,7 @@ struct InstanceObject {
 
 namespace {
 
-using headless::WindowStep;
+using headless::Step;
 
 InstanceObject thisInstance;
 WindowObject theWindow;
@@ -39,7 +39,7 @@ GlContextObject theContext;
 std::map<std::string, WindowProcedure> classes;
 headless::WindowSystemState state;
 std::vector<std::string> callLog;
-std::vector<WindowStep> failures;
+std::vector<Step> failures;
 std::vector<DisplayMode> offeredModes;
 // What another thread may touch, under wakeLock: the desktop's input not yet pumped, a wake for
 // the wait in progress or the next one, whether a wait is in progress, and whether waits hold
@@ -70,11 +70,11 @@ WindowHandle currentWindow() { return state.windowExists ? &theWindow : nullptr;
 
 namespace headless {
 
-bool stepFails(WindowStep step) {
+bool stepFails(Step step) {
   return std::find(failures.begin(), failures.end(), step) != failures.end();
 }
 
-void failStep(WindowStep step) { failures.push_back(step); }
+void failStep(Step step) { failures.push_back(step); }
 void clearStepFailures() { failures.clear(); }
 WindowSystemState windowSystemState() { return state; }
 const std::vector<std::string>& windowCallLog() { return callLog; }
@@ -173,7 +173,7 @@ WindowProcedure procedureOf(WindowHandle window) {
 InstanceHandle currentInstance() { return &thisInstance; }
 
 bool registerWindowClass(const char* className, WindowProcedure procedure, InstanceHandle) {
-  bool ok = !headless::stepFails(WindowStep::RegisterClass) && className != nullptr &&
+  bool ok = !headless::stepFails(Step::RegisterClass) && className != nullptr &&
             procedure != nullptr && classes.count(className) == 0;
   log(std::string("registerWindowClass ") + (className ? className : "(null)"), ok);
   if (!ok) return false;
@@ -184,7 +184,7 @@ bool registerWindowClass(const char* className, WindowProcedure procedure, Insta
 
 bool unregisterWindowClass(const char* className, InstanceHandle) {
   std::string name = className ? className : "";
-  bool ok = !headless::stepFails(WindowStep::UnregisterClass) && classes.count(name) != 0 &&
+  bool ok = !headless::stepFails(Step::UnregisterClass) && classes.count(name) != 0 &&
             !(state.windowExists && theWindow.className == name);
   log("unregisterWindowClass " + name, ok);
   if (!ok) return false;
@@ -205,7 +205,7 @@ bool desktopDisplayMode(DisplayMode& mode) {
 
 bool changeDisplayMode(const DisplayMode& mode) {
   bool offered = offeredModes.empty() || displayOffersMode(offeredModes, mode);
-  bool ok = !headless::stepFails(WindowStep::ChangeDisplayMode) && offered;
+  bool ok = !headless::stepFails(Step::ChangeDisplayMode) && offered;
   log("changeDisplayMode " + describe(mode), ok);
   if (!ok) return false;
   state.displayModeChanged = true;
@@ -216,7 +216,7 @@ bool changeDisplayMode(const DisplayMode& mode) {
 int displayRefreshRate() { return state.displayRefreshRate; }
 
 bool restoreDisplayMode() {
-  bool ok = !headless::stepFails(WindowStep::RestoreDisplayMode);
+  bool ok = !headless::stepFails(Step::RestoreDisplayMode);
   log("restoreDisplayMode", ok);
   if (!ok) return false;
   state.displayModeChanged = false;
@@ -242,7 +242,7 @@ void moveCursorTo(int x, int y) {
 
 WindowHandle createWindow(const char* className, const char* title, int width, int height,
                           InstanceHandle) {
-  bool ok = !headless::stepFails(WindowStep::CreateWindow) && className != nullptr &&
+  bool ok = !headless::stepFails(Step::CreateWindow) && className != nullptr &&
             classes.count(className) != 0 && !state.windowExists && width > 0 && height > 0;
   log("createWindow", ok);
   if (!ok) return nullptr;
@@ -263,7 +263,7 @@ WindowHandle createResizableWindow(const char* className, const char* title, int
 }
 
 bool destroyWindow(WindowHandle window) {
-  bool ok = !headless::stepFails(WindowStep::DestroyWindow) && window == currentWindow() &&
+  bool ok = !headless::stepFails(Step::DestroyWindow) && window == currentWindow() &&
             window != nullptr;
   log("destroyWindow", ok);
   if (!ok) return false;
@@ -274,7 +274,7 @@ bool destroyWindow(WindowHandle window) {
 }
 
 SurfaceHandle acquireSurface(WindowHandle window) {
-  bool ok = !headless::stepFails(WindowStep::AcquireSurface) && window != nullptr &&
+  bool ok = !headless::stepFails(Step::AcquireSurface) && window != nullptr &&
             window == currentWindow() && !state.surfaceHeld;
   log("acquireSurface", ok);
   if (!ok) return nullptr;
@@ -284,7 +284,7 @@ SurfaceHandle acquireSurface(WindowHandle window) {
 }
 
 bool releaseSurface(WindowHandle window, SurfaceHandle surface) {
-  bool ok = !headless::stepFails(WindowStep::ReleaseSurface) && surface == &theSurface &&
+  bool ok = !headless::stepFails(Step::ReleaseSurface) && surface == &theSurface &&
             state.surfaceHeld && theSurface.window == window;
   log("releaseSurface", ok);
   if (!ok) return false;
@@ -293,7 +293,7 @@ bool releaseSurface(WindowHandle window, SurfaceHandle surface) {
 }
 
 int choosePixelFormat(SurfaceHandle surface, const PixelFormatRequest& request) {
-  bool ok = !headless::stepFails(WindowStep::ChoosePixelFormat) && surface == &theSurface &&
+  bool ok = !headless::stepFails(Step::ChoosePixelFormat) && surface == &theSurface &&
             state.surfaceHeld;
   log("choosePixelFormat " + std::to_string(request.colourBits) + "/" +
           std::to_string(request.depthBits),
@@ -302,7 +302,7 @@ int choosePixelFormat(SurfaceHandle surface, const PixelFormatRequest& request) 
 }
 
 bool setPixelFormat(SurfaceHandle surface, int format, const PixelFormatRequest& request) {
-  bool ok = !headless::stepFails(WindowStep::SetPixelFormat) && surface == &theSurface &&
+  bool ok = !headless::stepFails(Step::SetPixelFormat) && surface == &theSurface &&
             state.surfaceHeld && format > 0 && state.pixelFormat == 0;
   log("setPixelFormat", ok);
   if (!ok) return false;
@@ -322,7 +322,7 @@ bool grantedPixelFormat(GrantedPixelFormat& granted) {
 }
 
 GlContextHandle createGlContext(SurfaceHandle surface) {
-  bool ok = !headless::stepFails(WindowStep::CreateContext) && surface == &theSurface &&
+  bool ok = !headless::stepFails(Step::CreateContext) && surface == &theSurface &&
             state.pixelFormat != 0 && !state.contextExists;
   log("createGlContext", ok);
   if (!ok) return nullptr;
@@ -332,12 +332,12 @@ GlContextHandle createGlContext(SurfaceHandle surface) {
 
 bool makeGlContextCurrent(SurfaceHandle surface, GlContextHandle context) {
   if (surface == nullptr && context == nullptr) {
-    bool ok = !headless::stepFails(WindowStep::ReleaseCurrent);
+    bool ok = !headless::stepFails(Step::ReleaseCurrent);
     log("makeGlContextCurrent none", ok);
     if (ok) state.contextCurrent = false;
     return ok;
   }
-  bool ok = !headless::stepFails(WindowStep::MakeCurrent) && surface == &theSurface &&
+  bool ok = !headless::stepFails(Step::MakeCurrent) && surface == &theSurface &&
             state.surfaceHeld && context == &theContext && state.contextExists;
   log("makeGlContextCurrent", ok);
   if (ok) {
@@ -348,7 +348,7 @@ bool makeGlContextCurrent(SurfaceHandle surface, GlContextHandle context) {
 }
 
 bool deleteGlContext(GlContextHandle context) {
-  bool ok = !headless::stepFails(WindowStep::DeleteContext) && context == &theContext &&
+  bool ok = !headless::stepFails(Step::DeleteContext) && context == &theContext &&
             state.contextExists;
   log("deleteGlContext", ok);
   if (!ok) return false;
@@ -366,7 +366,7 @@ bool swapBuffers(SurfaceHandle surface) {
 int syncSwapsToDisplay() {
   if (!state.contextCurrent) return 0;
   state.swapIntervalAsked = 1;
-  const bool ok = !headless::stepFails(WindowStep::SyncSwaps);
+  const bool ok = !headless::stepFails(Step::SyncSwaps);
   log("syncSwapsToDisplay", ok);
   state.swapInterval = ok ? 1 : 0;
   return state.swapInterval;

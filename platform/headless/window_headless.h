@@ -10,8 +10,9 @@
 
 namespace platform::headless {
 
-// Every step of the window system that can fail.
-enum class WindowStep {
+// Every step of the backend that can fail: the window system's, the programs it launches and
+// waits for, and the timer's start.
+enum class Step {
   RegisterClass,
   ChangeDisplayMode,
   CreateWindow,
@@ -33,7 +34,7 @@ enum class WindowStep {
 };
 
 // Makes every later call of that step fail until clearStepFailures.
-void failStep(WindowStep step);
+void failStep(Step step);
 void clearStepFailures();
 
 // What is held right now.
@@ -58,7 +59,7 @@ struct WindowSystemState {
   int swapCount = 0;
   // The swap interval syncSwapsToDisplay last asked for (the headless driver offers no adaptive
   // sync, so 1; 0 before it is called) and the one the context has now: 1 once granted, 0 while
-  // swaps are unpaced (a context made current starts so, and WindowStep::SyncSwaps refuses it).
+  // swaps are unpaced (a context made current starts so, and Step::SyncSwaps refuses it).
   int swapIntervalAsked = 0;
   int swapInterval = 0;
   int displayRefreshRate = 60;  // Hz, what displayRefreshRate reports (setDisplayRefreshRate)

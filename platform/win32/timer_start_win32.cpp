@@ -1,5 +1,5 @@
 // Whether the timer thread may start: on its own so that the headless backend, which takes the
-// Win32 timer in the Windows build's tests, can refuse the start on request instead.
+// Windows timer (windows/) in the Windows build's tests, can refuse the start on request instead.
 #include "platform/common/timer_backend.h"
 
 namespace platform::backend {

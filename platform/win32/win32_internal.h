@@ -1,17 +1,13 @@
 // Internal to the Win32 backend: what its parts share.
 #pragma once
 
-#include <windows.h>
+#include "platform/windows/windows_internal.h"
 
 namespace platform::win32 {
 
 // The window that message boxes belong to: the game's most recent window while it exists, else
 // null. Main thread.
 HWND ownerWindow();
-
-// Records the end of the Windows session (WM_ENDSESSION) as an ending the run takes down, as a
-// console's close or Ctrl+C does (signals_win32.cpp). Main thread.
-void sessionEnding();
 
 // The game's display mode while its full-screen window is away (it lost the focus): held means
 // changeDisplayMode granted one that restoreDisplayMode has not given back. suspend gives the

@@ -16,9 +16,9 @@
 
 // After the platform's headers, whose message and key names <windows.h> defines as macros (of the
 // same values): from here on those names are Windows' own.
-#include "platform/win32/accessibility_keys_win32.h"
 #include "platform/win32/gamepad_win32.h"
 #include "platform/win32/win32_internal.h"
+#include "platform/windows/accessibility_keys_win32.h"
 
 namespace platform {
 

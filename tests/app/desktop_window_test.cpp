@@ -15,8 +15,8 @@
 
 namespace {
 
+using platform::headless::Step;
 using platform::headless::windowCallLog;
-using platform::headless::WindowStep;
 using platform::headless::windowSystemState;
 
 class DesktopWindowTest : public WindowTest {
@@ -85,7 +85,7 @@ TEST_F(DesktopWindowTest, TakesOnlyTheColourDepthFromTheSettingsFile) {
 }
 
 TEST_F(DesktopWindowTest, AWindowThatCannotBeMadeIsReportedAndNothingStaysHeld) {
-  platform::headless::failStep(WindowStep::CreateWindow);
+  platform::headless::failStep(Step::CreateWindow);
   EXPECT_FALSE(openDesktopWindow("Tarnavel 3D", platform::currentInstance(), 800, 600));
   const auto state = windowSystemState();
   EXPECT_FALSE(state.windowExists);

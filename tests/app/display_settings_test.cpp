@@ -217,7 +217,7 @@ TEST_F(SettingsFileTest, AProgramThatCannotBeLaunchedIsReportedAndTheDefaultsApp
 
 TEST_F(SettingsFileTest, AFailedLaunchStillReadsAFileThatHasAppeared) {
   writeFile("QVX.cfg", settingsBytes(0, 0, 0, 0));
-  platform::headless::failStep(platform::headless::WindowStep::LaunchProgram);
+  platform::headless::failStep(platform::headless::Step::LaunchProgram);
   // The file is present, so nothing is launched at all.
   EXPECT_TRUE(readDisplaySettings("Tarnavel 3D", nullptr));
   expectMode(640, 480, 16, 60);
@@ -226,7 +226,7 @@ TEST_F(SettingsFileTest, AFailedLaunchStillReadsAFileThatHasAppeared) {
 
 TEST_F(SettingsFileTest, AFailedWaitIsReportedAndNoWindowIsCreated) {
   writeProgram("config.exe", WRITES_SETTINGS);
-  platform::headless::failStep(platform::headless::WindowStep::WaitForProgram);
+  platform::headless::failStep(platform::headless::Step::WaitForProgram);
   EXPECT_FALSE(readDisplaySettings("Tarnavel 3D", nullptr));
   EXPECT_EQ(messageTexts(),
             std::vector<std::string>{"WAIT FOR CONFIG ERROR: Error waiting for program to start"});

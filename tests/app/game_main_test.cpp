@@ -40,7 +40,7 @@
 
 namespace fs = std::filesystem;
 using platform::headless::RecordedMessage;
-using platform::headless::WindowStep;
+using platform::headless::Step;
 using testsupport::readWhole;
 
 namespace {
@@ -521,20 +521,20 @@ TEST_F(GameRun, EveryFrameCountedIsAFrameDrawnAndShown) {
 struct NoWindowCase {
   const char* name;
   bool settingsFile;
-  WindowStep failing;
+  Step failing;
   const char* title;
   const char* text;
 };
 
 const NoWindowCase NO_WINDOW_CASES[] = {
     // The box says what was refused and what the display offers at that size.
-    {"refused display mode", true, WindowStep::ChangeDisplayMode, "SHUTDOWN ERROR",
+    {"refused display mode", true, Step::ChangeDisplayMode, "SHUTDOWN ERROR",
      "AHH... It blew up creating the window!\n\nThe display does not offer 1024x768 at 75 Hz "
      "(32 bits).\nAt 1024x768 it offers an unreported rate.\nChoose another mode with "
      "\"Tarnavel 3D display mode\" (config)."},
-    {"no GL context", true, WindowStep::CreateContext, "SHUTDOWN ERROR",
+    {"no GL context", true, Step::CreateContext, "SHUTDOWN ERROR",
      "AHH... It blew up creating the window!"},
-    {"failed wait for the configuration program", false, WindowStep::WaitForProgram,
+    {"failed wait for the configuration program", false, Step::WaitForProgram,
      "WAIT FOR CONFIG ERROR", "Error waiting for program to start"},
 };
 
@@ -556,7 +556,7 @@ TEST_F(GameRun, WithoutAWindowTheGameLeavesAfterItsMessageWithNoReport) {
     EXPECT_EQ(stdout_, "");
     EXPECT_TRUE(messagesTitled("FRAMERATE TEST").empty());
     platform::headless::clearStepFailures();
-    expectNothingHeld(c.failing == WindowStep::ChangeDisplayMode);
+    expectNothingHeld(c.failing == Step::ChangeDisplayMode);
     for (MeshModel** handle : allHandles()) {
       delete *handle;
       *handle = nullptr;
@@ -568,7 +568,7 @@ TEST_F(GameRun, WithoutAWindowTheGameLeavesAfterItsMessageWithNoReport) {
 // with code 3 instead of running a slope that never moves. No report: nothing ran.
 TEST_F(GameRun, WhenTheTimerCannotStartTheWindowClosesAndTheGameEndsWithCodeThree) {
   writeSettings(0);
-  platform::headless::failStep(WindowStep::StartTimer);
+  platform::headless::failStep(Step::StartTimer);
   EXPECT_EQ(runGame(), 3);
   platform::headless::clearStepFailures();
   const auto& messages = platform::headless::recordedMessages();
@@ -631,7 +631,7 @@ struct HeldSignalCase {
   const char* signalName;  // as `kill -s` names it
   int signalNumber;
   bool fails;  // whether `failing` fails
-  WindowStep failing;
+  Step failing;
   bool reported;    // the report line comes out before the end
   const char* box;  // a box shown before the end, or nullptr
 };
@@ -639,13 +639,13 @@ struct HeldSignalCase {
 // The signal comes while the configuration program runs: the game holds ending signals back
 // from before it reads the settings, since it may change the display mode next.
 const HeldSignalCase HELD_SIGNAL_CASES[] = {
-    {"the window opens: the run ends at once, reported", "TERM", SIGTERM, false,
-     WindowStep::StartTimer, true, nullptr},
-    {"the display mode is refused", "INT", SIGINT, true, WindowStep::ChangeDisplayMode, false,
+    {"the window opens: the run ends at once, reported", "TERM", SIGTERM, false, Step::StartTimer,
+     true, nullptr},
+    {"the display mode is refused", "INT", SIGINT, true, Step::ChangeDisplayMode, false,
      "SHUTDOWN ERROR: AHH... It blew up creating the window!"},
-    {"the configuration program cannot be waited for", "HUP", SIGHUP, true,
-     WindowStep::WaitForProgram, false, "WAIT FOR CONFIG ERROR: Error waiting for program"},
-    {"the timer cannot start", "TERM", SIGTERM, true, WindowStep::StartTimer, false, nullptr},
+    {"the configuration program cannot be waited for", "HUP", SIGHUP, true, Step::WaitForProgram,
+     false, "WAIT FOR CONFIG ERROR: Error waiting for program"},
+    {"the timer cannot start", "TERM", SIGTERM, true, Step::StartTimer, false, nullptr},
 };
 
 // An ending signal that comes while the game holds them back is not lost: it ends the run as
@@ -836,7 +836,7 @@ class UnsyncedGameRun : public GameRun, public ::testing::WithParamInterface<int
 TEST_P(UnsyncedGameRun, TheFramesKeepTheDisplaysRate) {
   const int displayRate = GetParam();
   writeSettings(0);
-  platform::headless::failStep(WindowStep::SyncSwaps);
+  platform::headless::failStep(Step::SyncSwaps);
   platform::headless::setDisplayRefreshRate(displayRate);
   const fs::path stats = dir_ / "stats.txt";
   setenv("TARNAVEL_TIMER_STATS", stats.c_str(), 1);

@@ -94,7 +94,7 @@ TEST(RefusedMode, TheBoxOfAFailedWindowSaysWhatWasRefused) {
   platform::unregisterWindowClass(WINDOW_CLASS_NAME, platform::currentInstance());
 
   platform::headless::resetWindowSystem();
-  platform::headless::failStep(platform::headless::WindowStep::CreateContext);
+  platform::headless::failStep(platform::headless::Step::CreateContext);
   EXPECT_FALSE(createRenderWindow("Tarnavel 3D", platform::currentInstance(), 640, 480, 32, 0, 0));
   EXPECT_EQ(windowFailureText(), "AHH... It blew up creating the window!");
   platform::headless::setMessagesQuiet(false);

@@ -8,8 +8,8 @@
 
 namespace {
 
+using platform::headless::Step;
 using platform::headless::windowCallLog;
-using platform::headless::WindowStep;
 using platform::headless::windowSystemState;
 
 const std::vector<std::string> CREATION_CALLS = {
@@ -88,7 +88,7 @@ TEST_F(WindowTest, SixteenBitsAndTheDefaultRateReachTheDisplayAndThePixelFormat)
 
 struct CreationFailure {
   const char* name;
-  std::optional<WindowStep> step;  // none: initScene fails
+  std::optional<Step> step;        // none: initScene fails
   size_t failingCall;              // index into CREATION_CALLS of the call that fails
   std::vector<std::string> releases;
 };
@@ -103,17 +103,17 @@ const std::vector<std::string> RELEASE_ALL = {
     "releaseSurface",     "destroyWindow", "unregisterWindowClass OpenGL"};
 
 const CreationFailure CREATION_FAILURES[] = {
-    {"RegisterClass", WindowStep::RegisterClass, 0, {}},
-    {"ChangeDisplayMode", WindowStep::ChangeDisplayMode, 1, {}},
+    {"RegisterClass", Step::RegisterClass, 0, {}},
+    {"ChangeDisplayMode", Step::ChangeDisplayMode, 1, {}},
     {"CreateWindow",
-     WindowStep::CreateWindow,
+     Step::CreateWindow,
      3,
      {"restoreDisplayMode", "showCursor", "unregisterWindowClass OpenGL"}},
-    {"AcquireSurface", WindowStep::AcquireSurface, 4, RELEASE_WINDOW},
-    {"ChoosePixelFormat", WindowStep::ChoosePixelFormat, 5, RELEASE_SURFACE},
-    {"SetPixelFormat", WindowStep::SetPixelFormat, 6, RELEASE_SURFACE},
-    {"CreateContext", WindowStep::CreateContext, 7, RELEASE_SURFACE},
-    {"MakeCurrent", WindowStep::MakeCurrent, 8, RELEASE_ALL},
+    {"AcquireSurface", Step::AcquireSurface, 4, RELEASE_WINDOW},
+    {"ChoosePixelFormat", Step::ChoosePixelFormat, 5, RELEASE_SURFACE},
+    {"SetPixelFormat", Step::SetPixelFormat, 6, RELEASE_SURFACE},
+    {"CreateContext", Step::CreateContext, 7, RELEASE_SURFACE},
+    {"MakeCurrent", Step::MakeCurrent, 8, RELEASE_ALL},
     {"InitScene", std::nullopt, CREATION_CALLS.size(), RELEASE_ALL},
 };
 
@@ -138,7 +138,7 @@ TEST_P(CreationFailureTest, ReleasesExactlyWhatTheEarlierStepsTook) {
 
   expectNothingHeld();
   // Only a refused display mode leaves the class registered (and the cursor visible).
-  EXPECT_EQ(windowSystemState().classRegistered, failure.step == WindowStep::ChangeDisplayMode);
+  EXPECT_EQ(windowSystemState().classRegistered, failure.step == Step::ChangeDisplayMode);
   EXPECT_EQ(standInSceneCalls, failure.step ? 0 : 1);
   // Creation reports failure by its result only.
   EXPECT_TRUE(platform::headless::recordedMessages().empty());
@@ -156,22 +156,22 @@ TEST_F(WindowTest, AModeTheDisplayDoesNotOfferIsRefusedWithNothingChanged) {
 
 struct TeardownFailure {
   const char* name;
-  std::vector<WindowStep> steps;
+  std::vector<Step> steps;
   std::vector<std::string> messages;
 };
 
 const TeardownFailure TEARDOWN_FAILURES[] = {
-    {"ReleaseCurrent", {WindowStep::ReleaseCurrent}, {"Release Of DC And RC Failed."}},
-    {"DeleteContext", {WindowStep::DeleteContext}, {"Release Rendering Context Failed."}},
-    {"ReleaseSurface", {WindowStep::ReleaseSurface}, {"Release Device Context Failed."}},
+    {"ReleaseCurrent", {Step::ReleaseCurrent}, {"Release Of DC And RC Failed."}},
+    {"DeleteContext", {Step::DeleteContext}, {"Release Rendering Context Failed."}},
+    {"ReleaseSurface", {Step::ReleaseSurface}, {"Release Device Context Failed."}},
     // A window that will not go keeps its class registered as well.
     {"DestroyWindow",
-     {WindowStep::DestroyWindow},
+     {Step::DestroyWindow},
      {"Could Not Release hWnd.", "Could Not Unregister Class."}},
-    {"UnregisterClass", {WindowStep::UnregisterClass}, {"Could Not Unregister Class."}},
+    {"UnregisterClass", {Step::UnregisterClass}, {"Could Not Unregister Class."}},
     {"Everything",
-     {WindowStep::ReleaseCurrent, WindowStep::DeleteContext, WindowStep::ReleaseSurface,
-      WindowStep::DestroyWindow, WindowStep::UnregisterClass},
+     {Step::ReleaseCurrent, Step::DeleteContext, Step::ReleaseSurface, Step::DestroyWindow,
+      Step::UnregisterClass},
      {"Release Of DC And RC Failed.", "Release Rendering Context Failed.",
       "Release Device Context Failed.", "Could Not Release hWnd.", "Could Not Unregister Class."}},
 };
@@ -183,7 +183,7 @@ TEST_P(TeardownFailureTest, EachFailureHasItsOwnMessageAndTheNextStepStillRuns) 
   const TeardownFailure& failure = GetParam();
   ASSERT_TRUE(createDefaultWindow());
   platform::headless::clearRecordedMessages();
-  for (WindowStep step : failure.steps) platform::headless::failStep(step);
+  for (Step step : failure.steps) platform::headless::failStep(step);
   const size_t before = windowCallLog().size();
 
   destroyRenderWindow();
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(EachStep, TeardownFailureTest, ::testing::ValuesIn(TEAR
 
 TEST_F(WindowTest, AContextThatWillNotLetGoIsDeletedAllTheSame) {
   ASSERT_TRUE(createDefaultWindow());
-  platform::headless::failStep(WindowStep::ReleaseCurrent);
+  platform::headless::failStep(Step::ReleaseCurrent);
   destroyRenderWindow();
   EXPECT_FALSE(windowSystemState().contextExists);
   EXPECT_EQ(messageTexts(),

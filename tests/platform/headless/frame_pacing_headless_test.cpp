@@ -13,7 +13,7 @@
 namespace {
 
 using namespace platform;
-using headless::WindowStep;
+using headless::Step;
 
 MessageResult ignoreEverything(WindowHandle, uint32_t, uintptr_t, intptr_t) { return 0; }
 
@@ -59,7 +59,7 @@ TEST_F(FramePacingHeadless, VerticalSyncIsGrantedForTheCurrentContextUntilItIsMa
 
 TEST_F(FramePacingHeadless, AFailedSyncStepIsADriverWithNoVerticalSync) {
   makeContextCurrent();
-  headless::failStep(WindowStep::SyncSwaps);
+  headless::failStep(Step::SyncSwaps);
   EXPECT_EQ(syncSwapsToDisplay(), 0);
   EXPECT_EQ(currentSwapInterval(), 0);
   EXPECT_EQ(headless::windowSystemState().swapIntervalAsked, 1);

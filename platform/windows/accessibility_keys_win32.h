@@ -1,4 +1,4 @@
-// Internal to the Win32 backend: Windows' accessibility shortcuts kept quiet while the game has
+// Internal to the Windows builds: Windows' accessibility shortcuts kept quiet while the game has
 // the focus. Shift is the game's brake: five presses of Shift call up Sticky Keys' prompt, and
 // right Shift held for eight seconds Filter Keys', either of which takes the focus in the middle
 // of a run (Num Lock held calls up Toggle Keys' the same way). As Microsoft's guidance for games

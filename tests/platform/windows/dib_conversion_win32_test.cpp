@@ -22,8 +22,8 @@
 #include "tools/writers/bmp_writer.h"
 
 // After the game's headers, whose names <windows.h> would otherwise redefine.
-#include "platform/win32/dib_conversion_win32.h"
-#include "platform/win32/win32_internal.h"
+#include "platform/windows/dib_conversion_win32.h"
+#include "platform/windows/windows_internal.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // (SetDIBits) and the rows are copied out from there. What GDI is handed is checked first and
 // built so that it cannot read past anything: GDI trusts its headers, and a bitmap file is
 // outside input.
-#include "platform/win32/dib_conversion_win32.h"
+#include "platform/windows/dib_conversion_win32.h"
 
 #include <atomic>
 #include <cstring>
@@ -11,7 +11,7 @@
 
 #include "platform/little_endian.h"
 
-#include "platform/win32/win32_internal.h"
+#include "platform/windows/windows_internal.h"
 
 namespace platform::win32 {
 namespace {

@@ -1,5 +1,5 @@
-// Every system but Windows converts bitmaps with the portable engine. The Windows build leaves
-// this file out and converts through GDI (win32/dib_conversion_win32.cpp).
+// A POSIX system has no bitmap converter of its own: it converts with the portable engine.
+// Windows converts through GDI (windows/dib_conversion_win32.cpp).
 #include "platform/dib_conversion.h"
 
 namespace platform {

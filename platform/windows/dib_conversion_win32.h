@@ -1,4 +1,4 @@
-// Internal to the Win32 backend: bitmap conversion through GDI, and the choice of engine.
+// Internal to the Windows builds: bitmap conversion through GDI, and the choice of engine.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "platform/win32/accessibility_keys_win32.h"
+#include "platform/windows/accessibility_keys_win32.h"
 
 #include <cstdlib>
 #include <mutex>

@@ -8,8 +8,8 @@
 #include "platform/signals.h"
 #include "platform/window.h"
 
-#include "platform/win32/accessibility_keys_win32.h"
-#include "platform/win32/win32_internal.h"
+#include "platform/windows/accessibility_keys_win32.h"
+#include "platform/windows/windows_internal.h"
 
 namespace platform {
 namespace {

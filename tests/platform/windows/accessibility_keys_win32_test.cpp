@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/accessibility_keys_win32.h"
+#include "platform/windows/accessibility_keys_win32.h"
 
 namespace {
 

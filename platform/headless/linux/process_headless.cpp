@@ -5,8 +5,8 @@
 
 namespace platform::backend {
 
-bool programLaunchMayStart() { return !headless::stepFails(headless::WindowStep::LaunchProgram); }
+bool programLaunchMayStart() { return !headless::stepFails(headless::Step::LaunchProgram); }
 
-bool programWaitMaySucceed() { return !headless::stepFails(headless::WindowStep::WaitForProgram); }
+bool programWaitMaySucceed() { return !headless::stepFails(headless::Step::WaitForProgram); }
 
 }  // namespace platform::backend
