@@ -1,8 +1,10 @@
 // The game's keys as the player is told of them: one table that the line of keys at the start,
-// the pause overlay, --help and the shell's own keys all read, so that a key is added, moved or
-// renamed in one place.
+// the pause overlay, --help, the shell's own keys and the game pads' keys all read, so that a
+// key is added, moved or renamed in one place. The README's and the manual page's tables of
+// keys and pad buttons say what its pad column says (tests/game/controls_docs_test.cpp).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +15,32 @@
 // from the key table.
 enum class ShellAction { None, Pause, Sound, Screenshot };
 
+// The controls of a game pad that can give a key: its buttons, by their place on an Xbox-style
+// pad (A the south button, B the east one, Y the north one), then the left stick pushed left
+// and right and the left trigger pulled. The platform numbers them the same
+// (platform::PadControl; app/key_codes.cpp checks).
+enum class PadInput : uint8_t {
+  DPAD_LEFT,
+  DPAD_RIGHT,
+  A,
+  B,
+  RIGHT_SHOULDER,
+  LEFT_SHOULDER,
+  Y,
+  START,
+  BACK,
+  STICK_LEFT,
+  STICK_RIGHT,
+  LEFT_TRIGGER,
+};
+constexpr size_t PAD_INPUTS = size_t(PadInput::LEFT_TRIGGER) + 1;
+
+// A pad's control and the key it gives, one of its table entry's keys; key 0 marks no entry.
+struct PadKey {
+  PadInput input;
+  uint8_t key;
+};
+
 // One control: its keys and the words that name it. A null text leaves the control out there.
 struct Control {
   uint8_t keys[2];         // its virtual-key codes (game/virtual_keys.h), 0 for none
@@ -22,49 +50,96 @@ struct Control {
   const char* shortKeys;   // the lines over the picture: "Down/Shift"
   const char* startDoes;   // the line of keys at the start: "brake"
   const char* pausedDoes;  // the pause overlay: "resume"
+  PadKey pad[4];           // the pad's controls that give its keys
+  const char* padWords;    // the README and the manual page: "east button (B), left trigger"
 };
 
 // In the order the player is told of them.
 constexpr Control CONTROLS[] = {
-    {{KEY_UP, 0}, ShellAction::None, "Up", "start / get up", "Up", "start", nullptr},
+    {{KEY_UP, 0},
+     ShellAction::None,
+     "Up",
+     "start / get up",
+     "Up",
+     "start",
+     nullptr,
+     {{PadInput::A, KEY_UP}},
+     "south button (A)"},
     {{KEY_LEFT, KEY_RIGHT},
      ShellAction::None,
      "Left and Right",
      "turn",
      "Left/Right",
      "steer",
-     nullptr},
+     nullptr,
+     {{PadInput::DPAD_LEFT, KEY_LEFT},
+      {PadInput::DPAD_RIGHT, KEY_RIGHT},
+      {PadInput::STICK_LEFT, KEY_LEFT},
+      {PadInput::STICK_RIGHT, KEY_RIGHT}},
+     "d-pad left and right, left stick"},
     {{KEY_DOWN, KEY_SHIFT},
      ShellAction::None,
      "Down or Shift",
      "brake",
      "Down/Shift",
      "brake",
-     nullptr},
+     nullptr,
+     {{PadInput::B, KEY_DOWN}, {PadInput::LEFT_TRIGGER, KEY_DOWN}},
+     "east button (B), left trigger"},
     {{KEY_ADD, KEY_SUBTRACT},
      ShellAction::None,
      "numeric-pad + and -",
      "camera closer and farther",
      nullptr,
      nullptr,
+     nullptr,
+     {{PadInput::RIGHT_SHOULDER, KEY_ADD}, {PadInput::LEFT_SHOULDER, KEY_SUBTRACT}},
+     "right and left shoulder buttons"},
+    {{KEY_A, 0},
+     ShellAction::None,
+     "A",
+     "switch the skier",
+     nullptr,
+     nullptr,
+     nullptr,
+     {{PadInput::Y, KEY_A}},
+     "north button (Y)"},
+    {{KEY_M, 0},
+     ShellAction::Sound,
+     "M",
+     "sound off and on",
+     nullptr,
+     nullptr,
+     nullptr,
+     {},
      nullptr},
-    {{KEY_A, 0}, ShellAction::None, "A", "switch the skier", nullptr, nullptr, nullptr},
-    {{KEY_M, 0}, ShellAction::Sound, "M", "sound off and on", nullptr, nullptr, nullptr},
     {{KEY_P, KEY_PAUSE},
      ShellAction::Pause,
      "P or Pause",
      "pause and resume",
      "P",
      "pause",
-     "resume"},
+     "resume",
+     {{PadInput::BACK, KEY_PAUSE}},
+     "Back (Select)"},
     {{KEY_F12, 0},
      ShellAction::Screenshot,
      "F12",
      "save a screenshot in the pictures folder (Tarnavel/ inside it)",
      nullptr,
      nullptr,
+     nullptr,
+     {},
      nullptr},
-    {{KEY_ESCAPE, 0}, ShellAction::None, "Escape", "end the run", "Escape", "end", "end the run"},
+    {{KEY_ESCAPE, 0},
+     ShellAction::None,
+     "Escape",
+     "end the run",
+     "Escape",
+     "end",
+     "end the run",
+     {{PadInput::START, KEY_ESCAPE}},
+     "Start"},
 };
 constexpr size_t CONTROL_COUNT = sizeof CONTROLS / sizeof CONTROLS[0];
 
@@ -81,3 +156,15 @@ std::string pausedKeysLine();
 // (see the README)." in lines of at most `width` columns, each ending in a newline. A key's name
 // is never split, nor a control short enough to sit on half a line. Any thread.
 std::string helpKeysText(size_t width);
+
+// The key each of a pad's controls gives (0: none), in PadInput's order: the table's pad column,
+// which the program hands to the platform at start-up. Any thread.
+constexpr std::array<uint8_t, PAD_INPUTS> padKeys() {
+  std::array<uint8_t, PAD_INPUTS> keys{};
+  for (const Control& control : CONTROLS) {
+    for (const PadKey& pad : control.pad) {
+      if (pad.key != 0) keys[size_t(pad.input)] = pad.key;
+    }
+  }
+  return keys;
+}

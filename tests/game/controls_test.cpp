@@ -42,6 +42,27 @@ TEST(ControlsTest, EveryControlHasAKeyAndEachKeyOneMeaning) {
   }
 }
 
+// A pad's control gives one of the keys of the control it stands under, and belongs to one
+// control; the table handed to the platform holds exactly those keys.
+TEST(ControlsTest, EachPadControlGivesOneKeyOfItsControl) {
+  std::set<int> inputs;
+  size_t entries = 0;
+  for (const Control& control : CONTROLS) {
+    SCOPED_TRACE(control.helpKeys);
+    for (const PadKey& pad : control.pad) {
+      if (pad.key == 0) continue;
+      ++entries;
+      EXPECT_TRUE(pad.key == control.keys[0] || pad.key == control.keys[1]) << int(pad.key);
+      EXPECT_TRUE(inputs.insert(int(pad.input)).second) << "pad control " << int(pad.input);
+      EXPECT_EQ(padKeys()[size_t(pad.input)], pad.key);
+    }
+    EXPECT_EQ(control.padWords != nullptr, control.pad[0].key != 0) << "words without buttons";
+  }
+  size_t keysGiven = 0;
+  for (uint8_t key : padKeys()) keysGiven += key != 0 ? 1 : 0;
+  EXPECT_EQ(keysGiven, entries);
+}
+
 TEST(ControlsTest, TheShellActsOnItsOwnKeysOnly) {
   for (const Control& control : CONTROLS) {
     for (uint8_t key : control.keys) {
