@@ -16,6 +16,7 @@
 #include "tests/support/game_run.h"
 #include "tests/support/polling.h"
 #include "tests/support/programs.h"
+#include "tests/support/settings_file.h"
 #include "tests/support/x_server.h"
 
 namespace {
@@ -59,15 +60,10 @@ class WindowEndToEnd : public ::testing::Test {
   }
 
   void writeSettings(int32_t resolution, int32_t depth, int32_t refresh) {
-    DisplaySettings settings;
-    settings.optionByte = 1;
-    settings.resolutionIndex = resolution;
-    settings.colourDepthIndex = depth;
-    settings.refreshIndex = refresh;
-    uint8_t bytes[SETTINGS_FILE_SIZE];
-    encodeSettings(settings, bytes);
+    const std::vector<uint8_t> bytes = testsupport::settingsFileBytes(
+        testsupport::settingsOf(resolution, depth, refresh));
     std::ofstream(path("QVX.cfg"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
 
   // Reads the settings file the configuration program wrote and expects the mode it chooses
