@@ -30,6 +30,7 @@ using testsupport::eventually;
 using testsupport::GAME_SECONDS;
 using testsupport::GameReport;
 using testsupport::holdKey;
+using testsupport::linesOf;
 using testsupport::parseGameReport;
 using testsupport::pause;
 using testsupport::readWhole;
@@ -249,19 +250,6 @@ TEST_F(GameEndToEnd, WithoutASettingsFileTheConfigurationProgramRunsFirst) {
   EXPECT_TRUE(report.found);
   closeMessageBox(box_);
   EXPECT_EQ(game_.finish(), 0) << game_.errors();
-}
-
-// The lines of a log file, without their newlines.
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
 }
 
 // The line of `text` that begins with `mark`, whole; empty when there is none.

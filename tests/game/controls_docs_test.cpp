@@ -9,16 +9,18 @@
 #include <vector>
 
 #include "game/controls.h"
+#include "tests/support/files.h"
 
 namespace {
 
 const std::string SOURCE = SOURCE_DIR;
 
+// The lines of the file at `path`; none when it cannot be read.
 std::vector<std::string> linesOfFile(const std::string& path) {
   std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return testsupport::linesOf(text.str());
 }
 
 // The pad column of README.md's table of keys ("| key | game pad | does |"): one cell a row,

@@ -6,20 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace {
 
-// The lines of `text`, each without its newline.
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
+using testsupport::linesOf;
 
 // `text` with its line breaks as spaces: the words as they read.
 std::string unwrapped(const std::string& text) {
