@@ -4,40 +4,20 @@
 // keys and pad buttons say what its pad column says (tests/game/controls_docs_test.cpp).
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "game/virtual_keys.h"
+#include "platform/pad_keys.h"  // the controls of a pad, as the platform names them
 
 // What the shell does on a press of a key (app/shell_keys.cpp); the tick reads every other key
 // from the key table.
 enum class ShellAction { None, Pause, Sound, Screenshot };
 
-// The controls of a game pad that can give a key: its buttons, by their place on an Xbox-style
-// pad (A the south button, B the east one, Y the north one), then the left stick pushed left
-// and right and the left trigger pulled. The platform numbers them the same
-// (platform::PadControl; app/key_codes.cpp checks).
-enum class PadInput : uint8_t {
-  DPAD_LEFT,
-  DPAD_RIGHT,
-  A,
-  B,
-  RIGHT_SHOULDER,
-  LEFT_SHOULDER,
-  Y,
-  START,
-  BACK,
-  STICK_LEFT,
-  STICK_RIGHT,
-  LEFT_TRIGGER,
-};
-constexpr size_t PAD_INPUTS = size_t(PadInput::LEFT_TRIGGER) + 1;
-
 // A pad's control and the key it gives, one of its table entry's keys; key 0 marks no entry.
 struct PadKey {
-  PadInput input;
+  platform::PadControl control;
   uint8_t key;
 };
 
@@ -63,7 +43,7 @@ constexpr Control CONTROLS[] = {
      "Up",
      "start",
      nullptr,
-     {{PadInput::A, KEY_UP}},
+     {{platform::PadControl::A, KEY_UP}},
      "south button (A)"},
     {{KEY_LEFT, KEY_RIGHT},
      ShellAction::None,
@@ -72,10 +52,10 @@ constexpr Control CONTROLS[] = {
      "Left/Right",
      "steer",
      nullptr,
-     {{PadInput::DPAD_LEFT, KEY_LEFT},
-      {PadInput::DPAD_RIGHT, KEY_RIGHT},
-      {PadInput::STICK_LEFT, KEY_LEFT},
-      {PadInput::STICK_RIGHT, KEY_RIGHT}},
+     {{platform::PadControl::DPAD_LEFT, KEY_LEFT},
+      {platform::PadControl::DPAD_RIGHT, KEY_RIGHT},
+      {platform::PadControl::STICK_LEFT, KEY_LEFT},
+      {platform::PadControl::STICK_RIGHT, KEY_RIGHT}},
      "d-pad left and right, left stick"},
     {{KEY_DOWN, KEY_SHIFT},
      ShellAction::None,
@@ -84,7 +64,7 @@ constexpr Control CONTROLS[] = {
      "Down/Shift",
      "brake",
      nullptr,
-     {{PadInput::B, KEY_DOWN}, {PadInput::LEFT_TRIGGER, KEY_DOWN}},
+     {{platform::PadControl::B, KEY_DOWN}, {platform::PadControl::LEFT_TRIGGER, KEY_DOWN}},
      "east button (B), left trigger"},
     {{KEY_ADD, KEY_SUBTRACT},
      ShellAction::None,
@@ -93,7 +73,8 @@ constexpr Control CONTROLS[] = {
      nullptr,
      nullptr,
      nullptr,
-     {{PadInput::RIGHT_SHOULDER, KEY_ADD}, {PadInput::LEFT_SHOULDER, KEY_SUBTRACT}},
+     {{platform::PadControl::RIGHT_SHOULDER, KEY_ADD},
+      {platform::PadControl::LEFT_SHOULDER, KEY_SUBTRACT}},
      "right and left shoulder buttons"},
     {{KEY_A, 0},
      ShellAction::None,
@@ -102,7 +83,7 @@ constexpr Control CONTROLS[] = {
      nullptr,
      nullptr,
      nullptr,
-     {{PadInput::Y, KEY_A}},
+     {{platform::PadControl::Y, KEY_A}},
      "north button (Y)"},
     {{KEY_M, 0},
      ShellAction::Sound,
@@ -120,7 +101,7 @@ constexpr Control CONTROLS[] = {
      "P",
      "pause",
      "resume",
-     {{PadInput::BACK, KEY_PAUSE}},
+     {{platform::PadControl::BACK, KEY_PAUSE}},
      "Back (Select)"},
     {{KEY_F12, 0},
      ShellAction::Screenshot,
@@ -138,7 +119,7 @@ constexpr Control CONTROLS[] = {
      "Escape",
      "end",
      "end the run",
-     {{PadInput::START, KEY_ESCAPE}},
+     {{platform::PadControl::START, KEY_ESCAPE}},
      "Start"},
 };
 constexpr size_t CONTROL_COUNT = sizeof CONTROLS / sizeof CONTROLS[0];
@@ -157,13 +138,13 @@ std::string pausedKeysLine();
 // is never split, nor a control short enough to sit on half a line. Any thread.
 std::string helpKeysText(size_t width);
 
-// The key each of a pad's controls gives (0: none), in PadInput's order: the table's pad column,
-// which the program hands to the platform at start-up. Any thread.
-constexpr std::array<uint8_t, PAD_INPUTS> padKeys() {
-  std::array<uint8_t, PAD_INPUTS> keys{};
+// The key each of a pad's controls gives (0: none): the table's pad column, which the program
+// hands to the platform at start-up (platform::setPadKeys). Any thread.
+constexpr platform::PadKeys padKeys() {
+  platform::PadKeys keys{};
   for (const Control& control : CONTROLS) {
     for (const PadKey& pad : control.pad) {
-      if (pad.key != 0) keys[size_t(pad.input)] = pad.key;
+      if (pad.key != 0) keys[size_t(pad.control)] = pad.key;
     }
   }
   return keys;

@@ -39,7 +39,7 @@ TEST(ControlsTest, EveryControlHasAKeyAndEachKeyOneMeaning) {
 // A pad's control gives one of the keys of the control it stands under, and belongs to one
 // control; the table handed to the platform holds exactly those keys.
 TEST(ControlsTest, EachPadControlGivesOneKeyOfItsControl) {
-  std::set<int> inputs;
+  std::set<int> padControls;
   size_t entries = 0;
   for (const Control& control : CONTROLS) {
     SCOPED_TRACE(control.helpKeys);
@@ -47,8 +47,9 @@ TEST(ControlsTest, EachPadControlGivesOneKeyOfItsControl) {
       if (pad.key == 0) continue;
       ++entries;
       EXPECT_TRUE(pad.key == control.keys[0] || pad.key == control.keys[1]) << int(pad.key);
-      EXPECT_TRUE(inputs.insert(int(pad.input)).second) << "pad control " << int(pad.input);
-      EXPECT_EQ(padKeys()[size_t(pad.input)], pad.key);
+      EXPECT_TRUE(padControls.insert(int(pad.control)).second)
+          << "pad control " << int(pad.control);
+      EXPECT_EQ(padKeys()[size_t(pad.control)], pad.key);
     }
     EXPECT_EQ(control.padWords != nullptr, control.pad[0].key != 0) << "words without buttons";
   }
