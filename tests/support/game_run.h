@@ -1,7 +1,8 @@
 // Playing the real game under a test's X server: the folder it plays from and its process, its
-// shutdown report, screenshots and their comparison, keys held through XTEST, the conditions
-// that show the game ready for a press (focus, a drawn frame) and that show its effect (the
-// slope moved), and the message box at the end. Test thread.
+// shutdown report, the start and end of a case that plays it on Xvfb (GameOnXvfb), screenshots
+// and their comparison, keys held through XTEST, the conditions that show the game ready for a
+// press (focus, a drawn frame) and that show its effect (the slope moved), and the message box
+// at the end. Test thread.
 #pragma once
 
 #include <gtest/gtest.h>
