@@ -21,6 +21,7 @@
 #include "app/options_file.h"
 #include "app/render_window.h"
 #include "app/screenshot.h"
+#include "game/controls.h"
 #include "game/game_state.h"
 #include "game/hud.h"
 #include "game/pause.h"
@@ -152,12 +153,14 @@ std::optional<ExitStatus> readCommandLine(int argc, char* argv[], GameOptions& o
   return std::nullopt;
 }
 
-// The shell's own switches back to the start of a run, and the signal handlers in place.
+// The shell's own switches back to the start of a run, the signal handlers in place, and the
+// keys of the table of controls handed to the pads.
 void resetShell() {
   quitRequested.store(0);
   setPaused(false);
   endingWakeSent.store(false);
   platform::installSignalHandlers();
+  platform::setPadKeys(padKeys());
 }
 
 // The folder the data is read from, entered (on Windows, the .exe's own, wherever the game was

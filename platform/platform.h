@@ -16,6 +16,7 @@
 #include "platform/folders.h"            // the data's folder and the player's settings file
 #include "platform/gl_context.h"         // whether a rendering context is current
 #include "platform/little_endian.h"      // the little-endian fields of the files the game reads
+#include "platform/pad_keys.h"           // the keys the game pads' controls give
 #include "platform/pictures.h"           // the player's pictures folder
 #include "platform/power.h"              // the display kept awake while the game is played
 #include "platform/process.h"            // launching a program and waiting for it

@@ -1,15 +1,7 @@
-// The rule every backend's game pads follow: which key each button gives, how the left stick and
-// the left trigger become keys, and the key messages a pad's changes queue. A backend reads its
-// pads its own way (SDL's events, XInput's states) and hands the changes here, so a pad plays
-// the same on every system:
-//
-//   d-pad left/right, left stick (past its dead zone)   Left / Right arrow
-//   A (south button)                                     Up arrow
-//   B (east button), left trigger                        Down arrow
-//   right shoulder / left shoulder                       numeric-pad + / -
-//   Y (north button)                                     A
-//   Start                                                Escape
-//   Back                                                 Pause (pause and resume)
+// The rule every backend's game pads follow: how the left stick and the left trigger become
+// presses, and the key messages a pad's changes queue. A backend reads its pads its own way
+// (SDL's events, XInput's states) and hands the changes here, so a pad plays the same on every
+// system. Which key each control gives is the game's (setPadKeys, platform/pad_keys.h).
 //
 // Each control of each pad holds its key in the table it shares with the keyboard
 // (key_holders.h): a key comes up only when its last holder lets go. Main thread.
@@ -18,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 
+#include "platform/pad_keys.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -31,17 +24,14 @@ constexpr int STICK_RELEASE = 9000;
 constexpr int TRIGGER_PRESS = 10000;
 constexpr int TRIGGER_RELEASE = 7000;
 
-// The buttons that give keys. Each backend names its own button for each of these.
-enum class PadButton { DPAD_LEFT, DPAD_RIGHT, A, B, RIGHT_SHOULDER, LEFT_SHOULDER, Y, START, BACK };
-constexpr int PAD_BUTTONS = int(PadButton::BACK) + 1;
-
-// Pad `pad` (the backend's own number for it) pressed (`down`) or let go of `button`: a
-// WM_KEYDOWN when the button takes its key, a WM_KEYUP when nobody holds the key any more.
-void setPadButton(int32_t pad, PadButton button, bool down, WindowHandle window,
+// Pad `pad` (the backend's own number for it) pressed (`down`) or let go of `button` (one of
+// the first PAD_BUTTONS controls): a WM_KEYDOWN when the button takes its key, a WM_KEYUP when
+// nobody holds the key any more.
+void setPadButton(int32_t pad, PadControl button, bool down, WindowHandle window,
                   std::deque<Message>& queue);
-// The left stick's x position (left negative): Left or Right past the dead zone.
+// The left stick's x position (left negative): STICK_LEFT or STICK_RIGHT past the dead zone.
 void setPadStickX(int32_t pad, int x, WindowHandle window, std::deque<Message>& queue);
-// The left trigger's position (0..32767): Down past its threshold.
+// The left trigger's position (0..32767): LEFT_TRIGGER past its threshold.
 void setPadLeftTrigger(int32_t pad, int value, WindowHandle window, std::deque<Message>& queue);
 // A pad that went lets go of everything it held: the key-ups of the keys nobody else holds, in
 // key order.

@@ -10,7 +10,7 @@
 namespace platform::sdl {
 namespace {
 
-// SDL's button for each of the pad rule's buttons, in PadButton's order.
+// SDL's button for each of the pad rule's buttons, in PadControl's order.
 constexpr SDL_GameControllerButton BUTTONS[PAD_BUTTONS] = {
     SDL_CONTROLLER_BUTTON_DPAD_LEFT,
     SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
@@ -39,7 +39,7 @@ void onButton(const SDL_ControllerButtonEvent& event, WindowHandle window,
               std::deque<Message>& queue) {
   for (int button = 0; button < PAD_BUTTONS; ++button) {
     if (BUTTONS[button] == event.button) {
-      setPadButton(event.which, PadButton(button), event.state == SDL_PRESSED, window, queue);
+      setPadButton(event.which, PadControl(button), event.state == SDL_PRESSED, window, queue);
     }
   }
 }

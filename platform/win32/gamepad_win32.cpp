@@ -12,7 +12,7 @@ namespace {
 constexpr DWORD SLOTS = XUSER_MAX_COUNT;
 constexpr uint64_t EMPTY_SLOT_SCAN_MILLIS = 1000;
 
-// XInput's button bit for each of the pad rule's buttons, in PadButton's order.
+// XInput's button bit for each of the pad rule's buttons, in PadControl's order.
 constexpr WORD BUTTON_BITS[PAD_BUTTONS] = {
     XINPUT_GAMEPAD_DPAD_LEFT, XINPUT_GAMEPAD_DPAD_RIGHT,     XINPUT_GAMEPAD_A,
     XINPUT_GAMEPAD_B,         XINPUT_GAMEPAD_RIGHT_SHOULDER, XINPUT_GAMEPAD_LEFT_SHOULDER,
@@ -62,7 +62,7 @@ int triggerUnits(BYTE value) { return int(value) * 65535 / 255 / 2; }
 void applyState(DWORD slot, const XINPUT_GAMEPAD& pad, WindowHandle window,
                 std::deque<Message>& queue) {
   for (int button = 0; button < PAD_BUTTONS; ++button) {
-    setPadButton(int32_t(slot), PadButton(button), (pad.wButtons & BUTTON_BITS[button]) != 0,
+    setPadButton(int32_t(slot), PadControl(button), (pad.wButtons & BUTTON_BITS[button]) != 0,
                  window, queue);
   }
   setPadStickX(int32_t(slot), pad.sThumbLX, window, queue);

@@ -12,6 +12,7 @@
 #include "app/display_settings.h"
 #include "tests/app/window_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/settings_file.h"
 
 namespace {
 
@@ -96,14 +97,8 @@ class SettingsFileTest : public WindowTest {
 
   static std::vector<uint8_t> settingsBytes(uint8_t option, int32_t resolution, int32_t depth,
                                             int32_t refresh) {
-    DisplaySettings settings;
-    settings.optionByte = option;
-    settings.resolutionIndex = resolution;
-    settings.colourDepthIndex = depth;
-    settings.refreshIndex = refresh;
-    uint8_t bytes[SETTINGS_FILE_SIZE];
-    encodeSettings(settings, bytes);
-    return std::vector<uint8_t>(bytes, bytes + SETTINGS_FILE_SIZE);
+    return testsupport::settingsFileBytes(
+        testsupport::settingsOf(resolution, depth, refresh, option));
   }
 
   // A stand-in configuration program: a shell script that runs `body`.

@@ -28,9 +28,9 @@ using testsupport::closeMessageBox;
 using testsupport::differingPixels;
 using testsupport::eventually;
 using testsupport::GAME_SECONDS;
-using testsupport::GameFolder;
 using testsupport::GameReport;
 using testsupport::holdKey;
+using testsupport::linesOf;
 using testsupport::parseGameReport;
 using testsupport::pause;
 using testsupport::readWhole;
@@ -40,62 +40,31 @@ using testsupport::shell;
 using testsupport::waitForWindow;
 using testsupport::windowWithName;
 
-// The server's root window is black (-br), so anything else on screen was drawn.
-testsupport::XServer xServer({"-br"});
-
-class GameEndToEnd : public ::testing::Test {
+// A copy of the data rather than a link: a case removes a model from data/, and inotify on this
+// data/ must see every file the game opens (through a link it would watch the build's data/).
+class GameEndToEnd : public testsupport::GameOnXvfb {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(xServer.start()) << "Xvfb did not start"; }
-  static void TearDownTestSuite() { xServer.stop(); }
+  GameEndToEnd()
+      : GameOnXvfb("e2e_game", CONFIG_PROGRAM_PATH, GAME_DATA_DIR,
+                   testsupport::GameFolder::Data::Copied) {}
 
   void SetUp() override {
-    // A copy rather than a link: a case removes a model from data/, and inotify on this data/
-    // must see every file the game opens (through a link it would watch the build's data/).
-    ASSERT_TRUE(game_.addData(GAME_DATA_DIR, GameFolder::Data::Copied));
+    ASSERT_NO_FATAL_FAILURE(GameOnXvfb::SetUp());
     desktopBefore_ = screenSize();
   }
 
   void TearDown() override {
-    game_.kill();
     watch_.stop();
-    // A failed case keeps its folder (output, screenshots) to look at.
-    if (HasFailure()) game_.keep();
-  }
-
-  // The settings file, written by the configuration program itself.
-  void configure(const std::string& arguments) {
-    ASSERT_EQ(game_.configure(CONFIG_PROGRAM_PATH, arguments), 0)
-        << readWhole(game_ / "config.log");
+    GameOnXvfb::TearDown();
   }
 
   void startGame() { ASSERT_TRUE(game_.start({GAME_PATH})); }
-
-  // Waits for the game window, for it to hold the keyboard focus (the game takes it itself) and
-  // for a drawn frame on screen: from then on the game sees every press. The frame is kept as
-  // the "before" picture of the slope standing still.
-  void waitUntilPlaying() {
-    window_ = waitForWindow("Tarnavel 3D");
-    ASSERT_FALSE(window_.empty()) << game_.errors();
-    ASSERT_TRUE(testsupport::waitForFocus(window_))
-        << "the game window never got the keyboard focus";
-    firstFrame_ = testsupport::waitForDrawnFrame(game_ / "first_frame.png");
-    ASSERT_FALSE(firstFrame_.empty()) << "nothing drawn\n" << game_.errors();
-  }
 
   // Presses Up once; the slope must move.
   void startSkiing() {
     holdKey("Up");
     ASSERT_TRUE(testsupport::waitForSlopeToMove(game_.path(), firstFrame_))
         << "the skier never started: the press of Up was lost";
-  }
-
-  // Waits for the report box and its line on standard output, and returns the report.
-  GameReport waitForReport() {
-    box_ = waitForWindow("FRAMERATE TEST");
-    EXPECT_FALSE(box_.empty()) << "no report box: the press was lost\n" << game_.errors();
-    EXPECT_TRUE(eventually([&] { return parseGameReport(game_.output()).found; }, GAME_SECONDS))
-        << game_.output();
-    return parseGameReport(game_.output());
   }
 
   // Escape ends the run: its report comes, and its box is closed.
@@ -107,17 +76,13 @@ class GameEndToEnd : public ::testing::Test {
 
   void startWatchingData() { ASSERT_TRUE(watch_.add(game_ / "data")); }
 
-  GameFolder game_{"e2e_game"};
   testsupport::OpenedFilesWatch watch_;
-  std::string window_;
-  std::string firstFrame_;
-  std::string box_;
   std::string desktopBefore_;
 };
 
 TEST_F(GameEndToEnd, SkiingThenEscapeReportsTheDistanceAndClosingTheBoxEndsWithZero) {
   ASSERT_NE(desktopBefore_.find("1024x768"), std::string::npos) << desktopBefore_;
-  configure("--resolution 1024x768 --depth 32 --refresh default");
+  configure(testsupport::XVFB_MODE_SETTINGS);
   startGame();
   waitUntilPlaying();
 
@@ -141,7 +106,7 @@ TEST_F(GameEndToEnd, SkiingThenEscapeReportsTheDistanceAndClosingTheBoxEndsWithZ
 }
 
 TEST_F(GameEndToEnd, TurningIntoTheTreesCountsACrashAndTheSkierGetsUpAgain) {
-  configure("--resolution 1024x768 --depth 32 --refresh default");
+  configure(testsupport::XVFB_MODE_SETTINGS);
   startGame();
   waitUntilPlaying();
 
@@ -196,7 +161,7 @@ TEST_F(GameEndToEnd, AltF4EndsWithTheSameReport) {
 }
 
 TEST_F(GameEndToEnd, MinimisedTheGameStopsDrawingButGoesOn) {
-  configure("--resolution 1024x768 --depth 32 --refresh default");
+  configure(testsupport::XVFB_MODE_SETTINGS);
   startGame();
   waitUntilPlaying();
   startSkiing();
@@ -234,7 +199,7 @@ TEST_F(GameEndToEnd, MinimisedTheGameStopsDrawingButGoesOn) {
 }
 
 TEST_F(GameEndToEnd, AMissingTreeModelGivesTheErrorBoxNoWindowAndANonZeroExit) {
-  configure("--resolution 1024x768 --depth 32 --refresh default");
+  configure(testsupport::XVFB_MODE_SETTINGS);
   fs::remove(game_ / "data" / "Tree7.ms3d");
   startWatchingData();
   startGame();
@@ -287,19 +252,6 @@ TEST_F(GameEndToEnd, WithoutASettingsFileTheConfigurationProgramRunsFirst) {
   EXPECT_EQ(game_.finish(), 0) << game_.errors();
 }
 
-// The lines of a log file, without their newlines.
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
-}
-
 // The line of `text` that begins with `mark`, whole; empty when there is none.
 std::string lineStarting(const std::string& text, const std::string& mark) {
   for (const std::string& line : linesOf(text)) {
@@ -313,7 +265,7 @@ std::string lineStarting(const std::string& text, const std::string& mark) {
 // game wrote (the screenshot's, the report's); the next run keeps it as tarnavel.old.log; and a
 // state folder that cannot be made costs the run nothing.
 TEST_F(GameEndToEnd, TheLogKeepsWhatTheRunSaidAndTheRunBefore) {
-  configure("--resolution 1024x768 --depth 32 --refresh default");
+  configure(testsupport::XVFB_MODE_SETTINGS);
   const fs::path logs = game_.stateHome() / "tarnavel";
   const std::string version = shell("'" GAME_PATH "' --version");
   ASSERT_EQ(version.rfind("tarnavel ", 0), 0u) << version;

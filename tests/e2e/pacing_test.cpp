@@ -13,45 +13,27 @@
 #include "tests/support/files.h"
 #include "tests/support/game_run.h"
 #include "tests/support/polling.h"
-#include "tests/support/x_server.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using testsupport::closeMessageBox;
-using testsupport::eventually;
-using testsupport::GAME_SECONDS;
-using testsupport::GameFolder;
 using testsupport::GameReport;
 using testsupport::holdKey;
-using testsupport::parseGameReport;
 using testsupport::pause;
 using testsupport::readWhole;
-using testsupport::waitForWindow;
-
-testsupport::XServer xServer({"-br"});
 
 // The desktop window's size: small, so that even a busy machine draws far more than the cap
 // asks and the test sees the limiter, not the machine's speed.
 constexpr const char* WINDOW_SIZE = "480x360";
 
-class PacingEndToEnd : public ::testing::Test {
+class PacingEndToEnd : public testsupport::GameOnXvfb {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(xServer.start()) << "Xvfb did not start"; }
-  static void TearDownTestSuite() { xServer.stop(); }
-
-  void SetUp() override { ASSERT_TRUE(game_.addData(GAME_DATA_DIR, GameFolder::Data::Linked)); }
+  PacingEndToEnd() : GameOnXvfb("e2e_pacing", CONFIG_PROGRAM_PATH, GAME_DATA_DIR) {}
 
   void TearDown() override {
-    game_.kill();
+    GameOnXvfb::TearDown();
     unsetenv("TARNAVEL_TIMER_STATS");
-    if (HasFailure()) game_.keep();
-  }
-
-  void configure(const std::string& arguments) {
-    ASSERT_EQ(game_.configure(CONFIG_PROGRAM_PATH, arguments), 0)
-        << readWhole(game_ / "config.log");
   }
 
   // Starts the game in its desktop window with `options`, its statistics written to
@@ -61,24 +43,7 @@ class PacingEndToEnd : public ::testing::Test {
     std::vector<std::string> command = {GAME_PATH, "--window", WINDOW_SIZE};
     command.insert(command.end(), options.begin(), options.end());
     ASSERT_TRUE(game_.start(command));
-    const std::string window = waitForWindow("Tarnavel 3D");
-    ASSERT_FALSE(window.empty()) << game_.errors();
-    ASSERT_TRUE(testsupport::waitForFocus(window)) << "the game never got the keyboard focus";
-    ASSERT_FALSE(testsupport::waitForDrawnFrame(game_ / "first_frame.png").empty())
-        << "nothing drawn\n"
-        << game_.errors();
-  }
-
-  // Escape, the report, its box closed and the game's end.
-  GameReport finish() {
-    holdKey("Escape");
-    const std::string box = waitForWindow("FRAMERATE TEST");
-    EXPECT_FALSE(box.empty()) << "no report box: the press was lost\n" << game_.errors();
-    EXPECT_TRUE(eventually([&] { return parseGameReport(game_.output()).found; }, GAME_SECONDS))
-        << game_.output();
-    closeMessageBox(box);
-    EXPECT_EQ(game_.finish(), 0) << game_.errors();
-    return parseGameReport(game_.output());
+    ASSERT_NO_FATAL_FAILURE(waitUntilPlaying());
   }
 
   // One value of the statistics file; -1 when it is not there.
@@ -93,8 +58,6 @@ class PacingEndToEnd : public ::testing::Test {
   }
 
   std::string log() { return readWhole(game_.stateHome() / "tarnavel" / "tarnavel.log"); }
-
-  GameFolder game_{"e2e_pacing"};
 };
 
 // The report divides by whole seconds of the calendar, so a run of some 24 s reads within about
@@ -104,7 +67,7 @@ TEST_F(PacingEndToEnd, ACapStoredByConfigHoldsTheReportsRateAtTheCap) {
   ASSERT_NO_FATAL_FAILURE(play({}));
   holdKey("Up");
   pause(24500);
-  const GameReport report = finish();
+  const GameReport report = escapeAndFinish();
   ASSERT_TRUE(report.found);
   EXPECT_GE(report.fps, 28.5);
   EXPECT_LE(report.fps, 31.5);
@@ -117,7 +80,7 @@ TEST_F(PacingEndToEnd, ACapStoredByConfigHoldsTheReportsRateAtTheCap) {
 TEST_F(PacingEndToEnd, VsyncSetsTheSwapIntervalAndReadsItBackOrCapsAtTheDisplaysRate) {
   ASSERT_NO_FATAL_FAILURE(play({"--vsync"}));
   pause(3000);
-  finish();
+  escapeAndFinish();
   const std::string text = log();
   const size_t interval =
       text.find("frame rate: in step with the display (the command line); swap interval ");

@@ -10,43 +10,31 @@
 #include <fstream>
 #include <string>
 
-#include "tests/support/files.h"
 #include "tests/support/game_run.h"
 #include "tests/support/polling.h"
 #include "tests/support/programs.h"
 #include "tests/support/sound_recording.h"
-#include "tests/support/x_server.h"
 
 namespace {
 
 using testsupport::eventually;
 using testsupport::GAME_SECONDS;
-using testsupport::GameFolder;
 using testsupport::pause;
-using testsupport::readWhole;
 using testsupport::waitForWindow;
-using testsupport::windowWithName;
 
-testsupport::XServer xServer({"-br"});
-
-class PadEndToEnd : public ::testing::Test {
+class PadEndToEnd : public testsupport::GameOnXvfb {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(xServer.start()) << "Xvfb did not start"; }
-  static void TearDownTestSuite() { xServer.stop(); }
+  PadEndToEnd() : GameOnXvfb("e2e_pad", CONFIG_PROGRAM_PATH, GAME_DATA_DIR) {}
 
   void SetUp() override {
-    ASSERT_TRUE(game_.addData(GAME_DATA_DIR, GameFolder::Data::Linked));
-    ASSERT_EQ(
-        game_.configure(CONFIG_PROGRAM_PATH, "--resolution 1024x768 --depth 32 --refresh default"),
-        0)
-        << readWhole(game_ / "config.log");
+    ASSERT_NO_FATAL_FAILURE(GameOnXvfb::SetUp());
+    ASSERT_NO_FATAL_FAILURE(configure(testsupport::XVFB_MODE_SETTINGS));
     std::ofstream(script()).flush();  // empty: nothing attached yet
   }
 
   void TearDown() override {
-    game_.kill();
+    GameOnXvfb::TearDown();
     pulse_.stop();
-    if (HasFailure()) game_.keep();
   }
 
   std::string script() const { return (game_ / "pad.script").string(); }
@@ -61,7 +49,6 @@ class PadEndToEnd : public ::testing::Test {
     pad("button " + button + " 0");
   }
 
-  GameFolder game_{"e2e_pad"};
   testsupport::PulseServer pulse_;
 };
 

@@ -16,11 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/files.h"
 #include "tests/support/game_run.h"
 #include "tests/support/polling.h"
 #include "tests/support/programs.h"
-#include "tests/support/x_server.h"
 
 namespace fs = std::filesystem;
 
@@ -29,16 +27,12 @@ namespace {
 using testsupport::differingPixels;
 using testsupport::eventually;
 using testsupport::GAME_SECONDS;
-using testsupport::GameFolder;
 using testsupport::holdKey;
 using testsupport::parseGameReport;
 using testsupport::pause;
 using testsupport::pictureDistance;
-using testsupport::readWhole;
 using testsupport::screenshot;
 using testsupport::waitForWindow;
-
-testsupport::XServer xServer({"-br"});
 
 // The brightest grey (0..1) in a part of a picture; -1 (and a failure, naming the command and
 // what it said) when it cannot be read.
@@ -71,22 +65,16 @@ std::string sizeOf(const std::string& picture) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
-class PauseEndToEnd : public ::testing::Test {
+class PauseEndToEnd : public testsupport::GameOnXvfb {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(xServer.start()) << "Xvfb did not start"; }
-  static void TearDownTestSuite() { xServer.stop(); }
+  PauseEndToEnd() : GameOnXvfb("e2e_pause", CONFIG_PROGRAM_PATH, GAME_DATA_DIR) {}
 
   void SetUp() override {
-    ASSERT_TRUE(game_.addData(GAME_DATA_DIR, GameFolder::Data::Linked));
+    ASSERT_NO_FATAL_FAILURE(GameOnXvfb::SetUp());
     // The player's home: the game finds its pictures folder through it.
     home_ = game_ / "home";
     fs::create_directories(home_ / ".config");
     picturesAt("$HOME/Bilder");
-  }
-
-  void TearDown() override {
-    game_.kill();
-    if (HasFailure()) game_.keep();
   }
 
   // Where user-dirs.dirs puts the pictures; read again by each screenshot.
@@ -106,17 +94,6 @@ class PauseEndToEnd : public ::testing::Test {
     const bool started = game_.start(command);
     setenv("HOME", savedHome.c_str(), 1);
     ASSERT_TRUE(started);
-  }
-
-  // Waits for the window, gives it the focus and waits for a drawn frame (the root is black):
-  // from then on a key pressed once is taken.
-  void waitUntilPlaying() {
-    window_ = waitForWindow("Tarnavel 3D");
-    ASSERT_FALSE(window_.empty()) << game_.errors();
-    ASSERT_TRUE(testsupport::giveFocus(window_))
-        << "the game window does not have the keyboard focus";
-    ASSERT_TRUE(eventually([] { return testsupport::drawnAt(512, 80); }, GAME_SECONDS))
-        << "nothing drawn";
   }
 
   std::string shot(const std::string& name) { return screenshot(game_ / (name + ".png"), window_); }
@@ -157,17 +134,13 @@ class PauseEndToEnd : public ::testing::Test {
     EXPECT_LT(distance, 0.01);
   }
 
-  GameFolder game_{"e2e_pause"};
   fs::path home_;
-  std::string window_;
 };
 
 TEST_F(PauseEndToEnd, KeysAtTheStartPauseFreezesTheSlopeAndEscapeEndsThePausedRun) {
-  ASSERT_EQ(
-      game_.configure(CONFIG_PROGRAM_PATH, "--resolution 1024x768 --depth 32 --refresh default"), 0)
-      << readWhole(game_ / "config.log");
+  ASSERT_NO_FATAL_FAILURE(configure(testsupport::XVFB_MODE_SETTINGS));
   start({});
-  waitUntilPlaying();
+  giveFocusAndWaitUntilDrawn();
 
   // Standing at the start: the line of keys darkens the bottom of the picture.
   // (The window's own picture can lag the screen's by a moment: wait for the slope in it.)
@@ -236,7 +209,7 @@ TEST_F(PauseEndToEnd, KeysAtTheStartPauseFreezesTheSlopeAndEscapeEndsThePausedRu
 
 TEST_F(PauseEndToEnd, F12InAWindowAndAFolderThatCannotBeWritten) {
   start({"--window", "800x600"});
-  waitUntilPlaying();
+  giveFocusAndWaitUntilDrawn();
   holdKey("Pause");
   ASSERT_TRUE(eventually([&] { return showsPauseOverlay(shot("paused"), 800, 600); }, 20))
       << "the Pause key did not pause";
@@ -284,7 +257,7 @@ TEST_F(PauseEndToEnd, ThePadsBackPausesAndResumes) {
   setenv("TARNAVEL_TEST_PAD", script.c_str(), 1);
   start({"--window", "800x600"});
   unsetenv("TARNAVEL_TEST_PAD");
-  waitUntilPlaying();
+  giveFocusAndWaitUntilDrawn();
 
   pressButton("back");
   ASSERT_TRUE(eventually([&] { return showsPauseOverlay(shot("paused"), 800, 600); }, 20))

@@ -18,12 +18,10 @@
 #include <vector>
 
 #include "sound/ski_synth.h"
-#include "tests/support/files.h"
 #include "tests/support/game_run.h"
 #include "tests/support/polling.h"
 #include "tests/support/programs.h"
 #include "tests/support/sound_recording.h"
-#include "tests/support/x_server.h"
 
 namespace fs = std::filesystem;
 
@@ -31,16 +29,11 @@ namespace {
 
 using testsupport::eventually;
 using testsupport::GAME_SECONDS;
-using testsupport::GameFolder;
 using testsupport::holdKey;
 using testsupport::pause;
-using testsupport::readWhole;
 using testsupport::recordedFrames;
 using testsupport::recordedMono;
 using testsupport::shell;
-using testsupport::waitForWindow;
-
-testsupport::XServer xServer({"-br"});
 
 // The stretches of one recorded run, as frame positions in the recording.
 struct RunMarks {
@@ -50,27 +43,22 @@ struct RunMarks {
   size_t mutedFrom = 0, mutedTo = 0;  // after M, when the run presses it
 };
 
-class SoundEndToEnd : public ::testing::Test {
+class SoundEndToEnd : public testsupport::GameOnXvfb {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(xServer.start()) << "Xvfb did not start"; }
-  static void TearDownTestSuite() { xServer.stop(); }
+  SoundEndToEnd() : GameOnXvfb("e2e_sound", CONFIG_PROGRAM_PATH, GAME_DATA_DIR) {}
 
   void SetUp() override {
-    ASSERT_TRUE(game_.addData(GAME_DATA_DIR, GameFolder::Data::Linked));
-    ASSERT_EQ(
-        game_.configure(CONFIG_PROGRAM_PATH, "--resolution 1024x768 --depth 32 --refresh default"),
-        0)
-        << readWhole(game_ / "config.log");
+    ASSERT_NO_FATAL_FAILURE(GameOnXvfb::SetUp());
+    ASSERT_NO_FATAL_FAILURE(configure(testsupport::XVFB_MODE_SETTINGS));
     std::ofstream(padScript()).flush();
   }
 
   void TearDown() override {
-    game_.kill();
+    GameOnXvfb::TearDown();
     pulse_.stop();
     for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "PULSE_CLIENTCONFIG"}) {
       unsetenv(name);
     }
-    if (HasFailure()) game_.keep();
   }
 
   fs::path recording() const { return game_ / "sound.raw"; }
@@ -87,13 +75,10 @@ class SoundEndToEnd : public ::testing::Test {
     ASSERT_TRUE(started);
   }
 
-  // The window has the keyboard focus and the game has drawn (the root is black, -br).
-  void waitUntilPlaying() {
-    const std::string window = waitForWindow("Tarnavel 3D");
-    ASSERT_FALSE(window.empty()) << game_.errors();
-    ASSERT_TRUE(testsupport::giveFocus(window))
-        << "the game window does not have the keyboard focus";
-    // A drawn frame of the scene: not the black root, and not one colour (snow, trees, skier).
+  // The game plays (giveFocusAndWaitUntilDrawn) and shows a frame of the scene, not one colour
+  // (snow, trees, skier); then its virtual pad is plugged in.
+  void waitForTheScene() {
+    ASSERT_NO_FATAL_FAILURE(giveFocusAndWaitUntilDrawn());
     ASSERT_TRUE(eventually(
         [] {
           if (!testsupport::drawnAt(512, 80)) return false;
@@ -157,7 +142,7 @@ class SoundEndToEnd : public ::testing::Test {
   // makes sound, and the start of skiing is heard rather than seen.
   RunMarks playRun(bool pressM, bool heard = true) {
     RunMarks marks;
-    waitUntilPlaying();
+    waitForTheScene();
     if (HasFatalFailure()) return marks;
     pause(300);
     marks.standingFrom = recordedFrames(recording());
@@ -192,20 +177,6 @@ class SoundEndToEnd : public ::testing::Test {
                 marks.standingFrom / rate, marks.standingTo / rate, marks.skiingFrom / rate,
                 marks.skiingTo / rate, marks.turningFrom / rate, marks.turningTo / rate);
     return marks;
-  }
-
-  // One Escape, the report box, its line; closes the box and expects exit code 0.
-  testsupport::GameReport endRun() {
-    holdKey("Escape");
-    const std::string box = waitForWindow("FRAMERATE TEST");
-    EXPECT_FALSE(box.empty()) << "the press of Escape was not taken\n" << game_.errors();
-    EXPECT_TRUE(eventually([&] { return testsupport::parseGameReport(game_.output()).found; },
-                           GAME_SECONDS))
-        << game_.output();
-    const testsupport::GameReport report = testsupport::parseGameReport(game_.output());
-    if (!box.empty()) testsupport::closeMessageBox(box);
-    EXPECT_EQ(game_.finish(), 0) << game_.errors();
-    return report;
   }
 
   // The checks of a run heard: near silence standing, clearly louder skiing, and the crash's
@@ -247,7 +218,7 @@ class SoundEndToEnd : public ::testing::Test {
     startGame();
     const RunMarks marks = playRun(false);
     ASSERT_FALSE(HasFatalFailure());
-    const testsupport::GameReport report = endRun();
+    const testsupport::GameReport report = escapeAndFinish();
     expectTheRunHeard(marks, report);
     EXPECT_EQ(game_.errors().find("no sound"), std::string::npos) << game_.errors();
   }
@@ -257,7 +228,6 @@ class SoundEndToEnd : public ::testing::Test {
     setenv("SDL_DISKAUDIOFILE", recording().c_str(), 1);
   }
 
-  GameFolder game_{"e2e_sound"};
   testsupport::PulseServer pulse_;
 };
 
@@ -272,7 +242,7 @@ TEST_F(SoundEndToEnd, DiskDriverRecordsStandingSkiingAndTheCrash) {
 TEST_F(SoundEndToEnd, WithMuteNoSoundDeviceIsOpenedUntilM) {
   useDiskAudio();
   startGame({"--mute"});
-  waitUntilPlaying();
+  waitForTheScene();
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_FALSE(fs::exists(recording())) << "muted from the start, and a sound device is open";
   holdKey("m");
@@ -280,7 +250,7 @@ TEST_F(SoundEndToEnd, WithMuteNoSoundDeviceIsOpenedUntilM) {
       << "no sound device opened with M";
   startSkiingHeard();
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_TRUE(endRun().found);
+  EXPECT_TRUE(escapeAndFinish().found);
 }
 
 TEST_F(SoundEndToEnd, AfterMTheRecordingIsSilent) {
@@ -288,7 +258,7 @@ TEST_F(SoundEndToEnd, AfterMTheRecordingIsSilent) {
   startGame();
   const RunMarks marks = playRun(true);
   ASSERT_FALSE(HasFatalFailure());
-  endRun();
+  escapeAndFinish();
   EXPECT_GT(testsupport::rmsOf(recordedMono(recording(), marks.skiingFrom, marks.skiingTo)), 0.01)
       << "skiing before M is not heard";
   const auto afterM = recordedMono(recording(), marks.mutedFrom, marks.mutedTo);
@@ -311,9 +281,9 @@ TEST_F(SoundEndToEnd, WithoutASoundServerTheGamePlaysSilentlyAfterOneLine) {
   setenv("PULSE_SERVER", "unix:/nonexistent/tarnavel/native", 1);
   startGame();
   unsetenv("PULSE_SERVER");
-  waitUntilPlaying();
+  waitForTheScene();
   pause(1000);
-  const testsupport::GameReport report = endRun();
+  const testsupport::GameReport report = escapeAndFinish();
   EXPECT_TRUE(report.found) << game_.output();
   const std::string errors = game_.errors();
   const size_t line = errors.find("tarnavel: no sound (");

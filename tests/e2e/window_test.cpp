@@ -16,6 +16,7 @@
 #include "tests/support/game_run.h"
 #include "tests/support/polling.h"
 #include "tests/support/programs.h"
+#include "tests/support/settings_file.h"
 #include "tests/support/x_server.h"
 
 namespace {
@@ -59,22 +60,25 @@ class WindowEndToEnd : public ::testing::Test {
   }
 
   void writeSettings(int32_t resolution, int32_t depth, int32_t refresh) {
-    DisplaySettings settings;
-    settings.optionByte = 1;
-    settings.resolutionIndex = resolution;
-    settings.colourDepthIndex = depth;
-    settings.refreshIndex = refresh;
-    uint8_t bytes[SETTINGS_FILE_SIZE];
-    encodeSettings(settings, bytes);
+    const std::vector<uint8_t> bytes = testsupport::settingsFileBytes(
+        testsupport::settingsOf(resolution, depth, refresh));
     std::ofstream(path("QVX.cfg"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
 
-  bool readSettings(DisplaySettings& settings) {
+  // Reads the settings file the configuration program wrote and expects the mode it chooses
+  // (the game's tables: modeFromSettings) to be `width` x `height`, `colourBits` bits at
+  // `refreshRate` Hz (0: the display's own rate). A fatal failure when the file is not the 13
+  // bytes of a settings file.
+  void expectSettingsMode(int width, int height, int colourBits, int refreshRate) {
     const std::string bytes = readWhole(path("QVX.cfg"));
-    if (bytes.size() != SETTINGS_FILE_SIZE) return false;
-    settings = decodeSettings(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    return true;
+    ASSERT_EQ(bytes.size(), SETTINGS_FILE_SIZE) << "QVX.cfg is not 13 bytes";
+    const ChosenMode mode = modeFromSettings(
+        decodeSettings(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_EQ(mode.width, width);
+    EXPECT_EQ(mode.height, height);
+    EXPECT_EQ(mode.colourBits, colourBits);
+    EXPECT_EQ(mode.refreshRate, refreshRate);
   }
 
   testsupport::ScratchFolder dir_{"e2e_window"};
@@ -101,13 +105,7 @@ TEST_F(WindowEndToEnd, TheConfigurationProgramWritesWhatTheGameReadsBack) {
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     std::remove(path("QVX.cfg").c_str());
     ASSERT_EQ(run(arguments, "config"), 0) << readWhole(path("config.err"));
-    DisplaySettings settings;
-    ASSERT_TRUE(readSettings(settings)) << "QVX.cfg is not 13 bytes";
-    const ChosenMode mode = modeFromSettings(settings);
-    EXPECT_EQ(mode.width, c.width);
-    EXPECT_EQ(mode.height, c.height);
-    EXPECT_EQ(mode.colourBits, c.colourBits);
-    EXPECT_EQ(mode.refreshRate, c.refreshRate);
+    ASSERT_NO_FATAL_FAILURE(expectSettingsMode(c.width, c.height, c.colourBits, c.refreshRate));
   }
 }
 
@@ -117,12 +115,7 @@ TEST_F(WindowEndToEnd, TheConfigurationProgramKeepsWhatItIsNotToldToChange) {
           "first"),
       0);
   ASSERT_EQ(run({CONFIG_PROGRAM_PATH, "--refresh", "default"}, "second"), 0);
-  DisplaySettings settings;
-  ASSERT_TRUE(readSettings(settings));
-  const ChosenMode mode = modeFromSettings(settings);
-  EXPECT_EQ(mode.width, 800);
-  EXPECT_EQ(mode.colourBits, 16);
-  EXPECT_EQ(mode.refreshRate, 0);
+  expectSettingsMode(800, 600, 16, 0);
 }
 
 TEST_F(WindowEndToEnd, BadArgumentsAreExplainedAndLeaveTheFileAlone) {
@@ -257,13 +250,7 @@ TEST_F(WindowEndToEnd, WithoutAFileTheGameRunsTheConfigurationDialogAndUsesItsCh
   testsupport::pressKeys("Tab Left Return");
   ASSERT_TRUE(eventually([&] { return readWhole(probe.out).find("ready") != std::string::npos; }))
       << readWhole(probe.err);
-  DisplaySettings settings;
-  ASSERT_TRUE(readSettings(settings));
-  const ChosenMode mode = modeFromSettings(settings);
-  EXPECT_EQ(mode.width, 1024);
-  EXPECT_EQ(mode.height, 768);
-  EXPECT_EQ(mode.colourBits, 16);
-  EXPECT_EQ(mode.refreshRate, 0);
+  ASSERT_NO_FATAL_FAILURE(expectSettingsMode(1024, 768, 16, 0));
   EXPECT_NE(readWhole(probe.out).find("viewport 1024 768"), std::string::npos);
   // Focus went to the dialog by hand, and there is no window manager to hand it on: the test
   // gives it to the game window, waits until the server says the window has it, and closes it

@@ -20,34 +20,22 @@ namespace fs = std::filesystem;
 namespace {
 
 using testsupport::eventually;
-using testsupport::GAME_SECONDS;
-using testsupport::GameFolder;
-using testsupport::pause;
 using testsupport::pictureDistance;
 using testsupport::pixelOf;
 using testsupport::screenshot;
 using testsupport::shell;
 using testsupport::waitForWindow;
 using testsupport::windowSize;
-using testsupport::windowWithName;
 
-testsupport::XServer xServer({"-br"});
-
-class WindowedGame : public ::testing::Test {
+class WindowedGame : public testsupport::GameOnXvfb {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(xServer.start()) << "Xvfb did not start"; }
-  static void TearDownTestSuite() { xServer.stop(); }
+  WindowedGame() : GameOnXvfb("e2e_windowed", CONFIG_PROGRAM_PATH, GAME_DATA_DIR) {}
 
   void SetUp() override {
-    ASSERT_TRUE(game_.addData(GAME_DATA_DIR, GameFolder::Data::Linked));
+    ASSERT_NO_FATAL_FAILURE(GameOnXvfb::SetUp());
     // A configuration program that only leaves a mark: a window needs no display mode.
     std::ofstream(game_ / "config.exe") << "#!/bin/sh\ntouch config_ran\n";
     chmod((game_ / "config.exe").c_str(), 0755);
-  }
-
-  void TearDown() override {
-    game_.kill();
-    if (HasFailure()) game_.keep();
   }
 
   // Runs the game to its end with `arguments`; its exit code.
@@ -65,8 +53,6 @@ class WindowedGame : public ::testing::Test {
   std::string windowShot(const std::string& window, const std::string& name) {
     return screenshot(game_ / (name + ".png"), window);
   }
-
-  GameFolder game_{"e2e_windowed"};
 };
 
 TEST_F(WindowedGame, BadCommandLinesAreRefusedWithTheUsageAndHelpListsTheOptions) {

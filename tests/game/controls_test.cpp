@@ -6,20 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace {
 
-// The lines of `text`, each without its newline.
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
+using testsupport::linesOf;
 
 // `text` with its line breaks as spaces: the words as they read.
 std::string unwrapped(const std::string& text) {
@@ -40,6 +34,28 @@ TEST(ControlsTest, EveryControlHasAKeyAndEachKeyOneMeaning) {
       EXPECT_TRUE(seen.insert(key).second) << "key " << int(key) << " twice";
     }
   }
+}
+
+// A pad's control gives one of the keys of the control it stands under, and belongs to one
+// control; the table handed to the platform holds exactly those keys.
+TEST(ControlsTest, EachPadControlGivesOneKeyOfItsControl) {
+  std::set<int> padControls;
+  size_t entries = 0;
+  for (const Control& control : CONTROLS) {
+    SCOPED_TRACE(control.helpKeys);
+    for (const PadKey& pad : control.pad) {
+      if (pad.key == 0) continue;
+      ++entries;
+      EXPECT_TRUE(pad.key == control.keys[0] || pad.key == control.keys[1]) << int(pad.key);
+      EXPECT_TRUE(padControls.insert(int(pad.control)).second)
+          << "pad control " << int(pad.control);
+      EXPECT_EQ(padKeys()[size_t(pad.control)], pad.key);
+    }
+    EXPECT_EQ(control.padWords != nullptr, control.pad[0].key != 0) << "words without buttons";
+  }
+  size_t keysGiven = 0;
+  for (uint8_t key : padKeys()) keysGiven += key != 0 ? 1 : 0;
+  EXPECT_EQ(keysGiven, entries);
 }
 
 TEST(ControlsTest, TheShellActsOnItsOwnKeysOnly) {

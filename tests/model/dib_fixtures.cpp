@@ -1,7 +1,7 @@
 // The bitmap decoder's fixtures, built byte for byte with the project's BMP writer: every encoding
-// the decoder accepts with the picture it gives, every kind of broken file with its reason, and
-// the files whose every prefix must be safe. The decoder's tests and the Windows build's
-// comparison of its two conversion engines read the same list.
+// the decoder accepts with the picture it gives, every kind of broken file with its reason, the
+// files whose every prefix must be safe, and a sweep of small pictures. The decoder's tests, the
+// conversion engine's and the Windows build's comparison of its two engines read the same lists.
 #include <functional>
 #include <string>
 #include <vector>
@@ -311,6 +311,25 @@ std::vector<std::vector<uint8_t>> prefixSourceFiles() {
       writers::encodeBmp(rle),
       writers::encodeBmp24(3, 1, rgb({ORANGE, TEAL, GREY}).data()),
   };
+}
+
+std::vector<SweptPicture> smallPictureSweep(std::initializer_list<int32_t> widths,
+                                            const std::vector<uint32_t>& colours) {
+  std::vector<SweptPicture> pictures;
+  for (int32_t width : widths) {
+    for (uint16_t bits : {1, 4, 8, 16, 24, 32}) {
+      for (int32_t height : {3, -3}) {
+        BmpLayout l = layout(width, height, bits);
+        if (bits <= 8) l.palette.assign(colours.begin(), colours.begin() + (1 << bits));
+        const size_t size = writers::bmpRowStride(width, bits) * 3;
+        for (size_t i = 0; i < size; ++i) l.pixelData.push_back(uint8_t(i * 37 + 11));
+        pictures.push_back({"w" + std::to_string(width) + "-b" + std::to_string(bits) + "-h" +
+                                std::to_string(height),
+                            l});
+      }
+    }
+  }
+  return pictures;
 }
 
 }  // namespace bitmap_test

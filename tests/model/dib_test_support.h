@@ -1,5 +1,5 @@
-// Small helpers for the bitmap tests: pictures as lists of 0xRRGGBB colours, stored rows, and
-// the decoder's fixtures (dib_fixtures.cpp).
+// Small helpers for the bitmap tests: pictures as lists of 0xRRGGBB colours, stored rows, the
+// decoder's fixtures and a sweep of small pictures from the BMP writer (dib_fixtures.cpp).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "model/dib_decoder.h"
 #include "model/texture.h"
+#include "tools/writers/bmp_writer.h"
 
 namespace bitmap_test {
 
@@ -75,6 +76,19 @@ std::vector<BadCase> badCases();
 
 // Good files whose every prefix must be refused or decoded, never read past.
 std::vector<std::vector<uint8_t>> prefixSourceFiles();
+
+// One picture of the writer's sweep, named "w<width>-b<bits>-h<height>".
+struct SweptPicture {
+  std::string name;
+  writers::BmpLayout layout;
+};
+
+// Small uncompressed pictures, for each of `widths` in turn: every depth the format has (1, 4,
+// 8, 16, 24 and 32 bits) in both row orders (3 rows stored bottom-up, then top-down). The
+// paletted ones take the first entries of `colours` (256 of them) as their table; the pixel
+// bytes of the three padded rows run 11, 48, 85, ... (37 apart, modulo 256).
+std::vector<SweptPicture> smallPictureSweep(std::initializer_list<int32_t> widths,
+                                            const std::vector<uint32_t>& colours);
 
 inline const char* errorName(DibError e) {
   switch (e) {

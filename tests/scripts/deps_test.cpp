@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using testsupport::CommandResult;
+using testsupport::linesOf;
 using testsupport::quoted;
 using testsupport::readWhole;
 using testsupport::runCommand;
@@ -31,13 +32,6 @@ using testsupport::runCommand;
 const fs::path BUILD = BUILD_DIR;
 const fs::path SOURCE = SOURCE_DIR;
 const fs::path DEPS = SOURCE / "scripts" / "deps.sh";
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // The Debian packages of the sets, as `deps.sh --list` prints them.
 std::set<std::string> listed(const std::string& sets) {

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -38,6 +40,15 @@ class ScratchFolder {
 
 // The whole content of a file, byte for byte; empty when it cannot be read.
 std::string readWhole(const std::filesystem::path& path);
+
+// The lines of `text`, each without its newline. Inline, for the tests that link nothing else
+// of this folder.
+inline std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 // Sees, through inotify (Linux only), which files are opened in a few folders (not their
 // subfolders): by the test's own process or by a program it started.

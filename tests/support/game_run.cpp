@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
+#include <utility>
 
 #include "tests/support/polling.h"
 #include "tests/support/programs.h"
@@ -235,6 +236,69 @@ std::string windowSize(const std::string& window) {
   width = std::atoi(info.c_str() + w + 7);
   height = std::atoi(info.c_str() + h + 8);
   return std::to_string(width) + "x" + std::to_string(height);
+}
+
+namespace {
+
+// The suite's server: one at a time in a test program.
+XServer& suiteServer() {
+  static XServer server({"-br"});
+  return server;
+}
+
+}  // namespace
+
+GameOnXvfb::GameOnXvfb(const std::string& folderName, std::string configProgram,
+                       std::string dataFolder, GameFolder::Data how)
+    : game_(folderName),
+      configProgram_(std::move(configProgram)),
+      dataFolder_(std::move(dataFolder)),
+      how_(how) {}
+
+void GameOnXvfb::SetUpTestSuite() { ASSERT_TRUE(suiteServer().start()) << "Xvfb did not start"; }
+
+void GameOnXvfb::TearDownTestSuite() { suiteServer().stop(); }
+
+void GameOnXvfb::SetUp() { ASSERT_TRUE(game_.addData(dataFolder_, how_)); }
+
+void GameOnXvfb::TearDown() {
+  game_.kill();
+  if (HasFailure()) game_.keep();
+}
+
+void GameOnXvfb::configure(const std::string& arguments) {
+  ASSERT_EQ(game_.configure(configProgram_, arguments), 0) << readWhole(game_ / "config.log");
+}
+
+void GameOnXvfb::waitUntilPlaying() {
+  window_ = waitForWindow("Tarnavel 3D");
+  ASSERT_FALSE(window_.empty()) << game_.errors();
+  ASSERT_TRUE(waitForFocus(window_)) << "the game window never got the keyboard focus";
+  firstFrame_ = waitForDrawnFrame(game_ / "first_frame.png");
+  ASSERT_FALSE(firstFrame_.empty()) << "nothing drawn\n" << game_.errors();
+}
+
+void GameOnXvfb::giveFocusAndWaitUntilDrawn() {
+  window_ = waitForWindow("Tarnavel 3D");
+  ASSERT_FALSE(window_.empty()) << game_.errors();
+  ASSERT_TRUE(giveFocus(window_)) << "the game window does not have the keyboard focus";
+  ASSERT_TRUE(eventually([] { return drawnAt(512, 80); }, GAME_SECONDS)) << "nothing drawn";
+}
+
+GameReport GameOnXvfb::waitForReport() {
+  box_ = waitForWindow("FRAMERATE TEST");
+  EXPECT_FALSE(box_.empty()) << "no report box: the press was lost\n" << game_.errors();
+  EXPECT_TRUE(eventually([&] { return parseGameReport(game_.output()).found; }, GAME_SECONDS))
+      << game_.output();
+  return parseGameReport(game_.output());
+}
+
+GameReport GameOnXvfb::escapeAndFinish() {
+  holdKey("Escape");
+  const GameReport report = waitForReport();
+  if (!box_.empty()) closeMessageBox(box_);
+  EXPECT_EQ(game_.finish(), 0) << game_.errors();
+  return report;
 }
 
 }  // namespace testsupport

@@ -1,9 +1,11 @@
 // Playing the real game under a test's X server: the folder it plays from and its process, its
-// shutdown report, screenshots and their comparison, keys held through XTEST, the conditions
-// that show the game ready for a press (focus, a drawn frame) and that show its effect (the
-// slope moved), and the message box at the end. Test thread.
+// shutdown report, the start and end of a case that plays it on Xvfb (GameOnXvfb), screenshots
+// and their comparison, keys held through XTEST, the conditions that show the game ready for a
+// press (focus, a drawn frame) and that show its effect (the slope moved), and the message box
+// at the end. Test thread.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -91,6 +93,61 @@ struct GameReport {
   int rows = -1;
 };
 GameReport parseGameReport(const std::string& text);
+
+// The settings of a full-screen run in the one mode of the tests' Xvfb: 1024 x 768 at 32 bits,
+// at the display's own rate (the configuration program's arguments).
+constexpr const char* XVFB_MODE_SETTINGS = "--resolution 1024x768 --depth 32 --refresh default";
+
+// The start of every case that plays the real game on Xvfb: one server for the suite, with a
+// black root window (-br), so that anything else on screen was drawn; each case a GameFolder
+// of its own (game_) with the generated data in it. A game still running at the end of a case
+// is killed, and a failed case keeps its folder (output, screenshots) to look at. A fixture that
+// sets up more calls these SetUp and TearDown from its own.
+class GameOnXvfb : public ::testing::Test {
+ protected:
+  // `folderName` names the case's folder (GameFolder); `configProgram` is the configuration
+  // program configure() runs; `dataFolder` is the generated data, put in the folder `how`.
+  GameOnXvfb(const std::string& folderName, std::string configProgram, std::string dataFolder,
+             GameFolder::Data how = GameFolder::Data::Linked);
+
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes the settings file with the configuration program and `arguments`, as a player does;
+  // a fatal failure, with what the program said, when it fails.
+  void configure(const std::string& arguments);
+
+  // Waits for the game window (window_), for it to hold the keyboard focus (the game takes it
+  // itself) and for a drawn frame on screen, kept as firstFrame_ (first_frame.png): from then
+  // on the game sees every press, and the frame is the "before" picture of the slope standing
+  // still. A fatal failure when any of them does not come.
+  void waitUntilPlaying();
+
+  // Waits for the game window (window_), gives it the keyboard focus and waits until the game
+  // has drawn at the top of the screen (the root is black): from then on a key pressed once is
+  // taken. A fatal failure when any of them does not come.
+  void giveFocusAndWaitUntilDrawn();
+
+  // Waits for the report box (box_) and for the report's line on standard output, and returns
+  // the report; a failure for each that does not come (the press that ends the run was lost).
+  GameReport waitForReport();
+
+  // Escape, the report, its box closed and the game's end with exit code 0 (each a failure
+  // when it does not come); the report.
+  GameReport escapeAndFinish();
+
+  GameFolder game_;
+  std::string window_;
+  std::string firstFrame_;
+  std::string box_;
+
+ private:
+  std::string configProgram_;
+  std::string dataFolder_;
+  GameFolder::Data how_;
+};
 
 // Every helper below that runs a program (import, compare, convert, xdotool, xwininfo) fails the
 // running test, with what it ran, when the program fails or says nothing it can read: a broken

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dib_conversion.h"
+#include "tests/model/dib_test_support.h"
 #include "tools/writers/bmp_writer.h"
 
 namespace {
@@ -32,23 +33,10 @@ Source sourceOf(BmpLayout l) {
 std::vector<Source> sources() {
   std::vector<uint32_t> grey(256);
   for (uint32_t i = 0; i < 256; ++i) grey[i] = i * 0x010203u;
-  std::vector<uint8_t> ramp(size_t{64} * 4);
-  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<uint8_t>(i * 37 + 11);
   std::vector<Source> out;
-  for (int32_t width : {1, 2, 3, 4, 5, 7, 8, 9}) {
-    for (uint16_t bits : {1, 4, 8, 16, 24, 32}) {
-      for (int32_t height : {3, -3}) {
-        BmpLayout l;
-        l.width = width;
-        l.height = height;
-        l.bitsPerPixel = bits;
-        if (bits <= 8) l.palette.assign(grey.begin(), grey.begin() + (1 << bits));
-        l.pixelData.assign(
-            ramp.begin(),
-            ramp.begin() + static_cast<std::ptrdiff_t>(writers::bmpRowStride(width, bits) * 3));
-        out.push_back(sourceOf(l));
-      }
-    }
+  for (const bitmap_test::SweptPicture& p :
+       bitmap_test::smallPictureSweep({1, 2, 3, 4, 5, 7, 8, 9}, grey)) {
+    out.push_back(sourceOf(p.layout));
   }
   BmpLayout rle;
   rle.width = 5;

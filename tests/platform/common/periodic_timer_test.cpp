@@ -9,28 +9,22 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/timer.h"
+#include "tests/support/polling.h"
 
 namespace {
 
+using testsupport::eventually;
 using Clock = std::chrono::steady_clock;
 
-// Waits until the condition holds. The generous limit only keeps a broken timer (or a slow Wine)
-// from hanging the suite; no test measures how soon the condition came true.
-bool eventually(const std::function<bool()>& condition, int seconds = 60) {
-  const auto end = Clock::now() + std::chrono::seconds(seconds);
-  while (Clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return condition();
-}
+// How long a wait for the timer's calls may take. The generous limit only keeps a broken timer
+// (or a slow Wine) from hanging the suite; no test measures how soon the condition came true.
+constexpr int TIMER_SECONDS = 60;
 
 // The monotonic clock the timers schedule on (CLOCK_MONOTONIC on Linux, the performance counter
 // on Windows), in nanoseconds.
@@ -76,7 +70,7 @@ TEST(PeriodicTimer, RunsTheCallbackRepeatedlyOnItsOwnThreadNeverOverlapping) {
   Recorder recorder;
   platform::PeriodicTimer timer;
   ASSERT_TRUE(timer.start(recordCall, &recorder));
-  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 50; }));
+  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 50; }, TIMER_SECONDS));
   timer.stop();
   {
     std::lock_guard<std::mutex> lock(recorder.startsLock);
@@ -96,7 +90,7 @@ TEST(PeriodicTimer, NoCallbackRunsAfterStopReturns) {
     Recorder recorder;
     platform::PeriodicTimer timer;
     ASSERT_TRUE(timer.start(recordCall, &recorder, 100));  // 0.1 ms: stop lands mid-schedule
-    ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 3; }));
+    ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 3; }, TIMER_SECONDS));
     timer.stop();
     recorder.afterStop = true;
     const int callsAtStop = recorder.calls.load();
@@ -115,7 +109,7 @@ TEST(PeriodicTimer, StopIsIdempotentAndSafeBeforeAnyStart) {
   Recorder recorder;
   platform::PeriodicTimer timer;
   ASSERT_TRUE(timer.start(recordCall, &recorder));
-  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 2; }));
+  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 2; }, TIMER_SECONDS));
   timer.stop();
   const int calls = recorder.calls.load();
   timer.stop();
@@ -131,7 +125,7 @@ TEST(PeriodicTimer, StartIsRefusedWhileRunningAndForBadArguments) {
   EXPECT_FALSE(timer.start(recordCall, &recorder, -1000));
   ASSERT_TRUE(timer.start(recordCall, &recorder));
   EXPECT_FALSE(timer.start(doNothing, nullptr));
-  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 2; }));
+  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 2; }, TIMER_SECONDS));
   timer.stop();
 }
 
@@ -139,12 +133,12 @@ TEST(PeriodicTimer, CanBeStartedAgainAfterStopWithFreshStatistics) {
   Recorder first;
   platform::PeriodicTimer timer;
   ASSERT_TRUE(timer.start(recordCall, &first));
-  ASSERT_TRUE(eventually([&] { return first.calls.load() >= 20; }));
+  ASSERT_TRUE(eventually([&] { return first.calls.load() >= 20; }, TIMER_SECONDS));
   timer.stop();
 
   Recorder second;
   ASSERT_TRUE(timer.start(recordCall, &second));
-  ASSERT_TRUE(eventually([&] { return second.calls.load() >= 2; }));
+  ASSERT_TRUE(eventually([&] { return second.calls.load() >= 2; }, TIMER_SECONDS));
   timer.stop();
   EXPECT_EQ(timer.stats().ticks, static_cast<uint64_t>(second.calls.load()));
 }
@@ -154,7 +148,7 @@ TEST(PeriodicTimer, TheDestructorStopsTheThread) {
   {
     platform::PeriodicTimer timer;
     ASSERT_TRUE(timer.start(recordCall, &recorder));
-    ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 2; }));
+    ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 2; }, TIMER_SECONDS));
   }
   recorder.afterStop = true;
   const int calls = recorder.calls.load();
@@ -205,7 +199,7 @@ TEST(PeriodicTimer, ABatchLongerThanTheCatchUpBoundSkipsNoTick) {
   platform::PeriodicTimer timer;
   ASSERT_TRUE(timer.start(recordCall, &recorder, 1000, 20000));
   timer.setTicksPerWake(100);
-  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 500; }));
+  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 500; }, TIMER_SECONDS));
   timer.stop();
   const std::vector<int64_t> starts = startsOf(recorder);
   // Between batches the expected gap is the batch, 100 ms.
@@ -228,14 +222,15 @@ TEST(PeriodicTimer, ASwitchToOneTickAWakeMidBatchWakesTheThreadAndDropsNoTick) {
   // the switch, tells a stall counted from the wake (none) from one counted from each owed
   // tick's own deadline (ten or so ticks given up).
   ASSERT_TRUE(timer.start(recordCall, &recorder, 1000, 20000));
-  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 2; }));
+  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 2; }, TIMER_SECONDS));
   timer.setTicksPerWake(AN_HOUR_OF_TICKS);
   // Ticks are owed meanwhile: the thread runs none of them, asleep on the batch.
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   const int callsAtSwitch = recorder.calls.load();
   const int64_t switchedAfter = monotonicNanos();
   timer.setTicksPerWake(1);
-  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= callsAtSwitch + 300; }))
+  ASSERT_TRUE(
+      eventually([&] { return recorder.calls.load() >= callsAtSwitch + 300; }, TIMER_SECONDS))
       << "no tick after the switch: the thread slept on through it";
   timer.stop();
 
@@ -261,7 +256,7 @@ TEST(PeriodicTimer, StopWakesTheThreadAsleepOnAnHourLongBatch) {
   Recorder recorder;
   platform::PeriodicTimer timer;
   ASSERT_TRUE(timer.start(recordCall, &recorder));
-  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 2; }));
+  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 2; }, TIMER_SECONDS));
   timer.setTicksPerWake(AN_HOUR_OF_TICKS);
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
   timer.stop();
@@ -298,7 +293,8 @@ TEST_P(PeriodicTimerStall, CatchesUpAtMostTheBoundAfterAStall) {
   platform::PeriodicTimer timer;
   ASSERT_TRUE(timer.start(recordCall, &recorder, c.periodMicros, c.catchUpMicros));
   const int ticksPerStall = c.stallMillis * 1000 / c.periodMicros;
-  ASSERT_TRUE(eventually([&] { return recorder.calls.load() >= 11 + 2 * ticksPerStall; }));
+  ASSERT_TRUE(
+      eventually([&] { return recorder.calls.load() >= 11 + 2 * ticksPerStall; }, TIMER_SECONDS));
   timer.stop();
 
   std::vector<int64_t> starts;

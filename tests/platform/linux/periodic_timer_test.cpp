@@ -6,27 +6,18 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
-#include <functional>
-#include <thread>
 
 #include "platform/timer.h"
+#include "tests/support/polling.h"
 #include "tests/support/programs.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using testsupport::eventually;
 
-// Waits until the condition holds. The generous limit only keeps a broken timer from hanging
-// the suite; no test measures how soon the condition came true.
-bool eventually(const std::function<bool()>& condition, int seconds = 30) {
-  const auto end = Clock::now() + std::chrono::seconds(seconds);
-  while (Clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return condition();
-}
+// How long a wait for the timer's calls may take. The generous limit only keeps a broken timer
+// from hanging the suite; no test measures how soon the condition came true.
+constexpr int TIMER_SECONDS = 30;
 
 std::atomic<pid_t> tickThread{0};
 std::atomic<int> countedTicks{0};
@@ -39,13 +30,13 @@ TEST(PeriodicTimerLinux, BatchedWakesRunEveryTickWithATenthOfTheWakeUps) {
   platform::PeriodicTimer timer;
   ASSERT_TRUE(timer.start(countTick, nullptr));
   timer.setTicksPerWake(10);
-  ASSERT_TRUE(eventually([&] { return countedTicks.load() >= 20; }));
+  ASSERT_TRUE(eventually([&] { return countedTicks.load() >= 20; }, TIMER_SECONDS));
   const pid_t thread = tickThread.load();
   // The timer thread's voluntary context switches so far: one per sleep it wakes from.
   auto wakeUps = [thread] { return testsupport::threadWakeUps(getpid(), thread); };
   const long switchesBefore = wakeUps();
   const int ticksBefore = countedTicks.load();
-  ASSERT_TRUE(eventually([&] { return countedTicks.load() >= ticksBefore + 500; }));
+  ASSERT_TRUE(eventually([&] { return countedTicks.load() >= ticksBefore + 500; }, TIMER_SECONDS));
   const long switches = wakeUps() - switchesBefore;
   const int ticks = countedTicks.load() - ticksBefore;
   // One sleep per batch of ten: at most a tenth of the ticks, plus the batch cut at either end
@@ -57,10 +48,11 @@ TEST(PeriodicTimerLinux, BatchedWakesRunEveryTickWithATenthOfTheWakeUps) {
 
   // Back to one wake per tick.
   timer.setTicksPerWake(1);
-  ASSERT_TRUE(eventually([&] { return countedTicks.load() >= ticksBefore + ticks + 20; }));
+  ASSERT_TRUE(
+      eventually([&] { return countedTicks.load() >= ticksBefore + ticks + 20; }, TIMER_SECONDS));
   const long switchesAfter = wakeUps();
   const int ticksAfter = countedTicks.load();
-  ASSERT_TRUE(eventually([&] { return countedTicks.load() >= ticksAfter + 200; }));
+  ASSERT_TRUE(eventually([&] { return countedTicks.load() >= ticksAfter + 200; }, TIMER_SECONDS));
   // Measured: 199 or 200 wakes for 200 ticks alone or beside two busy loops, and down to 150
   // for 203 while other tests ran beside it: a wake later than a period runs the ticks due on
   // one wake. A third still tells one wake per tick from batches of ten left in force.

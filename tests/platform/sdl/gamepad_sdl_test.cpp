@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "app/render_window.h"
+#include "game/controls.h"
 #include "game/game_state.h"
+#include "platform/pad_keys.h"
 #include "platform/rumble.h"
 #include "platform/sdl/gamepad_sdl.h"
 #include "platform/sdl/test_pad_sdl.h"
@@ -42,6 +44,7 @@ std::set<int> keysDown() {
 class GamepadTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    setPadKeys(padKeys());  // the game's keys for the pads, as it hands them over at start-up
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ASSERT_TRUE(registerWindowClass(WINDOW_CLASS_NAME, windowProc, currentInstance()))
         << SDL_GetError();

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "app/render_window.h"
+#include "game/controls.h"
+#include "platform/pad_keys.h"
 #include "platform/sdl/held_keys_x11.h"
 #include "platform/sdl/keyboard_sdl.h"
 #include "platform/sdl/test_pad_sdl.h"
@@ -39,7 +41,10 @@ std::vector<SDL_Keysym> countedServerQuestion(SDL_Window* native) {
 
 class WindowFocusSdl : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(xServer.start()) << "Xvfb did not start"; }
+  static void SetUpTestSuite() {
+    setPadKeys(padKeys());  // the game's keys for the pads, as it hands them over at start-up
+    ASSERT_TRUE(xServer.start()) << "Xvfb did not start";
+  }
   static void TearDownTestSuite() { xServer.stop(); }
 
   void SetUp() override {

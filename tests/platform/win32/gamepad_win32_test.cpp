@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/controls.h"
+#include "platform/pad_keys.h"
 #include "platform/rumble.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
@@ -76,6 +78,7 @@ class XInputPads : public testing::Test {
     clockMillis = 1000;
     rumbles.clear();
     reads = 0;
+    platform::setPadKeys(padKeys());  // the game's keys for the pads, as it hands them over
     platform::win32::useXInputFunctions({fakeGetState, fakeSetState, fakeMillis});
   }
   void TearDown() override { platform::win32::useXInputFunctions({}); }

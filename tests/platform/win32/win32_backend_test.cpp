@@ -14,10 +14,12 @@
 
 #include "app/display_settings.h"
 #include "app/screenshot.h"
+#include "game/controls.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/gl_context.h"
+#include "platform/pad_keys.h"
 #include "platform/pictures.h"
 #include "platform/process.h"
 #include "platform/signals.h"
@@ -339,6 +341,7 @@ TEST_F(Win32Window, AKeyHeldByTheKeyboardAndAPadGoesUpWhenBothLetGo) {
       {"the keyboard's late key-up of Up changes nothing", KEY_UP, VK_UP, {}},
       {"the pad lets go of Up", PAD, 0, {"up " + up}},
   };
+  platform::setPadKeys(padKeys());  // the game's keys for the pads, as it hands them over
   platform::win32::useXInputFunctions({fakePadState, nullptr, stillClock});
   struct BackToTheSystemsPads {
     ~BackToTheSystemsPads() { platform::win32::useXInputFunctions({}); }

@@ -108,21 +108,9 @@ std::vector<NamedFile> writerSweep() {
   std::vector<uint32_t> colours(256);
   for (uint32_t i = 0; i < 256; ++i) colours[i] = (i * 0x9E3779B1u) & 0xFFFFFF;
   std::vector<NamedFile> files;
-  for (int32_t width : {1, 2, 3, 4, 5, 7, 8, 9, 31, 33}) {
-    for (uint16_t bits : {1, 4, 8, 16, 24, 32}) {
-      for (int32_t height : {3, -3}) {
-        BmpLayout l;
-        l.width = width;
-        l.height = height;
-        l.bitsPerPixel = bits;
-        if (bits <= 8) l.palette.assign(colours.begin(), colours.begin() + (1 << bits));
-        const size_t size = writers::bmpRowStride(width, bits) * 3;
-        for (size_t i = 0; i < size; ++i) l.pixelData.push_back(uint8_t(i * 37 + 11));
-        files.push_back({"w" + std::to_string(width) + "-b" + std::to_string(bits) + "-h" +
-                             std::to_string(height),
-                         writers::encodeBmp(l)});
-      }
-    }
+  for (const bitmap_test::SweptPicture& p :
+       bitmap_test::smallPictureSweep({1, 2, 3, 4, 5, 7, 8, 9, 31, 33}, colours)) {
+    files.push_back({p.name, writers::encodeBmp(p.layout)});
   }
   // Indices past a colour table of four entries.
   BmpLayout shortTable;

@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/settings_file.h"
+
 namespace {
 
+using testsupport::settingsOf;
 using Modes = std::vector<platform::DisplayMode>;
 
 // A monitor: 640x480 and 1024x768 at 60 and 75 Hz, 1280x1024 at 60 Hz, a 1920x1080 desktop.
@@ -21,15 +24,6 @@ const Modes MONITOR = {{640, 480, 32, 60},  {640, 480, 32, 75},   {1024, 768, 32
                        {1024, 768, 32, 75}, {1280, 1024, 32, 60}, {1920, 1080, 32, 60}};
 // Xvfb: one mode, no rate reported.
 const Modes XVFB = {{1024, 768, 24, 0}};
-
-DisplaySettings file(int resolution, int depth, int rate) {
-  DisplaySettings settings;
-  settings.optionByte = 1;
-  settings.resolutionIndex = resolution;
-  settings.colourDepthIndex = depth;
-  settings.refreshIndex = rate;
-  return settings;
-}
 
 struct Expected {
   int resolution;
@@ -48,22 +42,22 @@ struct PreselectCase {
 const PreselectCase PRESELECT_CASES[] = {
     {"the file's choice",
      MONITOR,
-     file(0, 0, 3),
+     settingsOf(0, 0, 3),
      platform::DisplayMode{1920, 1080, 32, 60},
      {0, 0, 3}},
     {"the file's resolution not offered: the largest offered",
      MONITOR,
-     file(5, 1, 0),
+     settingsOf(5, 1, 0),
      std::nullopt,
      {4, 1, 0}},
     {"the file's rate not offered at its resolution: the default",
      MONITOR,
-     file(4, 1, 3),
+     settingsOf(4, 1, 3),
      std::nullopt,
      {4, 1, 7}},
     {"a file beyond the tables: 32 bits, the default rate",
      MONITOR,
-     file(9, 2, -1),
+     settingsOf(9, 2, -1),
      std::nullopt,
      {4, 1, 7}},
     {"no file: the desktop's mode",
@@ -88,7 +82,7 @@ const PreselectCase PRESELECT_CASES[] = {
      {4, 1, 7}},
     {"Xvfb with a file's rate: kept, as the display may take it",
      XVFB,
-     file(0, 1, 3),
+     settingsOf(0, 1, 3),
      platform::DisplayMode{1024, 768, 24, 0},
      {2, 1, 3}},
     {"Xvfb with no file: its mode at the default rate",
@@ -127,7 +121,7 @@ std::vector<int> rateIndices(const DialogChoices& choices) {
 }
 
 TEST(DialogChoices, RatesFollowTheResolutionAndTheLastChosenRateComesBack) {
-  const DisplaySettings current = file(0, 1, 0);  // 640x480 at 60 Hz
+  const DisplaySettings current = settingsOf(0, 1, 0);  // 640x480 at 60 Hz
   DialogChoices choices(&current, MONITOR, nullptr);
   EXPECT_EQ(rateIndices(choices), (std::vector<int>{0, 3, 7}));
 
